@@ -1,0 +1,50 @@
+// Running a program of the suite as a user would: answers on standard input, in a directory of
+// its own, with what it writes on the console and in its files read back afterwards.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace testing_support {
+
+// A fresh directory under the system's temporary directory, removed afterwards.
+class TempDir {
+ public:
+  TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  ~TempDir();
+
+  const std::filesystem::path& path() const { return path_; }
+  std::filesystem::path operator/(std::string_view name) const { return path_ / name; }
+  void write(std::string_view name, std::string_view content) const;
+  std::string read(std::string_view name) const;
+  bool exists(std::string_view name) const;
+
+ private:
+  std::filesystem::path path_;
+};
+
+struct RunResult {
+  std::string output;  // standard output: the console transcript
+  std::string errors;  // standard error
+  int status = -1;     // exit status (-1 when the program did not exit normally)
+};
+
+// The path of a program of the suite: "shapepc", "gencomp", "vuzedi", "matentry", "scorecut".
+std::filesystem::path program_path(std::string_view command);
+
+// Runs `command` in `directory` with `answers` as standard input (no terminal), an environment
+// holding PATH, HOME and `environment`, and the given arguments.
+RunResult run_program(std::string_view command, std::string_view answers,
+                      const std::filesystem::path& directory,
+                      const std::map<std::string, std::string>& environment = {},
+                      const std::vector<std::string>& arguments = {});
+
+// Text with CR LF line ends from lines given without them.
+std::string crlf_lines(std::initializer_list<std::string_view> lines);
+
+}  // namespace testing_support

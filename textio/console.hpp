@@ -1,0 +1,34 @@
+// The console: standard output as an 80-column channel, and answers typed on standard input.
+#pragma once
+
+#include <source_location>
+#include <string>
+#include <string_view>
+
+#include "textio/output_channel.hpp"
+
+namespace textio {
+
+using here = std::source_location;
+
+OutputChannel& console();
+
+// Both standard input and standard output are terminals: the user types at the screen.
+bool interactive();
+
+// Blanks a terminal and puts the cursor at the top left; writes nothing when output is redirected.
+void clear_screen();
+
+// Shows `prompt`, "?" and a blank, and reads one text answer, asked again after "Redo from
+// start" while it is invalid. `ask_file_name` offers file-name completion while typing.
+std::string ask_text(std::string_view prompt, here where = here::current());
+std::string ask_file_name(std::string_view prompt, here where = here::current());
+
+// The same for a number answer ("Overflow" and "Redo from start" for one beyond the float range).
+float ask_number(std::string_view prompt, here where = here::current());
+
+// After a fatal error at the keyboard: a short pause, typed-ahead keys discarded, one key read
+// without echo.
+void wait_for_key();
+
+}  // namespace textio

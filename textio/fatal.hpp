@@ -1,0 +1,58 @@
+// The one way a program of the suite fails: a fatal error carrying its message and the step that
+// raised it, unwound to the program end, which writes the fatal-error report.
+#pragma once
+
+#include <source_location>
+#include <string>
+#include <string_view>
+
+namespace textio {
+
+// The messages of the fatal-error report, as the user sees them.
+namespace msg {
+inline constexpr std::string_view file_not_found = "File not found";
+inline constexpr std::string_view path_not_found = "Path not found";
+inline constexpr std::string_view bad_file_name = "Bad file name";
+inline constexpr std::string_view access_error = "Path/File access error";
+inline constexpr std::string_view permission_denied = "Permission denied";
+inline constexpr std::string_view too_many_files = "Too many files";
+inline constexpr std::string_view bad_file_number = "Bad file name or number";
+inline constexpr std::string_view input_past_end = "Input past end of file";
+inline constexpr std::string_view subscript_out_of_range = "Subscript out of range";
+inline constexpr std::string_view out_of_memory = "Out of memory";
+inline constexpr std::string_view illegal_function_call = "Illegal function call";
+inline constexpr std::string_view division_by_zero = "Division by zero";
+inline constexpr std::string_view overflow = "Overflow";
+inline constexpr std::string_view disk_full = "Disk full";
+inline constexpr std::string_view device_timeout = "Device timeout";
+inline constexpr std::string_view device_io_error = "Device I/O error";
+}  // namespace msg
+
+struct FatalError {
+  std::string message;
+  std::source_location where;
+};
+
+// Thrown at the next step after Ctrl+C.
+struct BreakRequested {};
+
+[[noreturn]] void fatal(std::string_view message,
+                        std::source_location where = std::source_location::current());
+
+// "SSSS:LLLL": a hash of the source file's name and the line of the failing step, both in
+// upper-case hexadecimal, so the same step always shows the same address.
+std::string location_text(const std::source_location& where);
+
+// The report line: "<message> in module <NAME padded to 8> at address SSSS:LLLL".
+std::string report_line(std::string_view message, std::string_view program_name,
+                        const std::source_location& where);
+
+// Ctrl+C handling: the signal handler only records the request; the program acts on it at the
+// next step that calls check_break() (every console write and read does).
+void request_break() noexcept;
+bool break_requested() noexcept;
+// The break has been taken: the lines of its ending may be written.
+void clear_break() noexcept;
+void check_break();
+
+}  // namespace textio

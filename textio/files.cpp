@@ -1,0 +1,139 @@
+#include "textio/files.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "textio/fatal.hpp"
+#include "textio/number_reader.hpp"
+#include "textio/system_errors.hpp"
+
+namespace textio {
+
+namespace {
+
+struct OpenFile {
+  std::unique_ptr<NumberReader> input;
+  std::unique_ptr<OutputChannel> output;
+  dev_t device = 0;
+  ino_t inode = 0;
+};
+
+constexpr int kFileNumbers = 16;
+std::array<std::unique_ptr<OpenFile>, kFileNumbers> open_files;
+
+OpenFile& slot_for_opening(int number, here where) {
+  if (number < 1 || number >= kFileNumbers || open_files[number]) {
+    fatal(msg::bad_file_number, where);
+  }
+  open_files[number] = std::make_unique<OpenFile>();
+  return *open_files[number];
+}
+
+// Whether a file that is open under some number is the same file as `info`; inputs are only
+// checked when `inputs_too`.
+bool already_open(const struct stat& info, bool inputs_too) {
+  for (const auto& file : open_files) {
+    if (!file || (!inputs_too && file->input)) continue;
+    if (file->device == info.st_dev && file->inode == info.st_ino) return true;
+  }
+  return false;
+}
+
+void check_name(std::string_view name, here where) {
+  if (name.empty() || name.find('\0') != std::string_view::npos) fatal(msg::bad_file_name, where);
+}
+
+}  // namespace
+
+bool is_printer_name(std::string_view name) {
+  if (name.size() != 5) return false;
+  const char lower[] = "lpt1:";
+  for (std::size_t i = 0; i < 5; ++i) {
+    char c = name[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != lower[i]) return false;
+  }
+  return true;
+}
+
+void open_input(int number, std::string_view name, here where) {
+  check_name(name, where);
+  const std::string path(name);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) fatal(open_error_message(errno, name, false, false), where);
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode) || already_open(info, false)) {
+    ::close(fd);
+    fatal(msg::access_error, where);
+  }
+  OpenFile& file = slot_for_opening(number, where);
+  file.input = std::make_unique<NumberReader>(fd);
+  file.device = info.st_dev;
+  file.inode = info.st_ino;
+}
+
+void open_output(int number, std::string_view name, here where) {
+  check_name(name, where);
+  const bool printer = is_printer_name(name);
+  std::string path(name);
+  if (printer) {
+    const char* setting = std::getenv("SIZEPCA_PRINTER");
+    path = setting != nullptr && *setting != '\0' ? setting : "lpt1.prn";
+  }
+  struct stat info {};
+  if (::stat(path.c_str(), &info) == 0 && already_open(info, true)) fatal(msg::access_error, where);
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) fatal(open_error_message(errno, path, true, printer), where);
+  if (::fstat(fd, &info) != 0) {
+    ::close(fd);
+    fatal(msg::device_io_error, where);
+  }
+  OpenFile& file = slot_for_opening(number, where);
+  file.output = std::make_unique<OutputChannel>(
+      printer ? OutputChannel::Device::printer : OutputChannel::Device::disk, fd, path);
+  file.device = info.st_dev;
+  file.inode = info.st_ino;
+}
+
+float read_number(int number, here where) {
+  if (number < 1 || number >= kFileNumbers || !open_files[number] || !open_files[number]->input) {
+    fatal(msg::bad_file_number, where);
+  }
+  return open_files[number]->input->next(where);
+}
+
+OutputChannel& output_file(int number, here where) {
+  if (number < 1 || number >= kFileNumbers || !open_files[number] ||
+      !open_files[number]->output) {
+    fatal(msg::bad_file_number, where);
+  }
+  return *open_files[number]->output;
+}
+
+void flush_file(int number, here where) { output_file(number, where).flush(where); }
+
+void close_file(int number, here where) {
+  if (number < 1 || number >= kFileNumbers || !open_files[number]) return;
+  std::unique_ptr<OpenFile> file = std::move(open_files[number]);
+  if (file->output) file->output->close(where);
+}
+
+void close_all_files(here where) {
+  for (int number = 1; number < kFileNumbers; ++number) close_file(number, where);
+}
+
+void close_all_files_quietly() noexcept {
+  for (auto& file : open_files) {
+    if (file && file->output) file->output->close_quietly();
+    file.reset();
+  }
+}
+
+}  // namespace textio

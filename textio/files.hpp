@@ -1,0 +1,36 @@
+// Files known by number: opened for input or output by name, the printer "LPT1:", closed one by
+// one or all at the end of the program.
+#pragma once
+
+#include <source_location>
+#include <string_view>
+
+#include "textio/output_channel.hpp"
+
+namespace textio {
+
+using here = std::source_location;
+
+// "LPT1:" in either case names the printer: the path in SIZEPCA_PRINTER, or lpt1.prn.
+bool is_printer_name(std::string_view name);
+
+// Opens an existing file for reading with the reading rule.
+void open_input(int number, std::string_view name, here where = here::current());
+// Creates or empties a file, or opens the printer, for writing. A file that is already open is
+// refused ("Path/File access error") before anything is emptied.
+void open_output(int number, std::string_view name, here where = here::current());
+
+// The next number of an input file.
+float read_number(int number, here where = here::current());
+// The channel of an output file ("Bad file name or number" when none is open under `number`).
+OutputChannel& output_file(int number, here where = here::current());
+
+// Writes out what an output file holds in its buffer, so a failure shows before a confirmation.
+void flush_file(int number, here where = here::current());
+void close_file(int number, here where = here::current());
+// Normal end: every file written out and closed; a failure is fatal.
+void close_all_files(here where = here::current());
+// Fatal end: as much written out as can be, failures ignored.
+void close_all_files_quietly() noexcept;
+
+}  // namespace textio

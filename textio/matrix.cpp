@@ -1,0 +1,67 @@
+#include "textio/matrix.hpp"
+
+#include <algorithm>
+#include <fstream>
+#include <new>
+#include <string>
+
+namespace textio {
+
+namespace {
+
+// MemAvailable from /proc/meminfo, in bytes; no limit known when it cannot be read.
+std::size_t memory_available() {
+  std::ifstream meminfo("/proc/meminfo");
+  std::string key;
+  std::size_t kilobytes = 0;
+  std::string unit;
+  while (meminfo >> key >> kilobytes >> unit) {
+    if (key == "MemAvailable:") return kilobytes * 1024;
+  }
+  return static_cast<std::size_t>(-1);
+}
+
+template <typename Values>
+void allocate(Values& values, std::size_t count, here where) {
+  require_memory(count * sizeof(float), where);
+  try {
+    values.assign(count, 0.0f);
+  } catch (const std::bad_alloc&) {
+    fatal(msg::out_of_memory, where);
+  }
+}
+
+}  // namespace
+
+int dimension_bound(float count, here where) {
+  const long bound = round_subscript(count);
+  if (bound < 0 || bound >= 32767) fatal(msg::subscript_out_of_range, where);
+  return static_cast<int>(bound);
+}
+
+void require_memory(std::size_t bytes, here where) {
+  if (bytes > memory_available()) fatal(msg::out_of_memory, where);
+}
+
+std::size_t matrix_bytes(float rows, float cols, here where) {
+  const auto r = static_cast<std::size_t>(dimension_bound(rows, where)) + 1;
+  const auto c = static_cast<std::size_t>(dimension_bound(cols, where)) + 1;
+  return r * c * sizeof(float);
+}
+
+Matrix::Matrix(float rows, float cols, here where)
+    : bound_rows_(dimension_bound(rows, where)),
+      bound_cols_(dimension_bound(cols, where)),
+      stride_(static_cast<std::size_t>(bound_cols_) + 1) {
+  allocate(values_, (static_cast<std::size_t>(bound_rows_) + 1) * stride_, where);
+}
+
+void Matrix::fill(float value) { std::fill(values_.begin(), values_.end(), value); }
+
+Vector::Vector(float count, here where) : bound_(dimension_bound(count, where)) {
+  allocate(values_, static_cast<std::size_t>(bound_) + 1, where);
+}
+
+void Vector::fill(float value) { std::fill(values_.begin(), values_.end(), value); }
+
+}  // namespace textio

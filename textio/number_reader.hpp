@@ -1,0 +1,43 @@
+// The reading rule: numbers taken from a text file as a flat stream of fields.
+#pragma once
+
+#include <source_location>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace textio {
+
+class NumberReader {
+ public:
+  using here = std::source_location;
+
+  // Reads the open descriptor `fd` (the reader closes it).
+  explicit NumberReader(int fd);
+  // Reads the bytes of `text`, as if they were a file's.
+  static NumberReader from_text(std::string_view text);
+  NumberReader(NumberReader&&) noexcept;
+  NumberReader& operator=(NumberReader&&) = delete;
+  ~NumberReader();
+
+  // The next field as a number. Blanks and tabs before and after a field are skipped; a field
+  // ends at a blank, tab, comma, CR, LF or the end of the file; NUL bytes are ignored; one comma
+  // or one line end (CR, CR LF or LF) after the field is consumed. A field with no number reads
+  // as 0; no field left is "Input past end of file"; beyond the float range is "Overflow".
+  float next(here where = here::current());
+
+  void close() noexcept;
+
+ private:
+  NumberReader() = default;
+  int peek(here where);
+  void refill(here where);
+
+  int fd_ = -1;
+  std::vector<char> buffer_;
+  std::size_t pos_ = 0;
+  std::size_t end_ = 0;
+  std::string field_;
+};
+
+}  // namespace textio

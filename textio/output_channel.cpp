@@ -1,0 +1,128 @@
+#include "textio/output_channel.hpp"
+
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "textio/fatal.hpp"
+#include "textio/system_errors.hpp"
+
+namespace textio {
+
+namespace {
+constexpr std::size_t kBufferSize = 1 << 16;
+}
+
+OutputChannel::OutputChannel(Device device, int fd, std::string name)
+    : device_(device), fd_(fd), name_(std::move(name)) {
+  buffer_.reserve(kBufferSize + 256);
+}
+
+OutputChannel::~OutputChannel() { close_quietly(); }
+
+void OutputChannel::place(std::size_t length, here where) {
+  if (device_ == Device::disk || column_ == 0) return;
+  if (length > static_cast<std::size_t>(kWidth - column_)) end_line(where);
+}
+
+void OutputChannel::text(std::string_view item, here where) {
+  check_break();
+  place(item.size(), where);
+  put(item, where);
+}
+
+void OutputChannel::number(float value, here where) {
+  check_break();
+  scratch_.clear();
+  append_free_format(scratch_, value);
+  place(scratch_.size(), where);
+  put(scratch_, where);
+}
+
+void OutputChannel::number(float value, NumericTemplate pattern, here where) {
+  check_break();
+  scratch_.clear();
+  append_template(scratch_, value, pattern);
+  put(scratch_, where);
+}
+
+void OutputChannel::end_line(here where) {
+  check_break();
+  buffer_ += device_ == Device::console ? "\n" : "\r\n";
+  column_ = 0;
+  current_line_.clear();
+  if (buffer_.size() >= kBufferSize) flush(where);
+}
+
+void OutputChannel::answer_ended() {
+  column_ = 0;
+  current_line_.clear();
+}
+
+void OutputChannel::put(std::string_view chars, here where) {
+  switch (device_) {
+    case Device::disk:
+      buffer_ += chars;
+      column_ += static_cast<int>(chars.size());
+      break;
+    case Device::console:
+      buffer_ += chars;
+      current_line_ += chars;
+      column_ = static_cast<int>((column_ + chars.size()) % kWidth);
+      break;
+    case Device::printer:
+      while (!chars.empty()) {
+        const std::size_t room = static_cast<std::size_t>(kWidth - column_);
+        const std::size_t take = chars.size() < room ? chars.size() : room;
+        buffer_ += chars.substr(0, take);
+        column_ += static_cast<int>(take);
+        chars.remove_prefix(take);
+        if (column_ == kWidth) {
+          buffer_ += "\r\n";
+          column_ = 0;
+        }
+      }
+      break;
+  }
+  if (buffer_.size() >= kBufferSize) flush(where);
+}
+
+bool OutputChannel::write_buffer() noexcept {
+  std::size_t done = 0;
+  while (done < buffer_.size() && fd_ >= 0) {
+    const ssize_t n = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      write_errno_ = n < 0 ? errno : EIO;
+      buffer_.erase(0, done);
+      return false;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  buffer_.clear();
+  return true;
+}
+
+void OutputChannel::flush(here where) {
+  if (write_buffer() || device_ == Device::console) return;
+  fatal(write_error_message(write_errno_, device_ == Device::printer), where);
+}
+
+void OutputChannel::close(here where) {
+  if (fd_ < 0) return;
+  flush(where);
+  const int fd = fd_;
+  fd_ = -1;
+  if (device_ != Device::console && ::close(fd) != 0 && errno != EINTR) {
+    fatal(write_error_message(errno, device_ == Device::printer), where);
+  }
+}
+
+void OutputChannel::close_quietly() noexcept {
+  if (fd_ < 0) return;
+  write_buffer();
+  if (device_ != Device::console) ::close(fd_);
+  fd_ = -1;
+}
+
+}  // namespace textio

@@ -1,0 +1,70 @@
+// An output text stream with its current column: the console, a disk file or the printer.
+#pragma once
+
+#include <source_location>
+#include <string>
+#include <string_view>
+
+#include "textio/number_format.hpp"
+
+namespace textio {
+
+class OutputChannel {
+ public:
+  using here = std::source_location;
+
+  // The console moves items that do not fit its 80 columns to a new line and ends lines with LF;
+  // disk files have no width and end lines with CR LF; the printer is 80 wide, ends lines with
+  // CR LF and breaks a line after every 80th printable character.
+  enum class Device { console, disk, printer };
+  static constexpr int kWidth = 80;
+
+  OutputChannel(Device device, int fd, std::string name);
+  OutputChannel(const OutputChannel&) = delete;
+  OutputChannel& operator=(const OutputChannel&) = delete;
+  ~OutputChannel();
+
+  // A text item, moved to a new line first when it does not fit the rest of a non-empty line.
+  void text(std::string_view item, here where = here::current());
+  // A number item in the free number format, moved like a text item.
+  void number(float value, here where = here::current());
+  // A number item through a template; never moved.
+  void number(float value, NumericTemplate pattern, here where = here::current());
+  void end_line(here where = here::current());
+  // A text item and a line end; line() alone writes an empty line.
+  void line(std::string_view item = {}, here where = here::current()) {
+    text(item, where);
+    end_line(where);
+  }
+
+  int column() const { return column_; }
+  Device device() const { return device_; }
+  int fd() const { return fd_; }
+  // The characters of the console's current line, for redrawing it around an edited answer.
+  const std::string& current_line() const { return current_line_; }
+  // The column after the user ended an answer line on the console.
+  void answer_ended();
+
+  // Writes out what is buffered; a failing write is fatal with the matching message.
+  void flush(here where = here::current());
+  // Writes out what is buffered and closes the stream; failures are fatal.
+  void close(here where = here::current());
+  // The same at a fatal end: what can be written is written, failures are ignored.
+  void close_quietly() noexcept;
+
+ private:
+  void put(std::string_view chars, here where);
+  void place(std::size_t length, here where);
+  bool write_buffer() noexcept;
+
+  Device device_;
+  int fd_;
+  std::string name_;
+  std::string buffer_;
+  std::string scratch_;
+  std::string current_line_;
+  int column_ = 0;
+  int write_errno_ = 0;
+};
+
+}  // namespace textio
