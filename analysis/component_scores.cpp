@@ -1,0 +1,148 @@
+// Component scores: every observation projected onto every component, printed and saved.
+#include <cmath>
+
+#include "analysis/channels.hpp"
+#include "analysis/dialogue.hpp"
+#include "analysis/stages.hpp"
+#include "textio/arith.hpp"
+
+namespace analysis {
+
+namespace {
+
+using textio::store;
+
+// S(i, j) += Z(i, l) V(l, j) over l in ascending order, for components first..cols; all j of an
+// observation advance together, each sum in its own order.
+void accumulate_scores(const Matrix& z, const Matrix& v, Matrix& s, int rows, int cols,
+                       int first) {
+  for (int i = 1; i <= rows; ++i) {
+    const float* zi = z.row(i);
+    float* si = s.row(i);
+    for (int l = 1; l <= cols; ++l) {
+      const double zil = zi[l];
+      const float* vl = v.row(l);
+      for (int j = first; j <= cols; ++j) si[j] = static_cast<float>(zil * vl[j] + si[j]);
+    }
+    textio::check_break();
+  }
+  for (int i = 1; i <= rows; ++i) {
+    for (int j = first; j <= cols; ++j) store(s.at(i, j));  // an overflowed sum is "Overflow"
+  }
+}
+
+// Each observation's standardized log values less their mean over the variables.
+void centre_rows(Matrix& z, float c, int rows, int cols) {
+  for (int i = 1; i <= rows; ++i) {
+    float* zi = z.row(i);
+    float mean = 0;
+    for (int j = 1; j <= cols; ++j) mean = store(double(zi[j]) + mean);
+    mean = store(textio::divide(mean, c));
+    for (int j = 1; j <= cols; ++j) zi[j] = store(double(zi[j]) - mean);
+  }
+}
+
+void compute_scores(Run& run) {
+  const int rows = textio::loop_count(run.R);
+  const int cols = textio::loop_count(run.C);
+  if (run.method.size_removal == Method::SizeRemoval::projection) {
+    accumulate_scores(run.data, run.vectors, run.work, rows, cols, 1);
+    return;
+  }
+  // General components: size from the standardized values, shape from the row-centred ones.
+  for (int i = 1; i <= rows; ++i) {
+    float& size_score = run.work.at(i, 1);
+    for (int l = 1; l <= cols; ++l) {
+      size_score = store(double(run.data.at(i, l)) * run.vectors.at(l, 1) + size_score);
+    }
+  }
+  centre_rows(run.data, run.C, rows, cols);
+  accumulate_scores(run.data, run.vectors, run.work, rows, cols, 2);
+}
+
+// Component j's scores, one line on each channel.
+void print_component(const Run& run, int j) {
+  auto& out = screen();
+  const int rows = textio::loop_count(run.R);
+  out.line();
+  out.text("COMPONENT");
+  out.number(static_cast<float>(j));
+  out.end_line();
+  out.line("---------");
+  out.line();
+  spacer(7);
+  report().text("COMPONENT ");
+  report().number(static_cast<float>(j));
+  report().end_line();
+  report().line("--------- ");
+  spacer(10);
+  for (int i = 1; i <= rows; ++i) {
+    const float score = run.work.at(i, j);
+    out.text("  ");
+    out.number(score, "####.######");
+    report().text("  ");
+    report().number(score, "####.######");
+  }
+  out.end_line();
+  out.line();
+  report().line("  ");
+  spacer(2);
+}
+
+void confirm_and_write(const Run& run) {
+  auto& out = screen();
+  out.line();
+  out.text("THE COMPONENT SCORES HAVE BEEN WRITTEN TO THE FILE:");
+  out.text(run.scores_file);
+  out.end_line();
+  out.line(" AS A STRING OF NUMBERS BY ROWS (I.E., ALL SCORES FOR");
+  out.line(" OBSERVATION i THEN OBSERVATION i+1 AND SO ON).");
+  spacer(run.method.scores_confirmation_spacer);
+  report().text("THE COMPONENT SCORES HAVE BEEN WRITTEN TO THE FILE: ");
+  report().text(run.scores_file);
+  report().end_line();
+  report().line(" AS A STRING OF NUMBERS BY ROWS (I.E., ALL SCORES FOR");
+  report().line(" OBSERVATION i THEN OBSERVATION i+1 AND SO ON).");
+  for (std::string_view note : run.method.scores_notes) both(note);
+
+  auto& file = textio::output_file(kScoresFile);
+  const int rows = textio::loop_count(run.R);
+  const int cols = textio::loop_count(run.C);
+  for (int i = 1; i <= rows; ++i) {
+    for (int j = 1; j <= cols; ++j) {
+      file.number(run.work.at(i, j));
+      file.end_line();
+    }
+  }
+}
+
+}  // namespace
+
+void score_components(Run& run) {
+  const int rows = textio::loop_count(run.R);
+  const int cols = textio::loop_count(run.C);
+  for (int i = 1; i <= rows; ++i) {
+    for (int j = 1; j <= cols; ++j) run.work.at(i, j) = 0;
+  }
+  screen().line("COMPONENT SCORES:");
+  screen().line("--------- ------");
+  screen().line();
+  report().line("COMPONENT SCORES:");
+  report().line("--------- ------");
+  spacer(9);
+
+  compute_scores(run);
+
+  for (int j = 1; j <= cols; ++j) {
+    print_component(run, j);
+    if (static_cast<float>(j) == run.K) break;
+    if (j >= 4) {
+      run.continue_answer = continue_or_quit();
+      if (run.continue_answer == "Q") break;
+    }
+  }
+
+  if (run.scores_answer != "N") confirm_and_write(run);
+}
+
+}  // namespace analysis

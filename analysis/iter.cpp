@@ -1,0 +1,127 @@
+// iter: the components one root at a time, by power iteration with the first element held at 1,
+// each root normalised to unit length and deflated from the working matrix.
+#include <cmath>
+#include <vector>
+
+#include "analysis/channels.hpp"
+#include "analysis/stages.hpp"
+#include "textio/arith.hpp"
+
+namespace analysis {
+
+namespace {
+
+using textio::store;
+
+constexpr int kStallIterations = 100;
+
+// The twelve lines of the non-convergence stop.
+void report_no_convergence() {
+  auto& out = screen();
+  out.line();
+  spacer(9);
+  out.line("ROOT NOT CONVERGING -- INTRACTABLE MATRIX");
+  report().line("ROOT NOT CONVERGING -- INTRACTABLE MATRIX");
+  out.line("EIGENANALYSIS TERMINATED... ");
+  report().line("EIGENANALYSIS TERMINATED... ");
+  out.line();
+  out.line(" SELECT FEWER DIMENSIONS/COMPONENTS AND TRY AGAIN!");
+  spacer(9);
+  report().line(" SELECT FEWER DIMENSIONS/COMPONENTS AND TRY AGAIN!");
+  out.line();
+  spacer(9);
+}
+
+// The start vectors of a root: all ones, then (1, -1, 1, ...), then e1, e2, ... in turn, each
+// tried only while the first element of the first product keeps coming out exactly zero.
+void set_start(std::vector<float>& x, int start, int cols) {
+  for (int i = 1; i <= cols; ++i) {
+    if (start == 0) x[i] = 1;
+    else if (start == 1) x[i] = i % 2 == 1 ? 1.0f : -1.0f;
+    else x[i] = i == start - 1 ? 1.0f : 0.0f;
+  }
+}
+
+// Y = AX with each Y(i) summed over j in ascending order. The transposed matrix lets all Y(i)
+// advance together, one column of A at a time, with the same sums.
+void multiply(const std::vector<float>& transposed, const std::vector<float>& x,
+              std::vector<float>& y, int cols) {
+  const std::size_t stride = static_cast<std::size_t>(cols) + 1;
+  std::fill(y.begin(), y.end(), 0.0f);
+  for (int j = 1; j <= cols; ++j) {
+    const double xj = x[j];
+    const float* column = transposed.data() + static_cast<std::size_t>(j) * stride;
+    float* yv = y.data();
+    for (int i = 1; i <= cols; ++i) yv[i] = static_cast<float>(double(column[i]) * xj + yv[i]);
+  }
+  for (int i = 1; i <= cols; ++i) store(y[i]);  // a diverging product is "Overflow"
+}
+
+}  // namespace
+
+bool iterate_roots(Run& run) {
+  const int cols = textio::loop_count(run.C);
+  const bool deflate_root_one = run.method.size_removal == Method::SizeRemoval::deflation;
+  Matrix& a = run.work;
+  Matrix& v = run.vectors;
+  Vector& e = run.eigenvalues;
+  const std::size_t stride = static_cast<std::size_t>(cols) + 1;
+  std::vector<float> transposed(stride * stride);
+  std::vector<float> x(stride), y(stride);
+  float previous_change = 0;  // one value for the whole run
+
+  float& k = run.root;
+  for (;;) {
+    // Root completion: unit length, then deflation.
+    int col = cols >= 1 ? v.checked_col(k) : 0;
+    float q = 0;
+    for (int i = 1; i <= cols; ++i) q = store(double(v.at(i, col)) * v.at(i, col) + q);
+    q = store(textio::square_root(q));
+    for (int i = 1; i <= cols; ++i) v.at(i, col) = store(textio::divide(v.at(i, col), q));
+    if (k != 1 || deflate_root_one) {
+      const double eigenvalue = e(k);
+      for (int i = 1; i <= cols; ++i) {
+        const double vi = v.at(i, col);
+        for (int j = 1; j <= cols; ++j) {
+          a.at(i, j) = store(a.at(i, j) - vi * v.at(j, col) * eigenvalue);
+        }
+      }
+    }
+    if (!(k < run.K)) return true;
+    k = k + 1;
+
+    for (int i = 1; i <= cols; ++i) {
+      for (int j = 1; j <= cols; ++j) transposed[j * stride + i] = a.at(i, j);
+    }
+    const int last_start = cols + 1;
+    int start = 0;
+    set_start(x, start, cols);
+    for (int n = 1;; ++n) {
+      textio::check_break();
+      multiply(transposed, x, y, cols);
+      // A first product whose first element is exactly zero gives no direction: the root starts
+      // again from the next start vector, while there is one.
+      if (n == 1 && y[1] == 0 && start < last_start) {
+        set_start(x, ++start, cols);
+        n = 0;
+        continue;
+      }
+      e(k) = y[1];
+      col = v.checked_col(k);
+      float change = 0;
+      for (int i = 1; i <= cols; ++i) {
+        v.at(i, col) = store(textio::divide(y[i], y[1]));
+        change = store(std::fabs(double(x[i]) - v.at(i, col)) + change);
+        x[i] = v.at(i, col);
+      }
+      if (n >= kStallIterations && double(previous_change) - change <= 0) {
+        report_no_convergence();
+        return false;
+      }
+      previous_change = change;
+      if (double(change) - run.tolerance <= 0) break;
+    }
+  }
+}
+
+}  // namespace analysis

@@ -1,0 +1,64 @@
+// The isometric size component, and the projection that removes its direction.
+#include "analysis/stages.hpp"
+#include "textio/arith.hpp"
+
+namespace analysis {
+
+using textio::store;
+
+void set_size_component(Run& run) {
+  const int cols = textio::loop_count(run.C);
+  float size_eigenvalue = 0;
+  if (cols >= 1) {
+    const double weight = textio::divide(1, textio::square_root(run.C));  // 1/√C
+    Matrix& a = run.work;
+    Matrix& b = run.scratch;
+    Vector& y = run.root_values;
+    for (int i = 1; i <= cols; ++i) run.vectors.at(i, 1) = store(weight);
+    for (int i = 1; i <= cols; ++i) {
+      for (int j = 1; j <= cols; ++j) b.at(i, j) = store(weight * a.at(i, j));
+    }
+    for (int i = 1; i <= cols; ++i) {
+      y.at(i) = 0;
+      for (int j = 1; j <= cols; ++j) y.at(i) = store(double(b.at(j, i)) + y.at(i));
+    }
+    for (int i = 1; i <= cols; ++i) size_eigenvalue = store(weight * y.at(i) + size_eigenvalue);
+  }
+  run.eigenvalues(1) = size_eigenvalue;
+}
+
+void project_out_size(Run& run) {
+  const int cols = textio::loop_count(run.C);
+  Matrix& a = run.work;
+  Matrix& q = run.projection;
+  Matrix& w = run.product;
+  q.fill(0);
+  w.fill(0);
+  for (int i = 1; i <= cols; ++i) q.at(i, i) = 1;
+  for (int i = 1; i <= cols; ++i) {
+    for (int j = 1; j <= cols; ++j) q.at(i, j) = store(q.at(i, j) - textio::divide(1, run.C));
+  }
+  // W = RQ, then A = QW; every sum runs over m in ascending order, for all j at once.
+  for (int i = 1; i <= cols; ++i) {
+    float* wi = w.row(i);
+    for (int m = 1; m <= cols; ++m) {
+      const double aim = a.at(i, m);
+      const float* qm = q.row(m);
+      for (int j = 1; j <= cols; ++j) wi[j] = static_cast<float>(aim * qm[j] + wi[j]);
+    }
+  }
+  a.fill(0);
+  for (int i = 1; i <= cols; ++i) {
+    float* ai = a.row(i);
+    for (int m = 1; m <= cols; ++m) {
+      const double qim = q.at(i, m);
+      const float* wm = w.row(m);
+      for (int j = 1; j <= cols; ++j) ai[j] = static_cast<float>(qim * wm[j] + ai[j]);
+    }
+  }
+  for (int i = 1; i <= cols; ++i) {
+    for (int j = 1; j <= cols; ++j) store(a.at(i, j));  // a sum that overflowed is "Overflow"
+  }
+}
+
+}  // namespace analysis

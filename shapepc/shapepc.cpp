@@ -1,0 +1,174 @@
+// SHAPEPC: size-constrained principal components, with the size vector projected out of the
+// correlation matrix before the eigenanalysis.
+#include <string_view>
+
+#include "analysis/channels.hpp"
+#include "analysis/dialogue.hpp"
+#include "analysis/stages.hpp"
+#include "textio/console.hpp"
+#include "textio/program.hpp"
+
+namespace {
+
+using analysis::screen;
+
+// The lines on the method under the title; the report header's first one has one blank more.
+constexpr std::string_view kSourceLines[] = {
+    " SIZE-CONSTRAINED COMPONENTS: ISOMETRIC SIZE FIRST, SHAPE AFTER.",
+    "   THE SIZE DIRECTION IS PROJECTED OUT OF THE CORRELATION MATRIX",
+    "   BEFORE THE SHAPE COMPONENTS ARE EXTRACTED FROM WHAT REMAINS."};
+constexpr std::string_view kFirstSourceLineInReport =
+    "  SIZE-CONSTRAINED COMPONENTS: ISOMETRIC SIZE FIRST, SHAPE AFTER.";
+
+void lines(std::initializer_list<std::string_view> texts) {
+  for (std::string_view text : texts) screen().line(text);
+}
+
+void show_banner() {
+  lines({"", "PRINCIPAL COMPONENT ANALYSIS: SIZE-CONSTRAINED METHOD", "========= ========= ========",
+         "", ""});
+  lines({kSourceLines[0], kSourceLines[1], kSourceLines[2], ""});
+}
+
+void help_page_1() {
+  lines({"",
+         " THE FIRST COMPONENT IS FIXED AS ISOMETRIC SIZE, WITH EQUAL",
+         " WEIGHT ON EVERY VARIABLE, AND THE SHAPE COMPONENTS ARE FOUND",
+         " IN THE CORRELATION MATRIX THAT REMAINS WITHOUT IT.",
+         " A COMPANION PROGRAM REMOVES SIZE BY DEFLATION INSTEAD; BOTH",
+         " FOLLOW THE SAME PLAN OF GENERAL SIZE COMPONENTS, THAT IS,",
+         " FORCING THE FIRST COMPONENT TO EXTRACT ISOMETRIC SIZE ONLY",
+         " AND THEN COMPLETING THE EIGENANALYSIS WITH THE iter ROUTINE",
+         " (A POWER METHOD THAT DEFLATES EACH ROOT IN TURN).",
+         "",
+         " THIS PROGRAM DOES A PRINCIPAL COMPONENT ANALYSIS OF THE ROWS",
+         " OF A DATA MATRIX USING A CORRELATION MATRIX OF THE COLUMNS",
+         " AFTER THE COLUMNS [VARIABLES] HAVE BEEN LOG-E TRANSFORMED.",
+         "",
+         " ROWS ARE OBSERVATIONS OR INDIVIDUALS, COLUMNS ARE VARIABLES.",
+         " [YOU CAN USE MATENTRY.EXE TO ENTER THE DATA INTO AN ASCII FILE]",
+         ""});
+}
+
+void help_page_2() {
+  lines({" THE DATA ARE INPUT FROM A SPECIFIED DISK FILE ARRANGED AS",
+         " R SETS OF C NUMBERS, WHERE R IS THE NUMBER OF ROWS AND C IS THE",
+         " NUMBER OF COLUMNS IN THE DATA MATRIX.  PLEASE NOTE, R SHOULD BE",
+         " GREATER THAN C TO ENSURE RELIABLE RESULTS.  THE DIMENSION",
+         " STATEMENTS ARE SPECIFIED AUTOMATICALLY IN ACCORDANCE WITH",
+         " THE DATA MATRIX BEING ANALYZED.  MAXIMUM DIMENSIONS WILL DEPEND",
+         " ON THE CONFIGURATION OF YOUR COMPUTER SYSTEM.",
+         "",
+         " THE DATA FORMAT IS NOT SPECIFIED, BUT IS ASSUMED TO FOLLOW",
+         " STANDARD MORPHOLOGICAL-TYPE DATA WITH A SERIES OF VARIABLES",
+         " MEASURED ON EACH OF A NUMBER OF INDIVIDUALS.  THE DATA SHOULD",
+         " BE STORED IN AN ASCII FILE AS A MATRIX.  THE DATA ARE ASSUMED",
+         " TO BE POSITIVE NON-ZERO VALUES [I.E., NO NEGATIVES AND NO",
+         " MISSING VALUES].  NOTE: RESPOND TO QUESTIONS WITH CAPITALS.",
+         "",
+         ""});
+}
+
+void help_page_3() {
+  lines({" ALSO NOTE: THE REMOVAL OF THE ISOMETRIC SIZE VECTOR",
+         " FROM A POSITIVE DEFINITE MATRIX MAY SUFFICIENTLY ALTER",
+         " THE ORIGINAL CORRELATION MATRIX SUCH THAT A NEGATIVE",
+         " EIGENVALUE IS EXTRACTED BY THE FACTORING PROCEDURE.",
+         " TO PERMIT THE COMPLETION OF THE EIGENANALYSIS THIS",
+         " NEGATIVE EIGENVALUE IS SET TO ZERO BY DEFAULT.",
+         " THE PRECEDING RESULTS ARE RELIABLE; HOWEVER, THE",
+         " INTERPRETATION OF SUBSEQUENT VECTORS IS QUESTIONABLE",
+         " AND CALCULATION OF THE SIZE-FREE DATA MAY PRODUCE",
+         " INCORRECT RESULTS.  NOTE THAT THE SIZE COMPONENT WILL",
+         " LIKELY BE CORRELATED WITH THE OTHER COMPONENTS UNLIKE",
+         " TRADITIONAL PCA (I.E., PC1 IS FORCIBLY REMOVED",
+         " AND NOT FACTORED OUT BY EIGENANALYSIS). COMPARED WITH THE",
+         " APPROACH, THIS VERSION SHOULD CORRECT SOME PROBLEMS.",
+         " [FOR DETAILS SEE THE PUBLISHED ACCOUNTS OF SIZE-CONSTRAINED]",
+         " [AND GENERAL SIZE COMPONENTS IN MORPHOMETRICS.]",
+         "",
+         " ============================================================",
+         " ==          BEWARE OF EIGENVALUES EQUAL TO ZERO           ==",
+         " ==   THE BIOLOGICAL INTERPRETATION OF ZERO EIGENVALUES    ==",
+         " ==   AND ASSOCIATED EIGENVECTORS SHOULD BE QUESTIONED.    ==",
+         " ============================================================",
+         ""});
+}
+
+void help_page_4() {
+  lines({" THE FINAL SUBROUTINE INCLUDES THE OPTION TO CALCULATE",
+         " THE SIZE-FREE EQUIVALENT OF THE ORIGINAL DATA IF ALL",
+         " THE COMPONENTS ARE EXTRACTED.  THE EFFECTS OF THE FIRST",
+         " SIZE COMPONENT ARE REMOVED ALGEBRAICALLY AND THE SIZE-FREE",
+         " DATA ARE WRITTEN TO A SPECIFIED FILE.",
+         " NOTE: THE RELIABILITY OF THIS PROCESS HAS NOT BEEN CONFIRMED",
+         " [i.e., this is experimental -- use these results cautiously].",
+         "",
+         " I RECOMMEND THAT YOU PRINT THE PROGRAM SO YOU CAN FOLLOW",
+         " THROUGH THE STEPS WHEN YOU RUN THE PROGRAM.",
+         "",
+         "",
+         ""});
+}
+
+// The help choice, with the help pages as often as the user asks for them.
+void offer_help() {
+  for (;;) {
+    screen().line();
+    screen().line("TYPE H FOR HELP, OTHERWISE TYPE C.");
+    if (textio::ask_text("[please use CAPITAL letters throughout the program]...") != "H") {
+      screen().line();
+      return;
+    }
+    help_page_1();
+    if (analysis::continue_or_quit() == "Q") continue;
+    help_page_2();
+    if (analysis::continue_or_quit() == "Q") continue;
+    help_page_3();
+    if (analysis::continue_or_quit() == "Q") continue;
+    help_page_4();
+  }
+}
+
+void write_report_header() {
+  using analysis::report;
+  using analysis::spacer;
+  spacer(10);
+  spacer(10);
+  report().line("PRINCIPAL COMPONENT ANALYSIS: SIZE-CONSTRAINED METHOD");
+  report().line("========= ========= ========");
+  spacer(10);
+  spacer(10);
+  report().line(kFirstSourceLineInReport);
+  report().line(kSourceLines[1]);
+  report().line(kSourceLines[2]);
+  spacer(8);
+  screen().line();
+}
+
+void shapepc() {
+  textio::clear_screen();
+  show_banner();
+  offer_help();
+  analysis::route_output();
+  write_report_header();
+
+  analysis::Run run(analysis::kSizeProjection);
+  analysis::read_data(run);
+  analysis::correlate(run);
+  analysis::ask_component_count(run);
+  analysis::set_size_component(run);
+  analysis::project_out_size(run);
+  if (!analysis::iterate_roots(run)) return;
+  analysis::report_results(run);
+  analysis::score_components(run);
+  analysis::remove_size(run);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return textio::run_program(
+      {"SHAPEPC", "shapepc", "Size-constrained principal components by size-vector projection."},
+      argc, argv, shapepc);
+}
