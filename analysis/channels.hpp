@@ -8,8 +8,12 @@
 
 namespace analysis {
 
-inline textio::OutputChannel& screen() { return textio::console(); }
-inline textio::OutputChannel& report() { return textio::output_file(4); }
+inline textio::OutputChannel& screen() {
+  return textio::console();
+}
+inline textio::OutputChannel& report() {
+  return textio::output_file(4);
+}
 
 // A line of `blanks` blanks in the report, where the console gets an empty line.
 void spacer(int blanks);

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "analysis/channels.hpp"
+#include "analysis/computations.hpp"
 #include "analysis/dialogue.hpp"
 #include "analysis/stages.hpp"
 #include "textio/arith.hpp"
@@ -14,8 +15,7 @@ using textio::store;
 
 // S(i, j) += Z(i, l) V(l, j) over l in ascending order, for components first..cols; all j of an
 // observation advance together, each sum in its own order.
-void accumulate_scores(const Matrix& z, const Matrix& v, Matrix& s, int rows, int cols,
-                       int first) {
+void accumulate_scores(const Matrix& z, const Matrix& v, Matrix& s, int rows, int cols, int first) {
   for (int i = 1; i <= rows; ++i) {
     const float* zi = z.row(i);
     float* si = s.row(i);
@@ -40,24 +40,6 @@ void centre_rows(Matrix& z, float c, int rows, int cols) {
     mean = store(textio::divide(mean, c));
     for (int j = 1; j <= cols; ++j) zi[j] = store(double(zi[j]) - mean);
   }
-}
-
-void compute_scores(Run& run) {
-  const int rows = textio::loop_count(run.R);
-  const int cols = textio::loop_count(run.C);
-  if (run.method.size_removal == Method::SizeRemoval::projection) {
-    accumulate_scores(run.data, run.vectors, run.work, rows, cols, 1);
-    return;
-  }
-  // General components: size from the standardized values, shape from the row-centred ones.
-  for (int i = 1; i <= rows; ++i) {
-    float& size_score = run.work.at(i, 1);
-    for (int l = 1; l <= cols; ++l) {
-      size_score = store(double(run.data.at(i, l)) * run.vectors.at(l, 1) + size_score);
-    }
-  }
-  centre_rows(run.data, run.C, rows, cols);
-  accumulate_scores(run.data, run.vectors, run.work, rows, cols, 2);
 }
 
 // Component j's scores, one line on each channel.
@@ -117,6 +99,24 @@ void confirm_and_write(const Run& run) {
 }
 
 }  // namespace
+
+void compute_scores(Run& run) {
+  const int rows = textio::loop_count(run.R);
+  const int cols = textio::loop_count(run.C);
+  if (run.method.size_removal == Method::SizeRemoval::projection) {
+    accumulate_scores(run.data, run.vectors, run.work, rows, cols, 1);
+    return;
+  }
+  // General components: size from the standardized values, shape from the row-centred ones.
+  for (int i = 1; i <= rows; ++i) {
+    float& size_score = run.work.at(i, 1);
+    for (int l = 1; l <= cols; ++l) {
+      size_score = store(double(run.data.at(i, l)) * run.vectors.at(l, 1) + size_score);
+    }
+  }
+  centre_rows(run.data, run.C, rows, cols);
+  accumulate_scores(run.data, run.vectors, run.work, rows, cols, 2);
+}
 
 void score_components(Run& run) {
   const int rows = textio::loop_count(run.R);

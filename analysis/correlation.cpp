@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "analysis/channels.hpp"
+#include "analysis/computations.hpp"
 #include "analysis/stages.hpp"
 #include "textio/arith.hpp"
 
@@ -13,75 +14,6 @@ namespace {
 
 using textio::divide;
 using textio::store;
-
-// Mean and deviation of each variable's logs and of its back-transformed values; the logs are
-// replaced by their z-scores.
-void standardize(Run& run) {
-  const int rows = textio::loop_count(run.R);
-  const int cols = textio::loop_count(run.C);
-  const double r = run.R;
-  for (int j = 1; j <= cols; ++j) {
-    float s1 = 0, s2 = 0, s3 = 0, s4 = 0;
-    for (int i = 1; i <= rows; ++i) {
-      const double v = run.data.at(i, j);
-      const double e = textio::exponential(v);
-      s1 = store(v + s1);
-      s2 = store(e + s2);
-      s3 = store(v * v + s3);
-      s4 = store(e * e + s4);
-    }
-    const float log_sd =
-        store(textio::square_root(std::fabs(divide(s3 - divide(double(s1) * s1, r), r - 1))));
-    run.raw_sd.at(j) =
-        store(textio::square_root(std::fabs(divide(s4 - divide(double(s2) * s2, r), r - 1))));
-    const float log_mean = store(divide(s1, r));
-    run.raw_mean.at(j) = store(divide(s2, r));
-    for (int i = 1; i <= rows; ++i) {
-      float& z = run.data.at(i, j);
-      z = store(divide(double(z) - log_mean, log_sd));
-    }
-    textio::check_break();
-  }
-}
-
-// r for every pair j < k from the centred sums of products. The sums of a variable alone are the
-// same for every pair, so they are formed once per variable; the sums of products for all k of
-// one j are formed together, each in ascending order of the observations.
-void correlations(Run& run) {
-  const int rows = textio::loop_count(run.R);
-  const int cols = textio::loop_count(run.C);
-  const double r = run.R;
-  std::vector<float> sum(cols + 1, 0.0f), sum_squares(cols + 1, 0.0f);
-  for (int i = 1; i <= rows; ++i) {
-    const float* z = run.data.row(i);
-    for (int k = 1; k <= cols; ++k) {
-      sum[k] = store(double(z[k]) + sum[k]);
-      sum_squares[k] = store(double(z[k]) * z[k] + sum_squares[k]);
-    }
-  }
-  std::vector<float> cross(cols + 1);
-  for (int j = 1; j <= cols - 1; ++j) {
-    std::fill(cross.begin(), cross.end(), 0.0f);
-    for (int i = 1; i <= rows; ++i) {
-      const float* z = run.data.row(i);
-      const double zj = z[j];
-      float* c = cross.data();
-      for (int k = j + 1; k <= cols; ++k) c[k] = static_cast<float>(zj * z[k] + c[k]);
-    }
-    for (int k = j + 1; k <= cols; ++k) {
-      if (!std::isfinite(cross[k])) textio::fatal(textio::msg::overflow);
-      const float vx = store(sum_squares[j] - divide(double(sum[j]) * sum[j], r));
-      const float vy = store(sum_squares[k] - divide(double(sum[k]) * sum[k], r));
-      const float cxy = store(cross[k] - divide(double(sum[j]) * sum[k], r));
-      const float correlation = store(divide(cxy, textio::square_root(double(vx) * vy)));
-      run.work(static_cast<float>(j), static_cast<float>(k)) = correlation;
-      run.work(static_cast<float>(k), static_cast<float>(j)) = correlation;
-    }
-    run.work(static_cast<float>(j), static_cast<float>(j)) = 1;
-    textio::check_break();
-  }
-  run.work(run.C, run.C) = 1;
-}
 
 void print_matrix(Run& run) {
   auto& out = screen();
@@ -129,6 +61,75 @@ void save_matrix(Run& run) {
 
 }  // namespace
 
+// Mean and deviation of each variable's logs and of its back-transformed values; the logs are
+// replaced by their z-scores.
+void standardize(Run& run) {
+  const int rows = textio::loop_count(run.R);
+  const int cols = textio::loop_count(run.C);
+  const double r = run.R;
+  for (int j = 1; j <= cols; ++j) {
+    float s1 = 0, s2 = 0, s3 = 0, s4 = 0;
+    for (int i = 1; i <= rows; ++i) {
+      const double v = run.data.at(i, j);
+      const double e = textio::exponential(v);
+      s1 = store(v + s1);
+      s2 = store(e + s2);
+      s3 = store(v * v + s3);
+      s4 = store(e * e + s4);
+    }
+    const float log_sd =
+        store(textio::square_root(std::fabs(divide(s3 - divide(double(s1) * s1, r), r - 1))));
+    run.raw_sd.at(j) =
+        store(textio::square_root(std::fabs(divide(s4 - divide(double(s2) * s2, r), r - 1))));
+    const float log_mean = store(divide(s1, r));
+    run.raw_mean.at(j) = store(divide(s2, r));
+    for (int i = 1; i <= rows; ++i) {
+      float& z = run.data.at(i, j);
+      z = store(divide(double(z) - log_mean, log_sd));
+    }
+    textio::check_break();
+  }
+}
+
+// r for every pair j < k from the centred sums of products. The sums of a variable alone are the
+// same for every pair, so they are formed once per variable; the sums of products for all k of
+// one j are formed together, each in ascending order of the observations.
+void form_correlations(Run& run) {
+  const int rows = textio::loop_count(run.R);
+  const int cols = textio::loop_count(run.C);
+  const double r = run.R;
+  std::vector<float> sum(cols + 1, 0.0f), sum_squares(cols + 1, 0.0f);
+  for (int i = 1; i <= rows; ++i) {
+    const float* z = run.data.row(i);
+    for (int k = 1; k <= cols; ++k) {
+      sum[k] = store(double(z[k]) + sum[k]);
+      sum_squares[k] = store(double(z[k]) * z[k] + sum_squares[k]);
+    }
+  }
+  std::vector<float> cross(cols + 1);
+  for (int j = 1; j <= cols - 1; ++j) {
+    std::fill(cross.begin(), cross.end(), 0.0f);
+    for (int i = 1; i <= rows; ++i) {
+      const float* z = run.data.row(i);
+      const double zj = z[j];
+      float* c = cross.data();
+      for (int k = j + 1; k <= cols; ++k) c[k] = static_cast<float>(zj * z[k] + c[k]);
+    }
+    for (int k = j + 1; k <= cols; ++k) {
+      if (!std::isfinite(cross[k])) textio::fatal(textio::msg::overflow);
+      const float vx = store(sum_squares[j] - divide(double(sum[j]) * sum[j], r));
+      const float vy = store(sum_squares[k] - divide(double(sum[k]) * sum[k], r));
+      const float cxy = store(cross[k] - divide(double(sum[j]) * sum[k], r));
+      const float correlation = store(divide(cxy, textio::square_root(double(vx) * vy)));
+      run.work(static_cast<float>(j), static_cast<float>(k)) = correlation;
+      run.work(static_cast<float>(k), static_cast<float>(j)) = correlation;
+    }
+    run.work(static_cast<float>(j), static_cast<float>(j)) = 1;
+    textio::check_break();
+  }
+  run.work(run.C, run.C) = 1;
+}
+
 void correlate(Run& run) {
   auto& out = screen();
   out.line("DO YOU WANT TO PRINT THE CORRELATION MATRIX?");
@@ -142,7 +143,7 @@ void correlate(Run& run) {
   }
 
   standardize(run);
-  correlations(run);
+  form_correlations(run);
 
   if (run.print_answer != "N") print_matrix(run);
   if (run.save_answer != "N") save_matrix(run);

@@ -2,6 +2,7 @@
 #include <cstddef>
 
 #include "analysis/channels.hpp"
+#include "analysis/computations.hpp"
 #include "analysis/stages.hpp"
 #include "textio/arith.hpp"
 
@@ -10,6 +11,8 @@ namespace analysis {
 namespace {
 
 constexpr float kSmallestValue = 0.000001f;
+
+}  // namespace
 
 // All storage of the run, checked against the memory available before any of it is taken.
 void size_storage(Run& run) {
@@ -32,8 +35,6 @@ void size_storage(Run& run) {
     *v = Vector(run.C);
   }
 }
-
-}  // namespace
 
 void read_data(Run& run) {
   auto& out = screen();

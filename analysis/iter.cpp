@@ -36,9 +36,12 @@ void report_no_convergence() {
 // tried only while the first element of the first product keeps coming out exactly zero.
 void set_start(std::vector<float>& x, int start, int cols) {
   for (int i = 1; i <= cols; ++i) {
-    if (start == 0) x[i] = 1;
-    else if (start == 1) x[i] = i % 2 == 1 ? 1.0f : -1.0f;
-    else x[i] = i == start - 1 ? 1.0f : 0.0f;
+    if (start == 0)
+      x[i] = 1;
+    else if (start == 1)
+      x[i] = i % 2 == 1 ? 1.0f : -1.0f;
+    else
+      x[i] = i == start - 1 ? 1.0f : 0.0f;
   }
 }
 

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "analysis/channels.hpp"
+#include "analysis/computations.hpp"
 #include "analysis/dialogue.hpp"
 #include "analysis/stages.hpp"
 #include "textio/arith.hpp"
@@ -14,49 +15,6 @@ using textio::divide;
 using textio::store;
 
 constexpr float kSmallestEigenvalue = 1.0E-8f;
-
-// Non-positive eigenvalues become 1.0E-8; percentages against the sum of all eigenvalues when
-// every component was extracted, against C otherwise.
-void complete_eigenvalues(Run& run) {
-  const int cols = textio::loop_count(run.C);
-  float total = 0;
-  for (int j = 1; j <= cols; ++j) {
-    float& e = run.eigenvalues.at(j);
-    if (e <= 0) e = kSmallestEigenvalue;
-    run.root_values.at(j) = store(textio::square_root(e));
-    total = store(double(e) + total);
-  }
-  if (!(run.K >= run.C)) total = run.C;
-  float running = 0;
-  for (int j = 1; j <= cols; ++j) {
-    const double e = run.eigenvalues.at(j);
-    run.percent.at(j) = store(divide(e * 100, total));
-    running = store(divide(e, total) + running);
-    run.cumulative.at(j) = store(double(running) * 100);
-  }
-}
-
-// L = VD with D the diagonal of the square roots: L(i, j) = V(i, j) √E(j).
-void form_loadings(Run& run) {
-  const int cols = textio::loop_count(run.C);
-  Matrix& d = run.scratch;
-  Matrix& loadings = run.work;
-  for (int l = 1; l <= cols; ++l) {
-    for (int i = 1; i <= cols; ++i) {
-      d.at(l, i) = 0;
-      loadings.at(l, i) = 0;
-    }
-    d.at(l, l) = run.root_values.at(l);
-  }
-  for (int l = 1; l <= cols; ++l) {
-    float* row = loadings.row(l);
-    for (int m = 1; m <= cols; ++m) {
-      const double vlm = run.vectors.at(l, m);
-      const float* dm = d.row(m);
-      for (int i = 1; i <= cols; ++i) row[i] = static_cast<float>(vlm * dm[i] + row[i]);
-    }
-  }
-}
 
 void print_header(const Run& run) {
   auto& out = screen();
@@ -151,6 +109,49 @@ void print_eigenvector_table(const Run& run, int j) {
 }
 
 }  // namespace
+
+// Non-positive eigenvalues become 1.0E-8; percentages against the sum of all eigenvalues when
+// every component was extracted, against C otherwise.
+void complete_eigenvalues(Run& run) {
+  const int cols = textio::loop_count(run.C);
+  float total = 0;
+  for (int j = 1; j <= cols; ++j) {
+    float& e = run.eigenvalues.at(j);
+    if (e <= 0) e = kSmallestEigenvalue;
+    run.root_values.at(j) = store(textio::square_root(e));
+    total = store(double(e) + total);
+  }
+  if (!(run.K >= run.C)) total = run.C;
+  float running = 0;
+  for (int j = 1; j <= cols; ++j) {
+    const double e = run.eigenvalues.at(j);
+    run.percent.at(j) = store(divide(e * 100, total));
+    running = store(divide(e, total) + running);
+    run.cumulative.at(j) = store(double(running) * 100);
+  }
+}
+
+// L = VD with D the diagonal of the square roots: L(i, j) = V(i, j) √E(j).
+void form_loadings(Run& run) {
+  const int cols = textio::loop_count(run.C);
+  Matrix& d = run.scratch;
+  Matrix& loadings = run.work;
+  for (int l = 1; l <= cols; ++l) {
+    for (int i = 1; i <= cols; ++i) {
+      d.at(l, i) = 0;
+      loadings.at(l, i) = 0;
+    }
+    d.at(l, l) = run.root_values.at(l);
+  }
+  for (int l = 1; l <= cols; ++l) {
+    float* row = loadings.row(l);
+    for (int m = 1; m <= cols; ++m) {
+      const double vlm = run.vectors.at(l, m);
+      const float* dm = d.row(m);
+      for (int i = 1; i <= cols; ++i) row[i] = static_cast<float>(vlm * dm[i] + row[i]);
+    }
+  }
+}
 
 void report_results(Run& run) {
   complete_eigenvalues(run);

@@ -27,9 +27,9 @@ struct Method {
   // and the shape scores come from row-centred values.
   enum class SizeRemoval { projection, deflation };
   SizeRemoval size_removal;
-  int scores_confirmation_spacer;              // blanks of the report's line before it
+  int scores_confirmation_spacer;                // blanks of the report's line before it
   std::array<std::string_view, 3> scores_notes;  // the notes after the scores confirmation
-  std::string_view scaling_prompt;             // the size-free scaling question's prompt
+  std::string_view scaling_prompt;               // the size-free scaling question's prompt
 };
 
 inline constexpr Method kSizeProjection{
@@ -64,9 +64,9 @@ struct Run {
   Matrix projection;  // Q = I - uu' (size projection only)
   Matrix product;     // W = RQ (size projection only)
 
-  Vector trial;        // X of the iteration
-  Vector image;        // Y of the iteration
-  Vector raw_mean;     // per variable, of the back-transformed values
+  Vector trial;     // X of the iteration
+  Vector image;     // Y of the iteration
+  Vector raw_mean;  // per variable, of the back-transformed values
   Vector raw_sd;
   Vector eigenvalues;  // E
   Vector root_values;  // square roots of E; first the size component's scratch y

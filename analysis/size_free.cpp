@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "analysis/channels.hpp"
+#include "analysis/computations.hpp"
 #include "analysis/dialogue.hpp"
 #include "analysis/stages.hpp"
 #include "textio/arith.hpp"
@@ -12,39 +13,6 @@ namespace analysis {
 namespace {
 
 using textio::store;
-
-// Y(i, j) = sum over l = 2..C of S(i, l) V(j, l), each sum in ascending l; the columns of V are
-// laid out as rows so that all j of an observation advance together.
-void rebuild_without_size(Run& run, int rows, int cols) {
-  Matrix& y = run.data;
-  const std::size_t stride = static_cast<std::size_t>(cols) + 1;
-  std::vector<float> by_component(stride * stride);
-  for (int j = 1; j <= cols; ++j) {
-    for (int l = 1; l <= cols; ++l) by_component[l * stride + j] = run.vectors.at(j, l);
-  }
-  for (int i = 1; i <= rows; ++i) {
-    float* yi = y.row(i);
-    for (int j = 1; j <= cols; ++j) yi[j] = 0;
-    const float* si = run.work.row(i);
-    for (int l = 2; l <= cols; ++l) {
-      const double sil = si[l];
-      const float* vl = by_component.data() + l * stride;
-      for (int j = 1; j <= cols; ++j) yi[j] = static_cast<float>(sil * vl[j] + yi[j]);
-    }
-    for (int j = 1; j <= cols; ++j) store(yi[j]);  // an overflowed sum is "Overflow"
-    textio::check_break();
-  }
-}
-
-void back_transform(Run& run, bool scaled, int rows, int cols) {
-  for (int i = 1; i <= rows; ++i) {
-    float* yi = run.data.row(i);
-    for (int j = 1; j <= cols; ++j) {
-      const double grown = textio::exponential(yi[j]) - 1;
-      yi[j] = scaled ? store(grown * run.raw_sd.at(j) + run.raw_mean.at(j)) : store(grown);
-    }
-  }
-}
 
 void print_heading(bool scaled) {
   screen().line();
@@ -97,6 +65,43 @@ void print_values(Run& run, int rows, int cols) {
 
 }  // namespace
 
+// Y(i, j) = sum over l = 2..C of S(i, l) V(j, l), each sum in ascending l; the columns of V are
+// laid out as rows so that all j of an observation advance together.
+void rebuild_without_size(Run& run) {
+  const int rows = textio::loop_count(run.R);
+  const int cols = textio::loop_count(run.C);
+  Matrix& y = run.data;
+  const std::size_t stride = static_cast<std::size_t>(cols) + 1;
+  std::vector<float> by_component(stride * stride);
+  for (int j = 1; j <= cols; ++j) {
+    for (int l = 1; l <= cols; ++l) by_component[l * stride + j] = run.vectors.at(j, l);
+  }
+  for (int i = 1; i <= rows; ++i) {
+    float* yi = y.row(i);
+    for (int j = 1; j <= cols; ++j) yi[j] = 0;
+    const float* si = run.work.row(i);
+    for (int l = 2; l <= cols; ++l) {
+      const double sil = si[l];
+      const float* vl = by_component.data() + l * stride;
+      for (int j = 1; j <= cols; ++j) yi[j] = static_cast<float>(sil * vl[j] + yi[j]);
+    }
+    for (int j = 1; j <= cols; ++j) store(yi[j]);  // an overflowed sum is "Overflow"
+    textio::check_break();
+  }
+}
+
+void back_transform(Run& run, bool scaled) {
+  const int rows = textio::loop_count(run.R);
+  const int cols = textio::loop_count(run.C);
+  for (int i = 1; i <= rows; ++i) {
+    float* yi = run.data.row(i);
+    for (int j = 1; j <= cols; ++j) {
+      const double grown = textio::exponential(yi[j]) - 1;
+      yi[j] = scaled ? store(grown * run.raw_sd.at(j) + run.raw_mean.at(j)) : store(grown);
+    }
+  }
+}
+
 void remove_size(Run& run) {
   auto& out = screen();
   out.line();
@@ -117,14 +122,15 @@ void remove_size(Run& run) {
   const bool saving = save_answer != "N";
   std::string file_name;
   if (saving) {
-    file_name = textio::ask_file_name("SPECIFY THE FILE WHERE YOU WANT THE SIZE-FREE DATA SAVED...");
+    file_name =
+        textio::ask_file_name("SPECIFY THE FILE WHERE YOU WANT THE SIZE-FREE DATA SAVED...");
     textio::open_output(kSizeFreeFile, file_name);
   }
 
   const int rows = textio::loop_count(run.R);
   const int cols = textio::loop_count(run.C);
-  rebuild_without_size(run, rows, cols);
-  back_transform(run, scaled, rows, cols);
+  rebuild_without_size(run);
+  back_transform(run, scaled);
   print_heading(scaled);
   print_values(run, rows, cols);
   if (!saving) return;

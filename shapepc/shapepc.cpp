@@ -4,6 +4,7 @@
 
 #include "analysis/channels.hpp"
 #include "analysis/dialogue.hpp"
+#include "analysis/help_text.hpp"
 #include "analysis/stages.hpp"
 #include "textio/console.hpp"
 #include "textio/program.hpp"
@@ -20,95 +21,54 @@ constexpr std::string_view kSourceLines[] = {
 constexpr std::string_view kFirstSourceLineInReport =
     "  SIZE-CONSTRAINED COMPONENTS: ISOMETRIC SIZE FIRST, SHAPE AFTER.";
 
-void lines(std::initializer_list<std::string_view> texts) {
-  for (std::string_view text : texts) screen().line(text);
-}
+using analysis::show_lines;
 
 void show_banner() {
-  lines({"", "PRINCIPAL COMPONENT ANALYSIS: SIZE-CONSTRAINED METHOD", "========= ========= ========",
-         "", ""});
-  lines({kSourceLines[0], kSourceLines[1], kSourceLines[2], ""});
+  show_lines({"", "PRINCIPAL COMPONENT ANALYSIS: SIZE-CONSTRAINED METHOD",
+              "========= ========= ========", "", ""});
+  show_lines(kSourceLines);
+  show_lines({""});
 }
 
 void help_page_1() {
-  lines({"",
-         " THE FIRST COMPONENT IS FIXED AS ISOMETRIC SIZE, WITH EQUAL",
-         " WEIGHT ON EVERY VARIABLE, AND THE SHAPE COMPONENTS ARE FOUND",
-         " IN THE CORRELATION MATRIX THAT REMAINS WITHOUT IT.",
-         " A COMPANION PROGRAM REMOVES SIZE BY DEFLATION INSTEAD; BOTH",
-         " FOLLOW THE SAME PLAN OF GENERAL SIZE COMPONENTS, THAT IS,",
-         " FORCING THE FIRST COMPONENT TO EXTRACT ISOMETRIC SIZE ONLY",
-         " AND THEN COMPLETING THE EIGENANALYSIS WITH THE iter ROUTINE",
-         " (A POWER METHOD THAT DEFLATES EACH ROOT IN TURN).",
-         "",
-         " THIS PROGRAM DOES A PRINCIPAL COMPONENT ANALYSIS OF THE ROWS",
-         " OF A DATA MATRIX USING A CORRELATION MATRIX OF THE COLUMNS",
-         " AFTER THE COLUMNS [VARIABLES] HAVE BEEN LOG-E TRANSFORMED.",
-         "",
-         " ROWS ARE OBSERVATIONS OR INDIVIDUALS, COLUMNS ARE VARIABLES.",
-         " [YOU CAN USE MATENTRY.EXE TO ENTER THE DATA INTO AN ASCII FILE]",
-         ""});
+  show_lines(analysis::kAboutTheMethod);
+  show_lines({" [YOU CAN USE MATENTRY.EXE TO ENTER THE DATA INTO AN ASCII FILE]", ""});
 }
 
 void help_page_2() {
-  lines({" THE DATA ARE INPUT FROM A SPECIFIED DISK FILE ARRANGED AS",
-         " R SETS OF C NUMBERS, WHERE R IS THE NUMBER OF ROWS AND C IS THE",
-         " NUMBER OF COLUMNS IN THE DATA MATRIX.  PLEASE NOTE, R SHOULD BE",
-         " GREATER THAN C TO ENSURE RELIABLE RESULTS.  THE DIMENSION",
-         " STATEMENTS ARE SPECIFIED AUTOMATICALLY IN ACCORDANCE WITH",
-         " THE DATA MATRIX BEING ANALYZED.  MAXIMUM DIMENSIONS WILL DEPEND",
-         " ON THE CONFIGURATION OF YOUR COMPUTER SYSTEM.",
-         "",
-         " THE DATA FORMAT IS NOT SPECIFIED, BUT IS ASSUMED TO FOLLOW",
-         " STANDARD MORPHOLOGICAL-TYPE DATA WITH A SERIES OF VARIABLES",
-         " MEASURED ON EACH OF A NUMBER OF INDIVIDUALS.  THE DATA SHOULD",
-         " BE STORED IN AN ASCII FILE AS A MATRIX.  THE DATA ARE ASSUMED",
-         " TO BE POSITIVE NON-ZERO VALUES [I.E., NO NEGATIVES AND NO",
-         " MISSING VALUES].  NOTE: RESPOND TO QUESTIONS WITH CAPITALS.",
-         "",
-         ""});
+  show_lines({" THE DATA ARE INPUT FROM A SPECIFIED DISK FILE ARRANGED AS",
+              " R SETS OF C NUMBERS, WHERE R IS THE NUMBER OF ROWS AND C IS THE",
+              " NUMBER OF COLUMNS IN THE DATA MATRIX.  PLEASE NOTE, R SHOULD BE",
+              " GREATER THAN C TO ENSURE RELIABLE RESULTS.  THE DIMENSION",
+              " STATEMENTS ARE SPECIFIED AUTOMATICALLY IN ACCORDANCE WITH",
+              " THE DATA MATRIX BEING ANALYZED.  MAXIMUM DIMENSIONS WILL DEPEND",
+              " ON THE CONFIGURATION OF YOUR COMPUTER SYSTEM.", "",
+              " THE DATA FORMAT IS NOT SPECIFIED, BUT IS ASSUMED TO FOLLOW",
+              " STANDARD MORPHOLOGICAL-TYPE DATA WITH A SERIES OF VARIABLES",
+              " MEASURED ON EACH OF A NUMBER OF INDIVIDUALS.  THE DATA SHOULD",
+              " BE STORED IN AN ASCII FILE AS A MATRIX.  THE DATA ARE ASSUMED",
+              " TO BE POSITIVE NON-ZERO VALUES [I.E., NO NEGATIVES AND NO",
+              " MISSING VALUES].  NOTE: RESPOND TO QUESTIONS WITH CAPITALS.", "", ""});
 }
 
 void help_page_3() {
-  lines({" ALSO NOTE: THE REMOVAL OF THE ISOMETRIC SIZE VECTOR",
-         " FROM A POSITIVE DEFINITE MATRIX MAY SUFFICIENTLY ALTER",
-         " THE ORIGINAL CORRELATION MATRIX SUCH THAT A NEGATIVE",
-         " EIGENVALUE IS EXTRACTED BY THE FACTORING PROCEDURE.",
-         " TO PERMIT THE COMPLETION OF THE EIGENANALYSIS THIS",
-         " NEGATIVE EIGENVALUE IS SET TO ZERO BY DEFAULT.",
-         " THE PRECEDING RESULTS ARE RELIABLE; HOWEVER, THE",
-         " INTERPRETATION OF SUBSEQUENT VECTORS IS QUESTIONABLE",
-         " AND CALCULATION OF THE SIZE-FREE DATA MAY PRODUCE",
-         " INCORRECT RESULTS.  NOTE THAT THE SIZE COMPONENT WILL",
-         " LIKELY BE CORRELATED WITH THE OTHER COMPONENTS UNLIKE",
-         " TRADITIONAL PCA (I.E., PC1 IS FORCIBLY REMOVED",
-         " AND NOT FACTORED OUT BY EIGENANALYSIS). COMPARED WITH THE",
-         " APPROACH, THIS VERSION SHOULD CORRECT SOME PROBLEMS.",
-         " [FOR DETAILS SEE THE PUBLISHED ACCOUNTS OF SIZE-CONSTRAINED]",
-         " [AND GENERAL SIZE COMPONENTS IN MORPHOMETRICS.]",
-         "",
-         " ============================================================",
-         " ==          BEWARE OF EIGENVALUES EQUAL TO ZERO           ==",
-         " ==   THE BIOLOGICAL INTERPRETATION OF ZERO EIGENVALUES    ==",
-         " ==   AND ASSOCIATED EIGENVECTORS SHOULD BE QUESTIONED.    ==",
-         " ============================================================",
-         ""});
+  show_lines(analysis::kSizeRemovalCaveats);
+  show_lines({" AND NOT FACTORED OUT BY EIGENANALYSIS). UNLIKE THE DEFLATION",
+              " APPROACH, THIS VERSION SHOULD CORRECT SOME PROBLEMS.",
+              " [FOR DETAILS SEE THE PUBLISHED ACCOUNTS OF SIZE-CONSTRAINED]",
+              " [AND GENERAL SIZE COMPONENTS IN MORPHOMETRICS.]", "",
+              " ============================================================",
+              " ==          BEWARE OF EIGENVALUES EQUAL TO ZERO           ==",
+              " ==   THE BIOLOGICAL INTERPRETATION OF ZERO EIGENVALUES    ==",
+              " ==   AND ASSOCIATED EIGENVECTORS SHOULD BE QUESTIONED.    ==",
+              " ============================================================", ""});
 }
 
 void help_page_4() {
-  lines({" THE FINAL SUBROUTINE INCLUDES THE OPTION TO CALCULATE",
-         " THE SIZE-FREE EQUIVALENT OF THE ORIGINAL DATA IF ALL",
-         " THE COMPONENTS ARE EXTRACTED.  THE EFFECTS OF THE FIRST",
-         " SIZE COMPONENT ARE REMOVED ALGEBRAICALLY AND THE SIZE-FREE",
-         " DATA ARE WRITTEN TO A SPECIFIED FILE.",
-         " NOTE: THE RELIABILITY OF THIS PROCESS HAS NOT BEEN CONFIRMED",
-         " [i.e., this is experimental -- use these results cautiously].",
-         "",
-         " I RECOMMEND THAT YOU PRINT THE PROGRAM SO YOU CAN FOLLOW",
-         " THROUGH THE STEPS WHEN YOU RUN THE PROGRAM.",
-         "",
-         "",
-         ""});
+  show_lines(analysis::kSizeFreeOption);
+  show_lines({" [i.e., this is experimental -- use these results cautiously].", "",
+              " I RECOMMEND THAT YOU PRINT THE PROGRAM SO YOU CAN FOLLOW",
+              " THROUGH THE STEPS WHEN YOU RUN THE PROGRAM.", "", "", ""});
 }
 
 // The help choice, with the help pages as often as the user asks for them.

@@ -1,0 +1,108 @@
+// GENCOMP: size-constrained principal components as general components: isometric size is
+// forced as the first component and deflated from the correlation matrix like any other root.
+#include <string_view>
+
+#include "analysis/channels.hpp"
+#include "analysis/dialogue.hpp"
+#include "analysis/help_text.hpp"
+#include "analysis/stages.hpp"
+#include "textio/console.hpp"
+#include "textio/program.hpp"
+
+namespace {
+
+using analysis::screen;
+using analysis::show_lines;
+
+constexpr std::string_view kTitle = "PRINCIPAL COMPONENT ANALYSIS: SIZE-CONSTRAINED METHOD";
+constexpr std::string_view kUnderline = "========= ========= ========";
+
+void help_page_1() {
+  show_lines(analysis::kAboutTheMethod);
+  show_lines({" [YOU CAN USE MATENTRY.EXE TO ENTER THE DATA INTO A DISK FILE]", ""});
+}
+
+void help_page_2() {
+  show_lines({" THE DATA ARE INPUT FROM A SPECIFIED ASCII FILE ARRANGED AS",
+              " R SETS OF C NUMBERS, WHERE R IS THE NUMBER OF ROWS AND C IS",
+              " THE NUMBER OF COLUMNS IN THE DATA MATRIX.  PLEASE NOTE, R",
+              " SHOULD BE GREATER THAN C TO ENSURE RELIABLE RESULTS.",
+              " DIMENSION STATEMENTS ARE SPECIFIED AUTOMATICALLY IN ACCORDANCE",
+              " WITH THE DATA MATRIX BEING ANALYZED.  MAXIMUM DIMENSIONS WILL",
+              " DEPEND ON YOUR COMPUTER SYSTEM CONFIGURATION.", "",
+              " THE DATA FORMAT IS NOT SPECIFIED, BUT IS ASSUMED TO FOLLOW",
+              " STANDARD MORPHOLOGICAL-TYPE DATA WITH A SERIES OF VARIABLES",
+              " MEASURED ON EACH OF A NUMBER OF INDIVIDUALS.  THE DATA",
+              " SHOULD BE STORED IN A DISK FILE AS A MATRIX.",
+              " THE DATA ARE ASSUMED TO BE POSITIVE VALUES - NO NEGATIVES AND",
+              " NO MISSING VALUES.  RESPOND TO QUESTIONS WITH CAPITAL LETTERS.", ""});
+}
+
+void help_page_3() {
+  show_lines(analysis::kSizeRemovalCaveats);
+  show_lines({" AND NOT FACTORED OUT BY EIGENANALYSIS) AND ISOMETRIC",
+              " SIZE WILL BE CORRELATED WITH ALLOMETRIC SIZE -- SEE",
+              " THE PUBLISHED ACCOUNTS OF GENERAL SIZE COMPONENTS FOR DETAILS.", "",
+              " ===========================================================",
+              " ====== BEWARE OF EIGENVALUES EQUAL TO ZERO ================",
+              " ==  THE BIOLOGICAL INTERPRETATION OF ZERO EIGENVALUES    ==",
+              " ==  AND ASSOCIATED EIGENVECTORS SHOULD BE QUESTIONED.    ==",
+              " ===========================================================", ""});
+}
+
+void help_page_4() {
+  show_lines(analysis::kSizeFreeOption);
+  show_lines({" AND THUS THIS PART OF THE PROGRAM IS PURELY EXPERIMENTAL.", "",
+              " I RECOMMEND THAT YOU PRINT OUT THE PROGRAM SO YOU CAN",
+              " FOLLOW THROUGH THE STEPS WHEN YOU RUN THE PROGRAM."});
+}
+
+// The help choice; the help is walked at most once, and "Q" at a pause ends it.
+void offer_help() {
+  screen().line("TYPE H FOR HELP, OTHERWISE TYPE C.");
+  if (textio::ask_text("[please respond with CAPITAL letters]...") != "H") return;
+  help_page_1();
+  if (analysis::continue_or_quit() == "Q") return;
+  help_page_2();
+  if (analysis::continue_or_quit() == "Q") return;
+  help_page_3();
+  if (analysis::continue_or_quit() == "Q") return;
+  help_page_4();
+}
+
+void write_report_header() {
+  using analysis::report;
+  using analysis::spacer;
+  spacer(10);
+  spacer(10);
+  report().line(kTitle);
+  report().line(kUnderline);
+  spacer(10);
+  spacer(10);
+}
+
+void gencomp() {
+  textio::clear_screen();
+  show_lines({"", "", kTitle, kUnderline, "", ""});
+  offer_help();
+  analysis::route_output();
+  write_report_header();
+
+  analysis::Run run(analysis::kGeneralComponents);
+  analysis::read_data(run);
+  analysis::correlate(run);
+  analysis::ask_component_count(run);
+  analysis::set_size_component(run);
+  if (!analysis::iterate_roots(run)) return;
+  analysis::report_results(run);
+  analysis::score_components(run);
+  analysis::remove_size(run);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return textio::run_program(
+      {"GENCOMP", "gencomp", "Size-constrained principal components as general components."}, argc,
+      argv, gencomp);
+}
