@@ -1,0 +1,101 @@
+#include "textio/number_reader.hpp"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "tests/support/run_program.hpp"
+#include "tests/textio/fatal_expect.hpp"
+#include "textio/number_format.hpp"
+
+namespace {
+
+using textio::NumberReader;
+
+// Reads `count` numbers of `text`, then checks that the next read is past the end.
+std::vector<float> read_all(std::string_view text, std::size_t count) {
+  NumberReader reader = NumberReader::from_text(text);
+  std::vector<float> numbers;
+  for (std::size_t i = 0; i < count; ++i) numbers.push_back(reader.next());
+  EXPECT_FATAL(reader.next(), "Input past end of file");
+  return numbers;
+}
+
+struct ReadCase {
+  std::string text;
+  std::vector<float> numbers;
+};
+
+using namespace std::string_literals;
+
+TEST(NumberReader, Fields) {
+  const ReadCase cases[] = {
+      {"1,,2", {1, 0, 2}},
+      {"1 2\r\n3", {1, 2, 3}},
+      {"1.5\n2.5", {1.5f, 2.5f}},  // a bare LF ends a field
+      {"1.5\r2.5", {1.5f, 2.5f}},
+      {"1.5\r\n2.5\r\n", {1.5f, 2.5f}},
+      {"1\t2\t\t3\t", {1, 2, 3}},  // tabs separate fields like blanks
+      {"1\r\n\r\n2", {1, 0, 2}},   // an empty line is an empty field
+      {"1\n\n2", {1, 0, 2}},
+      {"1,\r\n2", {1, 0, 2}},  // one comma or one line end is consumed, not both
+      {"1 , ,2", {1, 0, 2}},
+      {"  7  ,  8  ", {7, 8}},
+      {"1\0.5 2"s, {1.5f, 2}},  // NUL bytes are ignored, inside a field too
+      {"\0\0 3\0"s, {3}},
+      {"12abc 4", {12, 4}},  // characters after the number are ignored
+      {"abc,5", {0, 5}},     // a field with no number reads as 0
+      {"1E-50 -2.5D1", {0, -25}},
+      {"\r\n", {0}},
+      {" 1 \r\n-2.5 \r\n .3333333 \r\n", {1, -2.5f, 0.3333333f}},
+      {"       1.000000    -123.456001 \r\n", {1, -123.456001f}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.text));
+    EXPECT_EQ(read_all(c.text, c.numbers.size()), c.numbers);
+  }
+}
+
+TEST(NumberReader, EndOfFileWhereAFieldShouldBegin) {
+  for (const std::string& text : {""s, "   "s, "\0\0"s, " \t "s}) {
+    NumberReader reader = NumberReader::from_text(text);
+    EXPECT_FATAL(reader.next(), "Input past end of file") << testing::PrintToString(text);
+  }
+}
+
+TEST(NumberReader, OverflowIsFatal) {
+  NumberReader reader = NumberReader::from_text("1 1E50 2");
+  EXPECT_EQ(reader.next(), 1.0f);
+  EXPECT_FATAL(reader.next(), "Overflow");
+}
+
+// A file larger than the reader's buffer, so that fields, NULs and CR LF pairs straddle the
+// points where it reads more.
+TEST(NumberReader, LargeFileReadsEveryValue) {
+  testing_support::TempDir dir;
+  std::string text;
+  std::vector<float> expected;
+  for (int i = 0; i < 120000; ++i) {
+    const float value = static_cast<float>(i) * 0.37f - 5000.0f;
+    std::string field;
+    textio::append_template(field, value, "########.######");
+    expected.push_back(static_cast<float>(std::strtod(field.c_str(), nullptr)));
+    if (i % 7 == 0) field.insert(field.size() - 3, 1, '\0');
+    text += field;
+    text += i % 5 == 4 ? " \r\n" : "";
+  }
+  dir.write("data", text);
+  const int fd = ::open((dir / "data").c_str(), O_RDONLY);
+  ASSERT_GE(fd, 0);
+  NumberReader reader(fd);
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    ASSERT_EQ(reader.next(), expected[i]) << "value " << i;
+  }
+  EXPECT_FATAL(reader.next(), "Input past end of file");
+}
+
+}  // namespace
