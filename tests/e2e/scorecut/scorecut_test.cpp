@@ -272,3 +272,15 @@ TEST(ScorecutFailures, EndOfAnswersAtAPrompt) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ScorecutFailures, FailingWriteIsReportedInsteadOfTheConfirmation) {
+  TempDir dir;
+  dir.write("scores.txt", kOneToSix);
+  const RunResult run = testing_support::run_program(
+      "scorecut", answers({"scores.txt", "2", "3", "2", "/dev/full"}), dir.path());
+  expect_fatal(run, questions().str(), "Disk full");
+}
+
+}  // namespace
