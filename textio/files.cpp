@@ -28,10 +28,14 @@ struct OpenFile {
 constexpr int kFileNumbers = 16;
 std::array<std::unique_ptr<OpenFile>, kFileNumbers> open_files;
 
-OpenFile& slot_for_opening(int number, here where) {
+// A number in use is refused before the file is opened, so that nothing is emptied for it.
+void require_free_number(int number, here where) {
   if (number < 1 || number >= kFileNumbers || open_files[number]) {
     fatal(msg::bad_file_number, where);
   }
+}
+
+OpenFile& slot_for_opening(int number) {
   open_files[number] = std::make_unique<OpenFile>();
   return *open_files[number];
 }
@@ -65,6 +69,7 @@ bool is_printer_name(std::string_view name) {
 
 void open_input(int number, std::string_view name, here where) {
   check_name(name, where);
+  require_free_number(number, where);
   const std::string path(name);
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) fatal(open_error_message(errno, name, false, false), where);
@@ -73,7 +78,7 @@ void open_input(int number, std::string_view name, here where) {
     ::close(fd);
     fatal(msg::access_error, where);
   }
-  OpenFile& file = slot_for_opening(number, where);
+  OpenFile& file = slot_for_opening(number);
   file.input = std::make_unique<NumberReader>(fd);
   file.device = info.st_dev;
   file.inode = info.st_ino;
@@ -81,6 +86,7 @@ void open_input(int number, std::string_view name, here where) {
 
 void open_output(int number, std::string_view name, here where) {
   check_name(name, where);
+  require_free_number(number, where);
   const bool printer = is_printer_name(name);
   std::string path(name);
   if (printer) {
@@ -95,7 +101,7 @@ void open_output(int number, std::string_view name, here where) {
     ::close(fd);
     fatal(msg::device_io_error, where);
   }
-  OpenFile& file = slot_for_opening(number, where);
+  OpenFile& file = slot_for_opening(number);
   file.output = std::make_unique<OutputChannel>(
       printer ? OutputChannel::Device::printer : OutputChannel::Device::disk, fd, path);
   file.device = info.st_dev;
@@ -110,14 +116,15 @@ float read_number(int number, here where) {
 }
 
 OutputChannel& output_file(int number, here where) {
-  if (number < 1 || number >= kFileNumbers || !open_files[number] ||
-      !open_files[number]->output) {
+  if (number < 1 || number >= kFileNumbers || !open_files[number] || !open_files[number]->output) {
     fatal(msg::bad_file_number, where);
   }
   return *open_files[number]->output;
 }
 
-void flush_file(int number, here where) { output_file(number, where).flush(where); }
+void flush_file(int number, here where) {
+  output_file(number, where).flush(where);
+}
 
 void close_file(int number, here where) {
   if (number < 1 || number >= kFileNumbers || !open_files[number]) return;
