@@ -113,6 +113,8 @@ std::string read_answer(Completion completion, here where) {
     const std::string prompt = screen.current_line();
     std::fputs("\r", stdout);
     char* typed = ::readline(prompt.c_str());
+    screen.answer_ended();  // readline has left the cursor at the start of a line
+    if (break_requested()) std::free(typed);
     check_break();
     if (typed != nullptr) {
       line = typed;
