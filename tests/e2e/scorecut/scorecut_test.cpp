@@ -271,10 +271,6 @@ TEST(ScorecutFailures, EndOfAnswersAtAPrompt) {
   expect_fatal(run, before.str(), "Input past end of file");
 }
 
-}  // namespace
-
-namespace {
-
 TEST(ScorecutFailures, FailingWriteIsReportedInsteadOfTheConfirmation) {
   TempDir dir;
   dir.write("scores.txt", kOneToSix);
