@@ -34,4 +34,7 @@ void score_components(Run& run);
 // Offers the data without the size component when every component was extracted.
 void remove_size(Run& run);
 
+// The stages from the data file to the end of the run, in order, for either method.
+void analyse(const Method& method);
+
 }  // namespace analysis

@@ -88,15 +88,7 @@ void gencomp() {
   analysis::route_output();
   write_report_header();
 
-  analysis::Run run(analysis::kGeneralComponents);
-  analysis::read_data(run);
-  analysis::correlate(run);
-  analysis::ask_component_count(run);
-  analysis::set_size_component(run);
-  if (!analysis::iterate_roots(run)) return;
-  analysis::report_results(run);
-  analysis::score_components(run);
-  analysis::remove_size(run);
+  analysis::analyse(analysis::kGeneralComponents);
 }
 
 }  // namespace

@@ -113,16 +113,7 @@ void shapepc() {
   analysis::route_output();
   write_report_header();
 
-  analysis::Run run(analysis::kSizeProjection);
-  analysis::read_data(run);
-  analysis::correlate(run);
-  analysis::ask_component_count(run);
-  analysis::set_size_component(run);
-  analysis::project_out_size(run);
-  if (!analysis::iterate_roots(run)) return;
-  analysis::report_results(run);
-  analysis::score_components(run);
-  analysis::remove_size(run);
+  analysis::analyse(analysis::kSizeProjection);
 }
 
 }  // namespace
