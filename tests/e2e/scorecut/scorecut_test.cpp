@@ -111,7 +111,7 @@ void expect_fatal(const RunResult& run, const std::string& before, std::string_v
 
 constexpr std::string_view kOneToSix = "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n";
 
-TEST(ScorecutLayout, KeepsTwoOfThreeComponentsInTheDocumentedLayout) {
+TEST(ScorecutLayout, KeepsTwoOfThreeComponentsInTheFileLayout) {
   TempDir dir;
   dir.write("scores.txt", kOneToSix);
   const RunResult run = testing_support::run_program(
