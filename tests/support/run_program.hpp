@@ -2,8 +2,12 @@
 // its own, with what it writes on the console and in its files read back afterwards.
 #pragma once
 
+#include <sys/types.h>
+
+#include <chrono>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,6 +47,34 @@ RunResult run_program(std::string_view command, std::string_view answers,
                       const std::filesystem::path& directory,
                       const std::map<std::string, std::string>& environment = {},
                       const std::vector<std::string>& arguments = {});
+
+// A program started with a pipe on its standard input that stays open until closed, for tests
+// that act while it waits at a prompt (for example sending it SIGINT).
+class RunningProgram {
+ public:
+  RunningProgram(std::string_view command, const std::filesystem::path& directory,
+                 const std::map<std::string, std::string>& environment = {});
+  RunningProgram(const RunningProgram&) = delete;
+  RunningProgram& operator=(const RunningProgram&) = delete;
+  // A program still running is killed.
+  ~RunningProgram();
+
+  // Writes `text` to its standard input.
+  void type(std::string_view text);
+  void close_input();
+  // Waits until standard output holds `text` at least `count` times; false after `timeout`.
+  bool wait_for_output(std::string_view text, int count, std::chrono::milliseconds timeout);
+  std::string output() const;
+  void send_signal(int signal_number);
+  // Waits for the end: the exit status (-1 when ended by a signal), nullopt after `timeout`.
+  std::optional<int> wait(std::chrono::milliseconds timeout);
+
+ private:
+  TempDir io_;
+  pid_t pid_ = -1;
+  int input_ = -1;
+  std::optional<int> status_;
+};
 
 // Text with CR LF line ends from lines given without them.
 std::string crlf_lines(std::initializer_list<std::string_view> lines);

@@ -1,0 +1,271 @@
+// The console-and-file layer as a program has it: prompts and answers from redirected input,
+// the ways of ending, the files and the error messages, through the probe program.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/run_program.hpp"
+
+namespace {
+
+using testing_support::RunResult;
+using testing_support::TempDir;
+using namespace std::chrono_literals;
+
+constexpr const char* kProbe = "textio_probe";
+
+// What the console shows for a prompt answered from redirected input: the prompt, "?", a
+// blank, and the line end that stands in for the Enter.
+std::string asked(std::string_view prompt) {
+  return std::string(prompt) + "? \n";
+}
+// An invalid answer: an empty line, the message, a line end.
+const std::string kRedo = "\nRedo from start\n";
+
+// The output ends with the fatal-error report for `message`: a line end, then the report line
+// with the name padded to 8 and a location of two groups of four upper-case hex digits.
+void expect_report(const std::string& output, std::string_view message, const std::string& before) {
+  const std::string head = before + "\n" + std::string(message) + " in module PROBE    at address ";
+  ASSERT_EQ(output.substr(0, head.size()), head) << output;
+  const std::string rest = output.substr(head.size());
+  ASSERT_EQ(rest.size(), 10u) << output;  // SSSS:LLLL and the line end
+  for (std::size_t i = 0; i < 9; ++i) {
+    const char c = rest[i];
+    if (i == 4) {
+      EXPECT_EQ(c, ':') << rest;
+    } else {
+      EXPECT_TRUE((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F')) << rest;
+    }
+  }
+  EXPECT_EQ(rest.back(), '\n');
+  EXPECT_EQ(output.find("Hit any key"), std::string::npos);  // not at a terminal: no key wait
+}
+
+class Probe : public testing::Test {
+ protected:
+  RunResult run(std::string_view answers, const std::map<std::string, std::string>& env = {}) {
+    return testing_support::run_program(kProbe, answers, dir_.path(), env);
+  }
+  TempDir dir_;
+};
+
+TEST_F(Probe, PromptsShowQuestionMarkAndBlankOneLineEndPerAnswer) {
+  const RunResult result = run("YN\nY\nEMPTY\n  y  \nEND\n");
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.output, asked("COMMAND") + asked("TYPE Y OR N...") + "ANSWER=Y\n" +
+                               asked("COMMAND") + asked("") + "ANSWER=y\n" + asked("COMMAND"));
+  EXPECT_EQ(result.errors, "");
+}
+
+TEST_F(Probe, CrLfAnswersAndLastLineWithoutLineEnd) {
+  const RunResult result = run("YN\r\nN\r\nEND");
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.output,
+            asked("COMMAND") + asked("TYPE Y OR N...") + "ANSWER=N\n" + asked("COMMAND"));
+}
+
+TEST_F(Probe, InvalidNumberAnswersAreAskedAgain) {
+  const RunResult result = run("NUMBER\nabc\n12abc\n1,2\n\nNUMBER\n1 5\nNUMBER\n2.5e1\nEND\n");
+  EXPECT_EQ(result.status, 0);
+  const std::string number = asked("NUMBER");
+  EXPECT_EQ(result.output, asked("COMMAND") + number + kRedo + number + kRedo + number + kRedo +
+                               number + "VALUE= 0 \n" + asked("COMMAND") + number + "VALUE= 15 \n" +
+                               asked("COMMAND") + number + "VALUE= 25 \n" + asked("COMMAND"));
+}
+
+TEST_F(Probe, InvalidTextAnswerIsAskedAgain) {
+  const RunResult result = run("YN\nA,B\n\"A,B\"\nEND\n");
+  EXPECT_EQ(result.status, 0);
+  const std::string yn = asked("TYPE Y OR N...");
+  EXPECT_EQ(result.output, asked("COMMAND") + yn + kRedo + yn + "ANSWER=A,B\n" + asked("COMMAND"));
+}
+
+TEST_F(Probe, OverflowAtAPromptIsAskedAgain) {
+  const RunResult result = run("NUMBER\n1E50\n-7\nEND\n");
+  EXPECT_EQ(result.status, 0);
+  const std::string number = asked("NUMBER");
+  EXPECT_EQ(result.output, asked("COMMAND") + number + "Overflow\n" + kRedo + number +
+                               "VALUE=-7 \n" + asked("COMMAND"));
+}
+
+TEST_F(Probe, EndOfInputAtAPromptIsFatal) {
+  const RunResult result = run("NUMBER\n");
+  EXPECT_EQ(result.status, 255);
+  expect_report(result.output, "Input past end of file", asked("COMMAND") + "NUMBER? ");
+}
+
+TEST_F(Probe, EndOfInputAtTheFirstPrompt) {
+  const RunResult result = run("");
+  EXPECT_EQ(result.status, 255);
+  expect_report(result.output, "Input past end of file", "COMMAND? ");
+}
+
+TEST_F(Probe, ReportAtTheStartOfALineLeavesAnEmptyLine) {
+  // The report's line end comes first: after a complete line it leaves an empty one.
+  const RunResult result = run("READ\n1\n");
+  EXPECT_EQ(result.status, 255);
+  expect_report(result.output, "Bad file name or number", asked("COMMAND") + asked("FILE NUMBER"));
+}
+
+TEST_F(Probe, NormalEndWritesEveryFileCompletely) {
+  const RunResult result =
+      run("OPENOUT\n3\nout.txt\nWRITE\n3\nFIRST LINE\nMANY\n3\nWRITE\n3\nLAST LINE\nEND\n");
+  EXPECT_EQ(result.status, 0);
+  std::string expected = "FIRST LINE\r\n";
+  for (int i = 1; i <= 20000; ++i) {
+    // Four integer positions: from 10000 on the overflow form with its "%".
+    char field[32];
+    std::snprintf(field, sizeof field, i < 10000 ? "%4d.000000\r\n" : "%%%d.000000\r\n", i);
+    expected += field;
+  }
+  expected += "LAST LINE\r\n";
+  const std::string written = dir_.read("out.txt");
+  EXPECT_EQ(written.size(), expected.size());
+  const auto [at, ignored] =
+      std::mismatch(written.begin(), written.end(), expected.begin(), expected.end());
+  EXPECT_TRUE(written == expected) << "first difference at byte " << (at - written.begin());
+}
+
+TEST_F(Probe, ReadsNumbersFromAFile) {
+  dir_.write("data.txt", "1.5\n2.5\r\n,7");
+  const RunResult result =
+      run("OPENIN\n1\ndata.txt\nREAD\n1\nREAD\n1\nREAD\n1\nREAD\n1\nREAD\n1\n");
+  EXPECT_EQ(result.status, 255);
+  const std::string read = asked("COMMAND") + asked("FILE NUMBER");
+  expect_report(result.output, "Input past end of file",
+                asked("COMMAND") + asked("FILE NUMBER") + asked("INPUT FILE") + read +
+                    "READ= 1.5 \n" + read + "READ= 2.5 \n" + read + "READ= 0 \n" + read +
+                    "READ= 7 \n" + read);
+}
+
+struct ErrorCase {
+  const char* answers;
+  const char* message;
+};
+
+TEST_F(Probe, SystemErrorsMapToMessages) {
+  std::filesystem::create_directory(dir_ / "sub");
+  const ErrorCase cases[] = {
+      {"OPENIN\n1\nmissing.txt\n", "File not found"},
+      {"OPENIN\n1\nnodir/missing.txt\n", "Path not found"},
+      {"OPENOUT\n3\nnodir/out.txt\n", "Path not found"},
+      {"OPENOUT\n3\nsub\n", "Path/File access error"},
+      {"OPENIN\n1\nsub\n", "Path/File access error"},
+      {"READ\n1\n", "Bad file name or number"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answers);
+    const RunResult result = run(c.answers);
+    EXPECT_EQ(result.status, 255);
+    EXPECT_NE(result.output.find(std::string("\n") + c.message + " in module PROBE    at address "),
+              std::string::npos)
+        << result.output;
+  }
+}
+
+TEST_F(Probe, DiskFullAtTheFlush) {
+  const RunResult result = run("OPENOUT\n3\n/dev/full\nWRITE\n3\nLINE\nFLUSH\n3\nEND\n");
+  EXPECT_EQ(result.status, 255);
+  const std::string number = asked("FILE NUMBER");
+  expect_report(result.output, "Disk full",
+                asked("COMMAND") + number + asked("OUTPUT FILE") + asked("COMMAND") + number +
+                    asked("LINE") + asked("COMMAND") + number);
+}
+
+TEST_F(Probe, DiskFullAtTheNormalEndIsNoSilentSuccess) {
+  const RunResult result = run("OPENOUT\n3\n/dev/full\nWRITE\n3\nLINE\nEND\n");
+  EXPECT_EQ(result.status, 255);
+  EXPECT_NE(result.output.find("\nDisk full in module PROBE    at address "), std::string::npos)
+      << result.output;
+}
+
+TEST_F(Probe, DiskFullWhileWritingMuchOutput) {
+  const RunResult result = run("OPENOUT\n3\n/dev/full\nMANY\n3\nEND\n");
+  EXPECT_EQ(result.status, 255);
+  const std::string number = asked("FILE NUMBER");
+  expect_report(result.output, "Disk full",
+                asked("COMMAND") + number + asked("OUTPUT FILE") + asked("COMMAND") + number);
+}
+
+TEST_F(Probe, SameOutputTwiceIsRefused) {
+  const RunResult result = run("OPENOUT\n3\nout.txt\nWRITE\n3\nKEPT\nOPENOUT\n2\nout.txt\n");
+  EXPECT_EQ(result.status, 255);
+  EXPECT_NE(result.output.find("\nPath/File access error in module PROBE    at address "),
+            std::string::npos)
+      << result.output;
+  EXPECT_EQ(dir_.read("out.txt"), "KEPT\r\n");  // what was written before the end is kept
+}
+
+TEST_F(Probe, InputNamedAsOutputIsRefusedAndLeftIntact) {
+  dir_.write("data.txt", "1 2 3\r\n");
+  const RunResult result = run("OPENIN\n1\ndata.txt\nOPENOUT\n3\ndata.txt\n");
+  EXPECT_EQ(result.status, 255);
+  const std::string number = asked("FILE NUMBER");
+  expect_report(result.output, "Path/File access error",
+                asked("COMMAND") + number + asked("INPUT FILE") + asked("COMMAND") + number +
+                    asked("OUTPUT FILE"));
+  EXPECT_EQ(dir_.read("data.txt"), "1 2 3\r\n");
+}
+
+TEST_F(Probe, PrinterWritesToThePathInTheEnvironment) {
+  const std::string long_line(100, 'P');
+  const RunResult result = run("OPENOUT\n4\nLPT1:\nWRITE\n4\n" + long_line + "\nEND\n",
+                               {{"SIZEPCA_PRINTER", (dir_ / "printer.txt").string()}});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(dir_.read("printer.txt"),
+            std::string(80, 'P') + "\r\n" + std::string(20, 'P') + "\r\n");
+  EXPECT_FALSE(dir_.exists("lpt1.prn"));
+}
+
+TEST_F(Probe, PrinterWithoutTheSettingIsAFileHere) {
+  const RunResult result = run("OPENOUT\n4\nlpt1:\nWRITE\n4\nREPORT\nEND\n");
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(dir_.read("lpt1.prn"), "REPORT\r\n");
+}
+
+TEST_F(Probe, BreakWhileWaitingAtAPrompt) {
+  testing_support::RunningProgram probe(kProbe, dir_.path());
+  probe.type("OPENOUT\n3\nout.txt\nWRITE\n3\nBEFORE BREAK\n");
+  ASSERT_TRUE(probe.wait_for_output("COMMAND? ", 3, 10s)) << probe.output();
+  std::this_thread::sleep_for(200ms);  // let it reach the read of the next answer
+  probe.send_signal(SIGINT);
+  const std::optional<int> status = probe.wait(10s);
+  ASSERT_TRUE(status.has_value()) << "still running after SIGINT: " << probe.output();
+  EXPECT_EQ(*status, 255);
+  const std::string number = asked("FILE NUMBER");
+  EXPECT_EQ(probe.output(), asked("COMMAND") + number + asked("OUTPUT FILE") + asked("COMMAND") +
+                                number + asked("LINE") + "COMMAND? \n*Break*\n");
+  EXPECT_EQ(dir_.read("out.txt"), "BEFORE BREAK\r\n");
+}
+
+TEST_F(Probe, CommandLine) {
+  const RunResult help = testing_support::run_program(kProbe, "", dir_.path(), {}, {"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.output.find("Usage: textio_probe"), std::string::npos) << help.output;
+  EXPECT_EQ(help.errors, "");
+
+  const RunResult version =
+      testing_support::run_program(kProbe, "", dir_.path(), {}, {"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_NE(version.output.find(SIZEPCA_VERSION), std::string::npos) << version.output;
+  EXPECT_EQ(version.errors, "");
+
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"--bogus"}, {"file.txt"}, {"--help", "--version"}}) {
+    const RunResult wrong =
+        testing_support::run_program(kProbe, "END\n", dir_.path(), {}, arguments);
+    EXPECT_EQ(wrong.status, 2) << arguments[0];
+    EXPECT_EQ(wrong.output, "");
+    EXPECT_NE(wrong.errors.find("Usage: textio_probe"), std::string::npos) << wrong.errors;
+  }
+}
+
+}  // namespace
