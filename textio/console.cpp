@@ -20,7 +20,9 @@ namespace {
 
 enum class Completion { none, file_names };
 
-bool stdin_is_terminal() { return ::isatty(STDIN_FILENO) == 1; }
+bool stdin_is_terminal() {
+  return ::isatty(STDIN_FILENO) == 1;
+}
 
 // Answer lines from a redirected standard input, read in blocks.
 class LineSource {
@@ -104,9 +106,9 @@ void set_up_readline() {
 // One answer line, without its line end; the prompt has already been written to the console.
 std::string read_answer(Completion completion, here where) {
   OutputChannel& screen = console();
-  screen.flush(where);
   std::optional<std::string> line;
   if (interactive()) {
+    screen.flush_before_current_line(where);
     set_up_readline();
     completion_now = completion;
     // Readline redraws the whole line: what was already on it and the prompt.
@@ -122,6 +124,7 @@ std::string read_answer(Completion completion, here where) {
       std::free(typed);
     }
   } else {
+    screen.flush(where);
     line = line_source().next_line();
     check_break();
   }

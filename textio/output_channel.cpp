@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "textio/fatal.hpp"
@@ -18,7 +19,9 @@ OutputChannel::OutputChannel(Device device, int fd, std::string name)
   buffer_.reserve(kBufferSize + 256);
 }
 
-OutputChannel::~OutputChannel() { close_quietly(); }
+OutputChannel::~OutputChannel() {
+  close_quietly();
+}
 
 void OutputChannel::place(std::size_t length, here where) {
   if (device_ == Device::disk || column_ == 0) return;
@@ -106,6 +109,13 @@ bool OutputChannel::write_buffer() noexcept {
 void OutputChannel::flush(here where) {
   if (write_buffer() || device_ == Device::console) return;
   fatal(write_error_message(write_errno_, device_ == Device::printer), where);
+}
+
+void OutputChannel::flush_before_current_line(here where) {
+  // The current line's characters since the last write are the end of the buffer.
+  const std::size_t pending = std::min(current_line_.size(), buffer_.size());
+  buffer_.resize(buffer_.size() - pending);
+  flush(where);
 }
 
 void OutputChannel::close(here where) {

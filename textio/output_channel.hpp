@@ -47,6 +47,10 @@ class OutputChannel {
 
   // Writes out what is buffered; a failing write is fatal with the matching message.
   void flush(here where = here::current());
+  // Writes out what is buffered before the current line and drops the current line's characters
+  // that are still buffered: on the console, the line editor shows them itself with the prompt,
+  // so that nothing appears before it is ready to take the answer.
+  void flush_before_current_line(here where = here::current());
   // Writes out what is buffered and closes the stream; failures are fatal.
   void close(here where = here::current());
   // The same at a fatal end: what can be written is written, failures are ignored.

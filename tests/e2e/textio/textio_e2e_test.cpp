@@ -1,6 +1,10 @@
 // The console-and-file layer as a program has it: prompts and answers from redirected input,
 // the ways of ending, the files and the error messages, through the probe program.
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
@@ -266,6 +270,125 @@ TEST_F(Probe, CommandLine) {
     EXPECT_EQ(wrong.output, "");
     EXPECT_NE(wrong.errors.find("Usage: textio_probe"), std::string::npos) << wrong.errors;
   }
+}
+
+// The probe on a pseudo-terminal, as a user at the keyboard has it: standard input and output
+// both the terminal.
+class TerminalProbe {
+ public:
+  explicit TerminalProbe(const std::filesystem::path& directory) {
+    const std::string executable = testing_support::program_path(kProbe).string();
+    pid_ = ::forkpty(&master_, nullptr, nullptr, nullptr);
+    if (pid_ == 0) {
+      if (::chdir(directory.c_str()) != 0) ::_exit(127);
+      ::execl(executable.c_str(), executable.c_str(), static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+  }
+  ~TerminalProbe() {
+    if (pid_ > 0 && !status_) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+    }
+    if (master_ >= 0) ::close(master_);
+  }
+  bool started() const { return pid_ > 0; }
+
+  // Reads what the terminal shows until it holds `text`; false after `timeout`.
+  bool wait_for(std::string_view text, std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (shown_.find(text) == std::string::npos) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      read_some(20);
+    }
+    return true;
+  }
+  void type(std::string_view keys) {
+    if (::write(master_, keys.data(), keys.size()) != static_cast<ssize_t>(keys.size())) {
+      ADD_FAILURE() << "cannot type on the terminal";
+    }
+  }
+  // The exit status, or nullopt while it still runs after `timeout`.
+  std::optional<int> wait(std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!status_) {
+      read_some(10);  // keep the terminal drained
+      int wait_status = 0;
+      if (::waitpid(pid_, &wait_status, WNOHANG) == pid_) {
+        status_ = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
+      } else if (std::chrono::steady_clock::now() > deadline) {
+        return std::nullopt;
+      }
+    }
+    return status_;
+  }
+  const std::string& shown() const { return shown_; }
+
+ private:
+  void read_some(int milliseconds) {
+    pollfd poll_fd{master_, POLLIN, 0};
+    if (::poll(&poll_fd, 1, milliseconds) > 0 && (poll_fd.revents & POLLIN) != 0) {
+      char block[4096];
+      const ssize_t n = ::read(master_, block, sizeof block);
+      if (n > 0) shown_.append(block, static_cast<std::size_t>(n));
+    }
+  }
+
+  pid_t pid_ = -1;
+  int master_ = -1;
+  std::string shown_;
+  std::optional<int> status_;
+};
+
+TEST(ProbeAtATerminal, ClearsTheScreenAndWaitsForAKeyAfterAFatalError) {
+  TempDir dir;
+  TerminalProbe probe(dir.path());
+  ASSERT_TRUE(probe.started());
+  ASSERT_TRUE(probe.wait_for("COMMAND? ", 10s)) << probe.shown();
+  EXPECT_EQ(probe.shown().rfind("\x1b[H\x1b[2J", 0), 0u) << testing::PrintToString(probe.shown());
+  probe.type("READ\r");
+  ASSERT_TRUE(probe.wait_for("FILE NUMBER? ", 10s)) << probe.shown();
+  probe.type("1\r");
+  // The report, an empty line, the request for a key; the terminal shows LF as CR LF.
+  ASSERT_TRUE(probe.wait_for("Bad file name or number in module PROBE    at address ", 10s))
+      << probe.shown();
+  ASSERT_TRUE(probe.wait_for("\r\n\r\nHit any key to return to system", 10s)) << probe.shown();
+  std::this_thread::sleep_for(1s);  // past the pause: a key typed now is the one it waits for
+  EXPECT_FALSE(probe.wait(100ms).has_value()) << "ended without waiting for a key";
+  probe.type("x");
+  const std::optional<int> status = probe.wait(10s);
+  ASSERT_TRUE(status.has_value()) << probe.shown();
+  EXPECT_EQ(*status, 255);
+}
+
+TEST(ProbeAtATerminal, AnswersAreEchoedByTheTerminalOnly) {
+  TempDir dir;
+  TerminalProbe probe(dir.path());
+  ASSERT_TRUE(probe.started());
+  ASSERT_TRUE(probe.wait_for("COMMAND? ", 10s)) << probe.shown();
+  probe.type("YN\r");
+  ASSERT_TRUE(probe.wait_for("TYPE Y OR N...? ", 10s)) << probe.shown();
+  probe.type("Y\r");
+  ASSERT_TRUE(probe.wait_for("ANSWER=Y", 10s)) << probe.shown();
+  probe.type("END\r");
+  const std::optional<int> status = probe.wait(10s);
+  ASSERT_TRUE(status.has_value()) << probe.shown();
+  EXPECT_EQ(*status, 0);
+  // What was typed shows once, and no empty line follows an answer.
+  // Each prompt and each answer shows once: the prompt appears when the line editor is ready,
+  // so the terminal's own echo never shows an answer beside the editor's.
+  const auto count = [&](std::string_view part) {
+    int n = 0;
+    for (auto at = probe.shown().find(part); at != std::string::npos;
+         at = probe.shown().find(part, at + 1)) {
+      ++n;
+    }
+    return n;
+  };
+  EXPECT_EQ(count("COMMAND? "), 2) << testing::PrintToString(probe.shown());
+  EXPECT_EQ(count("TYPE Y OR N...? "), 1) << testing::PrintToString(probe.shown());
+  EXPECT_EQ(count("YN"), 1) << testing::PrintToString(probe.shown());
+  EXPECT_EQ(count("END"), 1) << testing::PrintToString(probe.shown());
 }
 
 }  // namespace
