@@ -1,7 +1,9 @@
 #include "textio/console.hpp"
 
+#include <poll.h>
 #include <readline/history.h>
 #include <readline/readline.h>
+#include <signal.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -24,6 +26,23 @@ bool stdin_is_terminal() {
   return ::isatty(STDIN_FILENO) == 1;
 }
 
+// Waits until standard input can be read; false when Ctrl+C has been pressed. SIGINT is let
+// through only during the wait itself, so that one arriving just before the wait still ends it
+// instead of leaving the program blocked in a read until the next line comes.
+bool wait_for_input() {
+  sigset_t interrupt;
+  sigset_t previous;
+  sigemptyset(&interrupt);
+  sigaddset(&interrupt, SIGINT);
+  ::sigprocmask(SIG_BLOCK, &interrupt, &previous);
+  while (!break_requested()) {
+    pollfd input{STDIN_FILENO, POLLIN, 0};
+    if (::ppoll(&input, 1, nullptr, &previous) >= 0 || errno != EINTR) break;
+  }
+  ::sigprocmask(SIG_SETMASK, &previous, nullptr);
+  return !break_requested();
+}
+
 // Answer lines from a redirected standard input, read in blocks.
 class LineSource {
  public:
@@ -44,6 +63,7 @@ class LineSource {
         scanned_ = 0;
         return line;
       }
+      if (!wait_for_input()) check_break();
       char block[4096];
       const ssize_t n = ::read(STDIN_FILENO, block, sizeof block);
       if (n < 0 && errno == EINTR) {
@@ -80,6 +100,7 @@ char** complete(const char*, int, int) {
 // Reads keys for readline; Ctrl+C makes the read return so that the break is taken at once.
 int read_key(FILE*) {
   for (;;) {
+    if (!wait_for_input()) return EOF;
     unsigned char c;
     const ssize_t n = ::read(STDIN_FILENO, &c, 1);
     if (n == 1) return c;
