@@ -15,7 +15,10 @@ using here = std::source_location;
 
 // A count or subscript as a whole number: rounded to the nearest, halves to even.
 inline long round_subscript(float value) {
-  return std::isfinite(value) ? std::lrint(value) : -1;
+  // Beyond any bound either way; lrint is only defined for values that fit a long.
+  if (!std::isfinite(value)) return -1;
+  if (std::fabs(value) >= 1e9f) return value < 0 ? -1 : 1000000000L;
+  return std::lrint(value);
 }
 
 // The number of passes of a counting loop from 1 to `limit` (the limit taken once).

@@ -15,7 +15,7 @@ constexpr std::size_t kBufferSize = 1 << 16;
 }
 
 OutputChannel::OutputChannel(Device device, int fd, std::string name)
-    : device_(device), fd_(fd), name_(std::move(name)) {
+    : device_(device), fd_(fd), name_(std::move(name)), terminal_(::isatty(fd) == 1) {
   buffer_.reserve(kBufferSize + 256);
 }
 
@@ -54,7 +54,8 @@ void OutputChannel::end_line(here where) {
   buffer_ += device_ == Device::console ? "\n" : "\r\n";
   column_ = 0;
   current_line_.clear();
-  if (buffer_.size() >= kBufferSize) flush(where);
+  // A terminal shows each line as it is finished, so the user sees where a long step stands.
+  if (buffer_.size() >= kBufferSize || (device_ == Device::console && terminal_)) flush(where);
 }
 
 void OutputChannel::answer_ended() {

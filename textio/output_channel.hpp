@@ -69,6 +69,7 @@ class OutputChannel {
   std::string current_line_;
   int column_ = 0;
   int write_errno_ = 0;
+  bool terminal_ = false;
 };
 
 }  // namespace textio
