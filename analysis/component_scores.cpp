@@ -4,6 +4,7 @@
 #include "analysis/channels.hpp"
 #include "analysis/computations.hpp"
 #include "analysis/dialogue.hpp"
+#include "analysis/kernels.hpp"
 #include "analysis/stages.hpp"
 #include "textio/arith.hpp"
 
@@ -19,11 +20,7 @@ void accumulate_scores(const Matrix& z, const Matrix& v, Matrix& s, int rows, in
   for (int i = 1; i <= rows; ++i) {
     const float* zi = z.row(i);
     float* si = s.row(i);
-    for (int l = 1; l <= cols; ++l) {
-      const double zil = zi[l];
-      const float* vl = v.row(l);
-      for (int j = first; j <= cols; ++j) si[j] = static_cast<float>(zil * vl[j] + si[j]);
-    }
+    for (int l = 1; l <= cols; ++l) add_scaled(si, v.row(l), zi[l], first, cols);
     textio::check_break();
   }
   for (int i = 1; i <= rows; ++i) {

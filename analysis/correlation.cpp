@@ -1,10 +1,12 @@
 // Column statistics, standardization and the correlation matrix, with its printout and file.
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "analysis/channels.hpp"
 #include "analysis/computations.hpp"
+#include "analysis/kernels.hpp"
 #include "analysis/stages.hpp"
 #include "textio/arith.hpp"
 
@@ -106,25 +108,33 @@ void form_correlations(Run& run) {
       sum_squares[k] = store(double(z[k]) * z[k] + sum_squares[k]);
     }
   }
-  std::vector<float> cross(cols + 1);
-  for (int j = 1; j <= cols - 1; ++j) {
+  // The sums of products of a block of variables j are formed in one pass over the data, so the
+  // data are read once per block rather than once per variable.
+  constexpr int kBlock = 32;
+  const std::size_t stride = static_cast<std::size_t>(cols) + 1;
+  std::vector<float> cross(kBlock * stride);
+  for (int first = 1; first <= cols - 1; first += kBlock) {
+    const int last = std::min(first + kBlock - 1, cols - 1);
     std::fill(cross.begin(), cross.end(), 0.0f);
     for (int i = 1; i <= rows; ++i) {
       const float* z = run.data.row(i);
-      const double zj = z[j];
-      float* c = cross.data();
-      for (int k = j + 1; k <= cols; ++k) c[k] = static_cast<float>(zj * z[k] + c[k]);
+      for (int j = first; j <= last; ++j) {
+        add_scaled(cross.data() + (j - first) * stride, z, z[j], j + 1, cols);
+      }
     }
-    for (int k = j + 1; k <= cols; ++k) {
-      if (!std::isfinite(cross[k])) textio::fatal(textio::msg::overflow);
-      const float vx = store(sum_squares[j] - divide(double(sum[j]) * sum[j], r));
-      const float vy = store(sum_squares[k] - divide(double(sum[k]) * sum[k], r));
-      const float cxy = store(cross[k] - divide(double(sum[j]) * sum[k], r));
-      const float correlation = store(divide(cxy, textio::square_root(double(vx) * vy)));
-      run.work(static_cast<float>(j), static_cast<float>(k)) = correlation;
-      run.work(static_cast<float>(k), static_cast<float>(j)) = correlation;
+    for (int j = first; j <= last; ++j) {
+      const float* products = cross.data() + (j - first) * stride;
+      for (int k = j + 1; k <= cols; ++k) {
+        if (!std::isfinite(products[k])) textio::fatal(textio::msg::overflow);
+        const float vx = store(sum_squares[j] - divide(double(sum[j]) * sum[j], r));
+        const float vy = store(sum_squares[k] - divide(double(sum[k]) * sum[k], r));
+        const float cxy = store(products[k] - divide(double(sum[j]) * sum[k], r));
+        const float correlation = store(divide(cxy, textio::square_root(double(vx) * vy)));
+        run.work(static_cast<float>(j), static_cast<float>(k)) = correlation;
+        run.work(static_cast<float>(k), static_cast<float>(j)) = correlation;
+      }
+      run.work(static_cast<float>(j), static_cast<float>(j)) = 1;
     }
-    run.work(static_cast<float>(j), static_cast<float>(j)) = 1;
     textio::check_break();
   }
   run.work(run.C, run.C) = 1;

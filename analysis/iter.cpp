@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "analysis/channels.hpp"
+#include "analysis/kernels.hpp"
 #include "analysis/stages.hpp"
 #include "textio/arith.hpp"
 
@@ -52,10 +53,7 @@ void multiply(const std::vector<float>& transposed, const std::vector<float>& x,
   const std::size_t stride = static_cast<std::size_t>(cols) + 1;
   std::fill(y.begin(), y.end(), 0.0f);
   for (int j = 1; j <= cols; ++j) {
-    const double xj = x[j];
-    const float* column = transposed.data() + static_cast<std::size_t>(j) * stride;
-    float* yv = y.data();
-    for (int i = 1; i <= cols; ++i) yv[i] = static_cast<float>(double(column[i]) * xj + yv[i]);
+    add_scaled(y.data(), transposed.data() + static_cast<std::size_t>(j) * stride, x[j], 1, cols);
   }
   for (int i = 1; i <= cols; ++i) store(y[i]);  // a diverging product is "Overflow"
 }

@@ -4,6 +4,7 @@
 #include "analysis/channels.hpp"
 #include "analysis/computations.hpp"
 #include "analysis/dialogue.hpp"
+#include "analysis/kernels.hpp"
 #include "analysis/stages.hpp"
 #include "textio/arith.hpp"
 
@@ -145,11 +146,7 @@ void form_loadings(Run& run) {
   }
   for (int l = 1; l <= cols; ++l) {
     float* row = loadings.row(l);
-    for (int m = 1; m <= cols; ++m) {
-      const double vlm = run.vectors.at(l, m);
-      const float* dm = d.row(m);
-      for (int i = 1; i <= cols; ++i) row[i] = static_cast<float>(vlm * dm[i] + row[i]);
-    }
+    for (int m = 1; m <= cols; ++m) add_scaled(row, d.row(m), run.vectors.at(l, m), 1, cols);
   }
 }
 

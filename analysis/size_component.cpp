@@ -1,4 +1,5 @@
 // The isometric size component, and the projection that removes its direction.
+#include "analysis/kernels.hpp"
 #include "analysis/stages.hpp"
 #include "textio/arith.hpp"
 
@@ -41,20 +42,12 @@ void project_out_size(Run& run) {
   // W = RQ, then A = QW; every sum runs over m in ascending order, for all j at once.
   for (int i = 1; i <= cols; ++i) {
     float* wi = w.row(i);
-    for (int m = 1; m <= cols; ++m) {
-      const double aim = a.at(i, m);
-      const float* qm = q.row(m);
-      for (int j = 1; j <= cols; ++j) wi[j] = static_cast<float>(aim * qm[j] + wi[j]);
-    }
+    for (int m = 1; m <= cols; ++m) add_scaled(wi, q.row(m), a.at(i, m), 1, cols);
   }
   a.fill(0);
   for (int i = 1; i <= cols; ++i) {
     float* ai = a.row(i);
-    for (int m = 1; m <= cols; ++m) {
-      const double qim = q.at(i, m);
-      const float* wm = w.row(m);
-      for (int j = 1; j <= cols; ++j) ai[j] = static_cast<float>(qim * wm[j] + ai[j]);
-    }
+    for (int m = 1; m <= cols; ++m) add_scaled(ai, w.row(m), q.at(i, m), 1, cols);
   }
   for (int i = 1; i <= cols; ++i) {
     for (int j = 1; j <= cols; ++j) store(a.at(i, j));  // a sum that overflowed is "Overflow"

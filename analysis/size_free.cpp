@@ -5,6 +5,7 @@
 #include "analysis/channels.hpp"
 #include "analysis/computations.hpp"
 #include "analysis/dialogue.hpp"
+#include "analysis/kernels.hpp"
 #include "analysis/stages.hpp"
 #include "textio/arith.hpp"
 
@@ -80,11 +81,8 @@ void rebuild_without_size(Run& run) {
     float* yi = y.row(i);
     for (int j = 1; j <= cols; ++j) yi[j] = 0;
     const float* si = run.work.row(i);
-    for (int l = 2; l <= cols; ++l) {
-      const double sil = si[l];
-      const float* vl = by_component.data() + l * stride;
-      for (int j = 1; j <= cols; ++j) yi[j] = static_cast<float>(sil * vl[j] + yi[j]);
-    }
+    for (int l = 2; l <= cols; ++l)
+      add_scaled(yi, by_component.data() + l * stride, si[l], 1, cols);
     for (int j = 1; j <= cols; ++j) store(yi[j]);  // an overflowed sum is "Overflow"
     textio::check_break();
   }

@@ -1,0 +1,12 @@
+#include "analysis/kernels.hpp"
+
+namespace analysis {
+
+// A copy for processors with AVX2 and a baseline one, chosen when the program starts. Neither
+// fuses the multiply and the add (-ffp-contract=off), so both round as the scalar loop does.
+__attribute__((target_clones("avx2", "default"))) void add_scaled(float* y, const float* x,
+                                                                  double a, int first, int last) {
+  for (int j = first; j <= last; ++j) y[j] = static_cast<float>(a * x[j] + y[j]);
+}
+
+}  // namespace analysis

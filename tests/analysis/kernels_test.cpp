@@ -1,0 +1,54 @@
+// The vectorised inner loop of the matrix products rounds every sum exactly as the scalar loop
+// written out term by term does.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "analysis/kernels.hpp"
+
+namespace {
+
+// The loop as the arithmetic rules state it, kept scalar so that no vector unit takes part.
+__attribute__((optimize("no-tree-vectorize"))) void add_scaled_plainly(float* y, const float* x,
+                                                                       double a, int first,
+                                                                       int last) {
+  for (int j = first; j <= last; ++j) {
+    const double sum = a * static_cast<double>(x[j]) + static_cast<double>(y[j]);
+    y[j] = static_cast<float>(sum);
+  }
+}
+
+TEST(AddScaled, SameBitsAsThePlainLoop) {
+  std::mt19937 random(7);
+  std::uniform_real_distribution<float> value(-3.0f, 3.0f);
+  std::uniform_int_distribution<int> exponent(-30, 30);
+  for (int length : {1, 2, 3, 7, 8, 9, 31, 200, 1001}) {
+    std::vector<float> x(length + 1), vectorised(length + 1), plain(length + 1);
+    for (int j = 0; j <= length; ++j) {
+      x[j] = std::ldexp(value(random), exponent(random));
+      vectorised[j] = plain[j] = std::ldexp(value(random), exponent(random));
+    }
+    // Many terms into the same sums, as a product accumulates them.
+    for (int term = 0; term < 50; ++term) {
+      const double a = std::ldexp(static_cast<double>(value(random)), exponent(random));
+      analysis::add_scaled(vectorised.data(), x.data(), a, 1, length);
+      add_scaled_plainly(plain.data(), x.data(), a, 1, length);
+    }
+    for (int j = 0; j <= length; ++j) {
+      ASSERT_EQ(std::bit_cast<std::uint32_t>(vectorised[j]), std::bit_cast<std::uint32_t>(plain[j]))
+          << "length " << length << ", element " << j;
+    }
+  }
+}
+
+TEST(AddScaled, LeavesElementsOutsideTheRangeAlone) {
+  std::vector<float> y(10, 5.0f), x(10, 1.0f);
+  analysis::add_scaled(y.data(), x.data(), 2.0, 3, 6);
+  EXPECT_EQ(y, (std::vector<float>{5, 5, 5, 7, 7, 7, 7, 5, 5, 5}));
+}
+
+}  // namespace
