@@ -3,6 +3,7 @@
 // built from the dialogue's rules and from an independent analysis of the same data.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <ostream>
@@ -367,7 +368,7 @@ void analysis_dialogue(Dialogue& d, Files& f, const Analysis& a, const Answers& 
     d.both(" -USE SCORECUT.EXE TO EXTRACT THE RELEVANT COMPONENTS.");
     for (int i = 0; i < R; ++i) {
       for (int j = 0; j < C; ++j) {
-        if (j >= K)
+        if (j >= std::max(K, 1))
           f.scores.line(" 0 ");  // components not extracted score exactly zero
         else
           f.scores.number(a.S[i][j]).end();
@@ -564,6 +565,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"ScalingAnswerEmpty", kThree, 3, with(count(3), "")},
         Case{"FewerComponents", kThree, 2, with(count(2))},
         Case{"SizeComponentOnly", kThree, 1, with(count(1))},
+        // No component number equals 0: every component is listed with its table.
+        Case{"ZeroComponents", kThree, 0, with(count(0))},
         // More than C is refused, as often as it is typed.
         Case{"CountAboveMaximumAskedAgain", kThree, 3, with({"4", "7", "3"})},
         // "N" only declines; "n" and "NO" print and save.
@@ -692,6 +695,31 @@ INSTANTIATE_TEST_SUITE_P(
                       HelpCase{"AllPagesTwice", {{"C", "C", "C"}, {"", "q", "X"}}, "C"},
                       HelpCase{"QuitAtEachPause", {{"Q"}, {"C", "Q"}, {"C", "C", "Q"}}, "C"}),
     [](const auto& test) { return std::string(test.param.name); });
+
+// "P" routes the report to the printer, here the file named by SIZEPCA_PRINTER.
+TEST(Shapepc, ReportToPrinter) {
+  TempDir dir;
+  Dialogue d;
+  banner(d);
+  help_choice(d, "C");
+  d.screen.line().line().line().line("OUTPUT ROUTING SUBROUTINE").line().line();
+  d.screen.line("DO YOU WANT TO ROUTE OUTPUT TO A FILE OR THE PRINTER?")
+      .line("[NOTE A PRINTER MUST BE ATTACHED AND TURNED ON!]");
+  d.ask("TYPE F OR P...", "P");
+  d.screen.line().line().line("OUTPUT ROUTED TO THE LINE PRINTER.").line().line().line();
+  d.report.spacer(3).spacer(3);
+  d.report.spacer(10).spacer(10).line(kTitle).line(kTitleRule).spacer(10).spacer(10);
+  d.report.described(2).described(3).described(3).spacer(8);
+  d.ask("SPECIFY THE NAME OF THE DATA FILE...", "none.dat");
+  d.screen.fatal("File not found");
+
+  const RunResult result = testing_support::run_program(
+      "shapepc", d.answers, dir.path(), {{"SIZEPCA_PRINTER", (dir / "printer.out").string()}});
+  EXPECT_EQ(result.status, 255);
+  EXPECT_TRUE(matches(result.output, d.screen));
+  EXPECT_TRUE(matches(dir.read("printer.out"), d.report));
+  EXPECT_FALSE(dir.exists("lpt1.prn"));
+}
 
 // Failures: the fatal-error report after the step that fails, exit status 255, and the report
 // holding what was written before.

@@ -1,0 +1,136 @@
+// Size-projection runs set up from data without their dialogue: the example data sets, the stages
+// up to the correlation matrix, and an eigensolver from LAPACK to check what iter finds.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "analysis/computations.hpp"
+#include "analysis/run.hpp"
+#include "analysis/stages.hpp"
+#include "tests/support/run_program.hpp"
+#include "textio/files.hpp"
+
+extern "C" void dsyev_(const char* jobz, const char* uplo, const int* n, double* a, const int* lda,
+                       double* w, double* work, const int* lwork, int* info);
+
+namespace size_projection_tests {
+
+using Rows = std::vector<std::vector<double>>;
+
+// An example data set of the repository, one observation a line.
+inline Rows example(const std::string& name) {
+  const auto path =
+      std::filesystem::path(__FILE__).parent_path() / ".." / ".." / "examples" / (name + ".dat");
+  std::ifstream file(path);
+  Rows rows;
+  std::string line;
+  while (std::getline(file, line)) {
+    std::vector<double> row;
+    std::size_t at = 0;
+    while (at < line.size()) {
+      std::size_t used = 0;
+      const std::string rest = line.substr(at);
+      if (rest.find_first_not_of(" \r") == std::string::npos) break;
+      row.push_back(std::stod(rest, &used));
+      at += used;
+    }
+    if (!row.empty()) rows.push_back(row);
+  }
+  return rows;
+}
+
+inline const std::vector<std::string>& example_names() {
+  static const std::vector<std::string> names = {"crabs", "iris", "trees"};
+  return names;
+}
+
+// A run whose storage is sized from the data and whose data matrix holds their logs, with the
+// report channel open on a file of its own (iter writes to it when a root does not converge).
+class Prepared {
+ public:
+  Prepared(const Rows& data, float k)
+      : run_(std::make_unique<analysis::Run>(analysis::kSizeProjection)) {
+    analysis::Run& run = *run_;
+    run.R = static_cast<float>(data.size());
+    run.C = static_cast<float>(data[0].size());
+    run.K = k;
+    analysis::size_storage(run);
+    for (std::size_t i = 0; i < data.size(); ++i) {
+      for (std::size_t j = 0; j < data[i].size(); ++j) {
+        run.data.at(static_cast<int>(i) + 1, static_cast<int>(j) + 1) =
+            static_cast<float>(std::log(double(static_cast<float>(data[i][j]))));
+      }
+    }
+    textio::open_output(analysis::kReportFile, (dir_ / "report.txt").string());
+    run.root = 1;
+    run.tolerance = 0.00001f;
+  }
+  ~Prepared() { textio::close_all_files_quietly(); }
+  Prepared(const Prepared&) = delete;
+  Prepared& operator=(const Prepared&) = delete;
+
+  analysis::Run& run() { return *run_; }
+  int cols() const { return static_cast<int>(run_->C); }
+  int rows() const { return static_cast<int>(run_->R); }
+
+  // Standardized logs and the correlation matrix.
+  void correlate() {
+    analysis::standardize(*run_);
+    analysis::form_correlations(*run_);
+  }
+  // The size component and the projected matrix QRQ, which is returned.
+  Rows project() {
+    analysis::set_size_component(*run_);
+    analysis::project_out_size(*run_);
+    Rows qrq(cols(), std::vector<double>(cols()));
+    for (int i = 1; i <= cols(); ++i)
+      for (int j = 1; j <= cols(); ++j) qrq[i - 1][j - 1] = run_->work.at(i, j);
+    return qrq;
+  }
+
+ private:
+  testing_support::TempDir dir_;
+  std::unique_ptr<analysis::Run> run_;
+};
+
+struct Eigenpair {
+  double value;
+  std::vector<double> vector;  // unit length, first element positive
+};
+
+// Eigenpairs of a symmetric matrix from LAPACK, largest magnitude first.
+inline std::vector<Eigenpair> eigenpairs(const Rows& m) {
+  const int n = static_cast<int>(m.size());
+  std::vector<double> a(static_cast<std::size_t>(n) * n), w(n);
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j < n; ++j) a[static_cast<std::size_t>(j) * n + i] = m[i][j];
+  int lwork = -1, info = 0;
+  double size = 0;
+  dsyev_("V", "U", &n, a.data(), &n, w.data(), &size, &lwork, &info);
+  lwork = static_cast<int>(size);
+  std::vector<double> work(lwork);
+  dsyev_("V", "U", &n, a.data(), &n, w.data(), work.data(), &lwork, &info);
+  EXPECT_EQ(info, 0);
+  std::vector<Eigenpair> pairs;
+  for (int k = 0; k < n; ++k) {
+    Eigenpair p{w[k], {}};
+    for (int i = 0; i < n; ++i) p.vector.push_back(a[static_cast<std::size_t>(k) * n + i]);
+    if (p.vector[0] < 0)
+      for (double& x : p.vector) x = -x;
+    pairs.push_back(p);
+  }
+  std::sort(pairs.begin(), pairs.end(), [](const Eigenpair& x, const Eigenpair& y) {
+    return std::fabs(x.value) > std::fabs(y.value);
+  });
+  return pairs;
+}
+
+}  // namespace size_projection_tests
