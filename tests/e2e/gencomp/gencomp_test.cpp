@@ -1,0 +1,357 @@
+// GENCOMP run as a user runs it: answers on standard input, the data in a directory of its own.
+// The console transcript, the report and the files are compared with text built from the
+// dialogue's rules line by line, with the numbers worked out by the test itself.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tests/e2e/gencomp/expected_text.hpp"
+#include "tests/e2e/gencomp/reference.hpp"
+#include "tests/support/run_program.hpp"
+#include "textio/number_format.hpp"
+
+namespace {
+
+using gencomp_e2e::Analysis;
+using gencomp_e2e::Expected;
+using gencomp_e2e::FloatRows;
+using testing_support::RunResult;
+using testing_support::TempDir;
+
+constexpr std::string_view kTitle = "PRINCIPAL COMPONENT ANALYSIS: SIZE-CONSTRAINED METHOD";
+constexpr std::string_view kUnderline = "========= ========= ========";
+
+// Seven individuals measured on four variables.
+const FloatRows kData = {{12.1f, 8.3f, 4.2f, 20.5f}, {14.6f, 9.1f, 5.0f, 24.8f},
+                         {10.2f, 7.7f, 3.6f, 17.9f}, {16.3f, 10.4f, 5.9f, 27.2f},
+                         {13.0f, 8.0f, 4.8f, 22.1f}, {11.5f, 8.9f, 3.9f, 19.0f},
+                         {15.2f, 9.6f, 5.6f, 26.4f}};
+
+constexpr std::string_view kDataText =
+    "12.1 8.3 4.2 20.5\r\n14.6 9.1 5.0 24.8\r\n10.2 7.7 3.6 17.9\r\n16.3 10.4 5.9 27.2\r\n"
+    "13.0 8.0 4.8 22.1\r\n11.5 8.9 3.9 19.0\r\n15.2 9.6 5.6 26.4\r\n";
+
+std::string answers(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  return text;
+}
+
+// The lines of a matrix text file: one value per line in the free format, CR LF.
+std::string value_lines(const FloatRows& rows) {
+  std::string text;
+  for (const auto& row : rows) {
+    for (float value : row) text += textio::free_format(value) + "\r\n";
+  }
+  return text;
+}
+
+// Banner and help choice with an answer that is not "H".
+void banner_and_choice(Expected& x) {
+  x.screen.line().line().line(kTitle).line(kUnderline).line().line();
+  x.screen.line("TYPE H FOR HELP, OTHERWISE TYPE C.")
+      .prompt("[please respond with CAPITAL letters]...");
+}
+
+void route_to_file(Expected& x, std::string_view name) {
+  x.screen.line().line().line("OUTPUT ROUTING SUBROUTINE").line().line();
+  x.screen.line("DO YOU WANT TO ROUTE OUTPUT TO A FILE OR THE PRINTER?");
+  x.screen.line("[NOTE A PRINTER MUST BE ATTACHED AND TURNED ON!]");
+  x.screen.prompt("TYPE F OR P...").line().prompt("SPECIFY THE OUTPUT FILE NAME...");
+  x.screen.line().text("OUTPUT TO BE SAVED IN FILE: ").text(name).end();
+  x.report.spacer(3).spacer(3);
+  x.screen.line().line();
+}
+
+void report_header(Expected& x) {
+  x.report.spacer(10).spacer(10).line(kTitle).line(kUnderline).spacer(10).spacer(10);
+}
+
+void data_input(Expected& x, std::string_view name, int rows, int cols) {
+  x.screen.prompt("SPECIFY THE NAME OF THE DATA FILE...");
+  x.screen.line("WHAT ARE THE R BY C DIMENSIONS OF THE DATA FILE?");
+  x.screen.prompt("THE NUMBER OF ROWS IS...").prompt("THE NUMBER OF COLUMNS IS...").line();
+  x.report.spacer(9).text("DATA WERE READ FROM FILE: ").text(name).text(" AS ");
+  x.report.number(static_cast<float>(rows)).text(" ROWS").end();
+  x.report.text("AND ").number(static_cast<float>(cols)).text(" COLUMNS.").end().spacer(9);
+}
+
+void correlation(Expected& x, const Analysis& a, bool print, std::string_view file) {
+  x.screen.line("DO YOU WANT TO PRINT THE CORRELATION MATRIX?").prompt("TYPE Y OR N...");
+  x.screen.line("DO YOU WANT TO SAVE THIS MATRIX?").prompt("TYPE Y OR N...");
+  if (!file.empty()) x.screen.prompt("SPECIFY THE FILE WHERE YOU WANT THE MATRIX SAVED...");
+  if (print) {
+    x.screen.line();
+    x.report.spacer(7);
+    x.both("THE FOLLOWING MATRIX HAS BEEN USED IN THE ANALYSIS:");
+    x.screen.line();
+    x.report.spacer(8);
+    for (const auto& row : a.correlations) {
+      for (float value : row) {
+        x.screen.text("  ").number(value, "##.####");
+        x.report.text("  ").number(value, "##.####");
+      }
+      x.screen.end();
+      x.report.line("         ");
+    }
+    x.screen.line();
+    x.report.spacer(9);
+  }
+  if (!file.empty()) {
+    x.screen.line();
+    x.report.spacer(9);
+    for (auto* channel : {&x.screen, &x.report}) {
+      channel->text("THE MATRIX HAS BEEN WRITTEN TO THE FILE: ").text(file).end();
+    }
+    x.screen.line();
+    x.report.spacer(9);
+  }
+}
+
+void component_count(Expected& x, int cols, std::string_view scores_file) {
+  x.screen.line().line("HOW MANY COMPONENTS DO YOU WANT TO EXTRACT?");
+  x.screen.text("THE USUAL NUMBER (AND THE MAXIMUM) IS ")
+      .number(static_cast<float>(cols))
+      .prompt(" ...");
+  x.screen.line("DO YOU WANT TO SAVE THE COMPONENT SCORES IN A FILE?").prompt("TYPE Y OR N...");
+  if (!scores_file.empty()) x.screen.prompt("SPECIFY THE FILE WHERE YOU WANT THE SCORES SAVED...");
+}
+
+// The results report for a K that is a whole number from 1 to 4 (no pause is reached).
+void results(Expected& x, const Analysis& a) {
+  x.screen.line().line().line("PRINCIPAL COMPONENT ANALYSIS RESULTS:");
+  x.screen.line("========= ========= ======== =======").line().line();
+  x.screen.line("NOTE: THE FIRST COMPONENT IS THE ISOMETRIC SIZE COMPONENT").line("----").line();
+  x.report.spacer(9).spacer(9).line("PRINCIPAL COMPONENT ANALYSIS RESULTS:");
+  x.report.line("========= ========= ======== =======").spacer(9).spacer(9);
+  x.report.line("NOTE: THE FIRST COMPONENT IS THE ISOMETRIC SIZE COMPONENT").line("----").spacer(9);
+  if (a.k != static_cast<float>(a.cols)) {
+    x.report.line("ALSO NOTE: ").text("  THAT ONLY ").number(a.k);
+    x.report.text(" DIMENSIONS/COMPONENTS WERE SELECTED.").end().spacer(10);
+  }
+  for (int j = 1; j <= a.cols; ++j) {
+    const auto jf = static_cast<float>(j);
+    for (auto* channel : {&x.screen, &x.report}) {
+      channel->text("EIGENVALUE ").number(jf).text(" = ").number(a.eigenvalues[j - 1]).text(" OR ");
+      channel->number(a.percent[j - 1]).text("  %").end();
+    }
+    x.both("----------");
+    for (auto* channel : {&x.screen, &x.report}) {
+      channel->text("CUMULATIVE % = ").number(a.cumulative[j - 1]).end();
+    }
+    x.screen.line();
+    x.report.spacer(9);
+    for (auto* channel : {&x.screen, &x.report}) {
+      channel->text("EIGENVECTOR ").number(jf).text("   COMPONENT   ").text("  % OF TOTAL").end();
+    }
+    x.screen.text(std::string(15, ' ')).text("    LOADINGS    ").text("   VARIANCE ").end();
+    x.report.text(std::string(14, ' ')).text("    LOADINGS    ").text("   VARIANCE ").end();
+    for (auto* channel : {&x.screen, &x.report}) {
+      channel->text("-----------    ").text("   ---------     ").text("------------").end();
+    }
+    for (int i = 1; i <= a.cols; ++i) {
+      const double element = a.vectors[i - 1][j - 1];
+      const auto share = static_cast<float>(element * element * a.percent[j - 1]);
+      for (auto* channel : {&x.screen, &x.report}) {
+        channel->text("  ").number(a.vectors[i - 1][j - 1], "##.######").text("       ");
+        channel->number(a.loadings[i - 1][j - 1], "##.######").text("      ");
+        channel->number(share, "##.######").end();
+      }
+    }
+    x.screen.line().line();
+    x.report.spacer(9).spacer(9);
+    if (jf == a.k) break;
+  }
+}
+
+// The scores for a K that is a whole number from 1 to 4 (no pause is reached).
+void scores(Expected& x, const Analysis& a, std::string_view file) {
+  x.screen.line("COMPONENT SCORES:").line("--------- ------").line();
+  x.report.line("COMPONENT SCORES:").line("--------- ------").spacer(9);
+  for (int j = 1; j <= a.cols; ++j) {
+    const auto jf = static_cast<float>(j);
+    x.screen.line().text("COMPONENT").number(jf).end().line("---------").line();
+    x.report.spacer(7).text("COMPONENT ").number(jf).end().line("--------- ").spacer(10);
+    for (int i = 1; i <= a.rows; ++i) {
+      x.screen.text("  ").number(a.scores[i - 1][j - 1], "####.######");
+      x.report.text("  ").number(a.scores[i - 1][j - 1], "####.######");
+    }
+    x.screen.end().line();
+    x.report.line("  ").spacer(2);
+    if (jf == a.k) break;
+  }
+  if (file.empty()) return;
+  x.screen.line().text("THE COMPONENT SCORES HAVE BEEN WRITTEN TO THE FILE:").text(file).end();
+  x.screen.line(" AS A STRING OF NUMBERS BY ROWS (I.E., ALL SCORES FOR");
+  x.screen.line(" OBSERVATION i THEN OBSERVATION i+1 AND SO ON).");
+  x.report.spacer(2).text("THE COMPONENT SCORES HAVE BEEN WRITTEN TO THE FILE: ").text(file).end();
+  x.report.line(" AS A STRING OF NUMBERS BY ROWS (I.E., ALL SCORES FOR");
+  x.report.line(" OBSERVATION i THEN OBSERVATION i+1 AND SO ON).");
+  x.both(" ALSO NOTE: ALL COMPONENT SCORES ARE WRITTEN TO THE FILE");
+  x.both(" INCLUDING ZEROES FOR OMITTED COMPONENTS.");
+  x.both(" -- USE SCORECUT.EXE TO EXTRACT THE RELEVANT COMPONENTS.");
+}
+
+// The size-free stage with its questions answered "Y" (calculate), "Y" (save); `scaled` as the
+// scaling answer decides; every pause answered with a continue answer other than "Q".
+void size_free(Expected& x, const Analysis& a, bool scaled, std::string_view file) {
+  x.screen.line();
+  x.screen.line("DO YOU WANT TO CALCULATE THE SIZE-FREE DATA?").line();
+  x.screen.line("PLEASE NOTE: THIS IS AN EXPERIMENTAL OPTION ONLY; AND").line("------ ---- ");
+  x.screen.line("THIS OPTION IS NOT ADVISED IF AN EIGENVALUE");
+  x.screen.line("APPROXIMATES ZERO (I.E., 1. e-8; check values above).").prompt("TYPE Y OR N...");
+  x.screen.line("DO YOU WANT TO SAVE THE SIZE-FREE RAW DATA?").prompt("TYPE Y OR N...");
+  x.screen.line("DO YOU WANT THE SIZE-FREE DATA SCALED TO THE ORIGINAL MEAN");
+  x.screen.prompt(" AND THE RESIDUAL VARIANCE?  TYPE Y OR N...");
+  x.screen.prompt("SPECIFY THE FILE WHERE YOU WANT THE SIZE-FREE DATA SAVED...");
+  x.screen.line();
+  x.report.spacer(5).spacer(5);
+  x.screen.line();
+  if (scaled) {
+    x.both("THE SCALED SIZE-FREE DATA ARE: ");
+    x.both("--- ------ ---- ---- ---- --- ");
+    x.screen.line();
+    x.report.spacer(4);
+  } else {
+    x.both("THE SIZE-FREE DATA ARE: ");
+    x.both("--- ---- ---- ---- --- ");
+    x.screen.line();
+    x.report.spacer(5);
+  }
+  x.screen.line();
+  x.report.spacer(5);
+  for (int j = 1; j <= a.cols; ++j) {
+    for (auto* channel : {&x.screen, &x.report}) {
+      channel->text("VARIABLE: ").number(static_cast<float>(j)).end().line("-------- ");
+    }
+    x.screen.line();
+    x.report.spacer(5);
+    for (int i = 1; i <= a.rows; ++i) {
+      for (auto* channel : {&x.screen, &x.report})
+        channel->text("  ").number(a.size_free[i - 1][j - 1]);
+    }
+    x.screen.end().line();
+    x.report.line("    ").spacer(4);
+    if (j >= 4) x.screen.line().prompt("TYPE C TO CONTINUE, Q TO QUIT...").line().line();
+  }
+  x.screen.line();
+  x.report.spacer(6);
+  x.screen.text("THE SIZE-FREE DATA HAVE BEEN WRITTEN TO THE FILE:").text(file).end();
+  x.report.text("THE SIZE-FREE DATA HAVE BEEN WRITTEN TO THE FILE: ").text(file).end();
+  if (scaled) x.both(" WITH THE ORIGINAL MEAN AND RESIDUAL VARIANCE (SIZE REMOVED).");
+}
+
+class GencompRun : public ::testing::Test {
+ protected:
+  void SetUp() override { dir_.write("data.dat", kDataText); }
+  RunResult run(const std::vector<std::string>& lines) {
+    return testing_support::run_program("gencomp", answers(lines), dir_.path());
+  }
+  TempDir dir_;
+};
+
+// All four components, every file asked for, the size-free data scaled or not: only "Y" scales,
+// and any other answer is "N" for the values and every text alike.
+TEST_F(GencompRun, AllComponentsWithSizeFreeData) {
+  struct Case {
+    std::string scaling_answer;
+    bool scaled;
+  };
+  for (const Case& c : {Case{"Y", true}, Case{"N", false}, Case{"y", false}, Case{"", false}}) {
+    SCOPED_TRACE("scaling answer \"" + c.scaling_answer + "\"");
+    const Analysis a = gencomp_e2e::analyse(kData, 4, c.scaled);
+    const RunResult result =
+        run({"C", "F", "report.txt", "data.dat", "7", "4", "Y", "Y", "corr.txt", "4", "Y",
+             "scores.txt", "Y", "Y", c.scaling_answer, "free.txt", "C"});
+
+    Expected x;
+    banner_and_choice(x);
+    route_to_file(x, "report.txt");
+    report_header(x);
+    data_input(x, "data.dat", 7, 4);
+    correlation(x, a, true, "corr.txt");
+    component_count(x, 4, "scores.txt");
+    results(x, a);
+    scores(x, a, "scores.txt");
+    size_free(x, a, c.scaled, "free.txt");
+
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.output, x.screen.str());
+    EXPECT_EQ(dir_.read("report.txt"), x.report.str());
+    EXPECT_EQ(dir_.read("corr.txt"), value_lines(a.correlations));
+    EXPECT_EQ(dir_.read("scores.txt"), value_lines(a.scores));
+    EXPECT_EQ(dir_.read("free.txt"), value_lines(a.size_free));
+  }
+}
+
+// Two of four components: the report notes the selection, the percentages are of C, the scores
+// file still holds all four scores of every observation (zero after K), and the run ends after
+// the scores without offering the size-free data.
+TEST_F(GencompRun, FewerComponentsThanVariables) {
+  const Analysis a = gencomp_e2e::analyse(kData, 2, false);
+  const RunResult result =
+      run({"x", "F", "report.txt", "data.dat", "7", "4", "N", "N", "2", "Y", "scores.txt"});
+
+  Expected x;
+  banner_and_choice(x);
+  route_to_file(x, "report.txt");
+  report_header(x);
+  data_input(x, "data.dat", 7, 4);
+  correlation(x, a, false, "");
+  component_count(x, 4, "scores.txt");
+  results(x, a);
+  scores(x, a, "scores.txt");
+  x.screen.line();
+
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.output, x.screen.str());
+  EXPECT_EQ(dir_.read("report.txt"), x.report.str());
+  EXPECT_EQ(dir_.read("scores.txt"), value_lines(a.scores));
+  for (const auto& row : a.scores) {
+    EXPECT_EQ(row[2], 0);
+    EXPECT_EQ(row[3], 0);
+  }
+  EXPECT_FALSE(dir_.exists("corr.txt"));
+}
+
+// The report file opens with the routing's two lines of three blanks and GENCOMP's header, which
+// has no source lines: the data lines follow the last line of ten blanks directly.
+TEST_F(GencompRun, ReportHeader) {
+  run({"C", "F", "report.txt", "data.dat", "7", "4", "N", "N", "1", "N"});
+  const std::string report = dir_.read("report.txt");
+  const std::string expected = testing_support::crlf_lines(
+      {"   ", "   ", "          ", "          ", kTitle, kUnderline, "          ", "          ",
+       "         ", "DATA WERE READ FROM FILE: data.dat AS  7  ROWS", "AND  4  COLUMNS.",
+       "         "});
+  EXPECT_EQ(report.substr(0, expected.size()), expected);
+}
+
+// The texts in which GENCOMP's scores and size-free stages differ from the size projection's.
+TEST_F(GencompRun, TextsOfItsOwn) {
+  const RunResult result = run({"C", "F", "report.txt", "data.dat", "7", "4", "N", "N", "4", "Y",
+                                "scores.txt", "Y", "N", "N", "C"});
+  const std::string report = dir_.read("report.txt");
+  const std::string confirmation = testing_support::crlf_lines(
+      {"  ", "THE COMPONENT SCORES HAVE BEEN WRITTEN TO THE FILE: scores.txt",
+       " AS A STRING OF NUMBERS BY ROWS (I.E., ALL SCORES FOR",
+       " OBSERVATION i THEN OBSERVATION i+1 AND SO ON).",
+       " ALSO NOTE: ALL COMPONENT SCORES ARE WRITTEN TO THE FILE",
+       " INCLUDING ZEROES FOR OMITTED COMPONENTS.",
+       " -- USE SCORECUT.EXE TO EXTRACT THE RELEVANT COMPONENTS."});
+  EXPECT_NE(report.find("\n" + confirmation), std::string::npos) << report;
+  EXPECT_NE(result.output.find("\n OBSERVATION i THEN OBSERVATION i+1 AND SO ON).\n"
+                               " ALSO NOTE: ALL COMPONENT SCORES ARE WRITTEN TO THE FILE\n"
+                               " INCLUDING ZEROES FOR OMITTED COMPONENTS.\n"
+                               " -- USE SCORECUT.EXE TO EXTRACT THE RELEVANT COMPONENTS.\n"
+                               "\n"),
+            std::string::npos);
+  EXPECT_NE(result.output.find("\nDO YOU WANT THE SIZE-FREE DATA SCALED TO THE ORIGINAL MEAN\n"
+                               " AND THE RESIDUAL VARIANCE?  TYPE Y OR N...? \n"),
+            std::string::npos);
+}
+
+}  // namespace
