@@ -106,5 +106,25 @@ TEST(Iter, EveryStartZeroIsOverflow) {
   }
 }
 
+// Eigenvalues 1 and -1 of equal magnitude: the change measure falls towards 2 and then stays
+// there, and from the 100th iteration on that stops the run with the lines of the report.
+TEST(Iter, StalledRootStopsTheRun) {
+  Prepared p({{1, 2, 3}, {2, 3, 1}, {3, 1, 2}, {2, 2, 2.5}}, 2);
+  p.correlate();
+  analysis::set_size_component(p.run());
+  p.run().work.fill(0);
+  p.run().work.at(1, 1) = 1;
+  p.run().work.at(2, 2) = -1;
+  p.run().work.at(3, 3) = 0.5f;
+  EXPECT_FALSE(analysis::iterate_roots(p.run()));
+  EXPECT_EQ(p.report_text(),
+            "         \r\n"
+            "ROOT NOT CONVERGING -- INTRACTABLE MATRIX\r\n"
+            "EIGENANALYSIS TERMINATED... \r\n"
+            "         \r\n"
+            " SELECT FEWER DIMENSIONS/COMPONENTS AND TRY AGAIN!\r\n"
+            "         \r\n");
+}
+
 }  // namespace
 }  // namespace size_projection_tests

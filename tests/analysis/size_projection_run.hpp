@@ -78,6 +78,11 @@ class Prepared {
   Prepared& operator=(const Prepared&) = delete;
 
   analysis::Run& run() { return *run_; }
+  // What the report channel holds, once every file has been written out and closed.
+  std::string report_text() {
+    textio::close_all_files();
+    return dir_.read("report.txt");
+  }
   int cols() const { return static_cast<int>(run_->C); }
   int rows() const { return static_cast<int>(run_->R); }
 
