@@ -112,11 +112,18 @@ void correlation(Expected& x, const Analysis& a, bool print, std::string_view fi
   }
 }
 
-void component_count(Expected& x, int cols, std::string_view scores_file) {
+// The component count; each of `refused` (larger than C) is answered by the maximum and the
+// question again.
+void component_count(Expected& x, int cols, std::string_view scores_file, int refused = 0) {
   x.screen.line().line("HOW MANY COMPONENTS DO YOU WANT TO EXTRACT?");
-  x.screen.text("THE USUAL NUMBER (AND THE MAXIMUM) IS ")
-      .number(static_cast<float>(cols))
-      .prompt(" ...");
+  for (int i = 0;; ++i) {
+    x.screen.text("THE USUAL NUMBER (AND THE MAXIMUM) IS ")
+        .number(static_cast<float>(cols))
+        .prompt(" ...");
+    if (i == refused) break;
+    x.screen.text("THE MAXIMUM IS ").number(static_cast<float>(cols)).end();
+    x.screen.line("HOW MANY COMPONENTS DO YOU WANT TO EXTRACT?");
+  }
   x.screen.line("DO YOU WANT TO SAVE THE COMPONENT SCORES IN A FILE?").prompt("TYPE Y OR N...");
   if (!scores_file.empty()) x.screen.prompt("SPECIFY THE FILE WHERE YOU WANT THE SCORES SAVED...");
 }
@@ -288,34 +295,74 @@ TEST_F(GencompRun, AllComponentsWithSizeFreeData) {
   }
 }
 
-// Two of four components: the report notes the selection, the percentages are of C, the scores
-// file still holds all four scores of every observation (zero after K), and the run ends after
-// the scores without offering the size-free data.
-TEST_F(GencompRun, FewerComponentsThanVariables) {
-  const Analysis a = gencomp_e2e::analyse(kData, 2, false);
-  const RunResult result =
-      run({"x", "F", "report.txt", "data.dat", "7", "4", "N", "N", "2", "Y", "scores.txt"});
-
-  Expected x;
-  banner_and_choice(x);
-  route_to_file(x, "report.txt");
-  report_header(x);
-  data_input(x, "data.dat", 7, 4);
-  correlation(x, a, false, "");
-  component_count(x, 4, "scores.txt");
-  results(x, a);
-  scores(x, a, "scores.txt");
-  x.screen.line();
-
-  EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.output, x.screen.str());
-  EXPECT_EQ(dir_.read("report.txt"), x.report.str());
-  EXPECT_EQ(dir_.read("scores.txt"), value_lines(a.scores));
-  for (const auto& row : a.scores) {
-    EXPECT_EQ(row[2], 0);
-    EXPECT_EQ(row[3], 0);
+// Runs that end without size-free data or with the answer "N" to it. With K < C the report notes
+// the selection, the percentages are of C, the scores file still holds all C scores of every
+// observation (zero after K) and the size-free data are not offered. With two variables root 2
+// is the all-ones direction again, its eigenvalue the rounding residue, reported as 1.0E-8 when
+// not positive. A K larger than C is refused and asked again.
+TEST_F(GencompRun, RunsWithoutSizeFreeData) {
+  FloatRows two_variables;
+  std::string two_variables_text;
+  for (const auto& row : kData) {
+    two_variables.push_back({row[0], row[1]});
+    two_variables_text += textio::free_format(row[0]) + "\n" + textio::free_format(row[1]) + "\n";
   }
-  EXPECT_FALSE(dir_.exists("corr.txt"));
+  struct Case {
+    std::string name;
+    const FloatRows* data;
+    float k;
+    std::vector<std::string> refused;
+  };
+  const std::vector<Case> cases = {{"K = 2 of 4", &kData, 2, {}},
+                                   {"K = 1 of 4", &kData, 1, {}},
+                                   {"K = 4 after 5 and 99", &kData, 4, {"5", "99"}},
+                                   {"K = 2 of 2", &two_variables, 2, {}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const FloatRows& data = *c.data;
+    const int cols = static_cast<int>(data[0].size());
+    if (c.data == &two_variables) dir_.write("data.dat", two_variables_text);
+    std::vector<std::string> lines = {"x", "F", "report.txt", "data.dat", "7", std::to_string(cols),
+                                      "",  "N"};
+    lines.insert(lines.end(), c.refused.begin(), c.refused.end());
+    lines.push_back(textio::free_format(c.k));
+    lines.push_back("Y");
+    lines.push_back("scores.txt");
+    const bool offered = c.k >= static_cast<float>(cols);
+    if (offered) lines.push_back("N");
+    const RunResult result = run(lines);
+
+    const Analysis a = gencomp_e2e::analyse(data, c.k, false);
+    Expected x;
+    banner_and_choice(x);
+    route_to_file(x, "report.txt");
+    report_header(x);
+    data_input(x, "data.dat", 7, cols);
+    correlation(x, a, true, "");
+    component_count(x, cols, "scores.txt", static_cast<int>(c.refused.size()));
+    results(x, a);
+    scores(x, a, "scores.txt");
+    x.screen.line();
+    if (offered) {
+      x.screen.line("DO YOU WANT TO CALCULATE THE SIZE-FREE DATA?").line();
+      x.screen.line("PLEASE NOTE: THIS IS AN EXPERIMENTAL OPTION ONLY; AND").line("------ ---- ");
+      x.screen.line("THIS OPTION IS NOT ADVISED IF AN EIGENVALUE");
+      x.screen.line("APPROXIMATES ZERO (I.E., 1. e-8; check values above).");
+      x.screen.prompt("TYPE Y OR N...");
+    }
+
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.output, x.screen.str());
+    EXPECT_EQ(dir_.read("report.txt"), x.report.str());
+    EXPECT_EQ(dir_.read("scores.txt"), value_lines(a.scores));
+    for (const auto& row : a.scores) {
+      for (int j = static_cast<int>(c.k); j < cols; ++j) EXPECT_EQ(row[j], 0);
+    }
+    if (c.data == &two_variables) {
+      EXPECT_EQ(a.eigenvalues[1], 1.0E-8f);
+    }
+    EXPECT_FALSE(dir_.exists("corr.txt"));
+  }
 }
 
 // The report file opens with the routing's two lines of three blanks and GENCOMP's header, which
@@ -352,6 +399,180 @@ TEST_F(GencompRun, TextsOfItsOwn) {
   EXPECT_NE(result.output.find("\nDO YOU WANT THE SIZE-FREE DATA SCALED TO THE ORIGINAL MEAN\n"
                                " AND THE RESIDUAL VARIANCE?  TYPE Y OR N...? \n"),
             std::string::npos);
+}
+
+namespace help {
+
+// A console line: quoted text, or a line that is described rather than quoted, of which only
+// the leading blanks are fixed (our own wording, upper case).
+struct Line {
+  std::string text;
+  int described_blanks = -1;
+};
+
+Line described(int blanks) {
+  return {"", blanks};
+}
+
+void add(std::vector<Line>& lines, std::initializer_list<std::string_view> quoted) {
+  for (std::string_view text : quoted) lines.push_back({std::string(text)});
+}
+
+void pause(std::vector<Line>& lines) {
+  add(lines, {"", "TYPE C TO CONTINUE, Q TO QUIT...? ", "", ""});
+}
+
+void page_1(std::vector<Line>& lines) {
+  add(lines, {""});
+  for (int i = 2; i <= 6; ++i) lines.push_back(described(1));
+  add(lines, {" FORCING THE FIRST COMPONENT TO EXTRACT ISOMETRIC SIZE ONLY",
+              " AND THEN COMPLETING THE EIGENANALYSIS WITH THE iter ROUTINE"});
+  lines.push_back(described(1));
+  add(lines, {"", " THIS PROGRAM DOES A PRINCIPAL COMPONENT ANALYSIS OF THE ROWS",
+              " OF A DATA MATRIX USING A CORRELATION MATRIX OF THE COLUMNS",
+              " AFTER THE COLUMNS [VARIABLES] HAVE BEEN LOG-E TRANSFORMED.", "",
+              " ROWS ARE OBSERVATIONS OR INDIVIDUALS, COLUMNS ARE VARIABLES.",
+              " [YOU CAN USE MATENTRY.EXE TO ENTER THE DATA INTO A DISK FILE]", ""});
+}
+
+void page_2(std::vector<Line>& lines) {
+  add(lines, {" THE DATA ARE INPUT FROM A SPECIFIED ASCII FILE ARRANGED AS",
+              " R SETS OF C NUMBERS, WHERE R IS THE NUMBER OF ROWS AND C IS",
+              " THE NUMBER OF COLUMNS IN THE DATA MATRIX.  PLEASE NOTE, R",
+              " SHOULD BE GREATER THAN C TO ENSURE RELIABLE RESULTS.",
+              " DIMENSION STATEMENTS ARE SPECIFIED AUTOMATICALLY IN ACCORDANCE",
+              " WITH THE DATA MATRIX BEING ANALYZED.  MAXIMUM DIMENSIONS WILL",
+              " DEPEND ON YOUR COMPUTER SYSTEM CONFIGURATION.", "",
+              " THE DATA FORMAT IS NOT SPECIFIED, BUT IS ASSUMED TO FOLLOW",
+              " STANDARD MORPHOLOGICAL-TYPE DATA WITH A SERIES OF VARIABLES",
+              " MEASURED ON EACH OF A NUMBER OF INDIVIDUALS.  THE DATA",
+              " SHOULD BE STORED IN A DISK FILE AS A MATRIX.",
+              " THE DATA ARE ASSUMED TO BE POSITIVE VALUES - NO NEGATIVES AND",
+              " NO MISSING VALUES.  RESPOND TO QUESTIONS WITH CAPITAL LETTERS.", ""});
+}
+
+void page_3(std::vector<Line>& lines) {
+  const std::string rule = " " + std::string(59, '=');
+  add(lines, {" ALSO NOTE: THE REMOVAL OF THE ISOMETRIC SIZE VECTOR",
+              " FROM A POSITIVE DEFINITE MATRIX MAY SUFFICIENTLY ALTER",
+              " THE ORIGINAL CORRELATION MATRIX SUCH THAT A NEGATIVE",
+              " EIGENVALUE IS EXTRACTED BY THE FACTORING PROCEDURE.",
+              " TO PERMIT THE COMPLETION OF THE EIGENANALYSIS THIS",
+              " NEGATIVE EIGENVALUE IS SET TO ZERO BY DEFAULT.",
+              " THE PRECEDING RESULTS ARE RELIABLE; HOWEVER, THE",
+              " INTERPRETATION OF SUBSEQUENT VECTORS IS QUESTIONABLE",
+              " AND CALCULATION OF THE SIZE-FREE DATA MAY PRODUCE",
+              " INCORRECT RESULTS.  NOTE THAT THE SIZE COMPONENT WILL",
+              " LIKELY BE CORRELATED WITH THE OTHER COMPONENTS UNLIKE",
+              " TRADITIONAL PCA (I.E., PC1 IS FORCIBLY REMOVED",
+              " AND NOT FACTORED OUT BY EIGENANALYSIS) AND ISOMETRIC",
+              " SIZE WILL BE CORRELATED WITH ALLOMETRIC SIZE -- SEE"});
+  lines.push_back(described(1));
+  add(lines, {"", rule, " ====== BEWARE OF EIGENVALUES EQUAL TO ZERO ================",
+              " ==  THE BIOLOGICAL INTERPRETATION OF ZERO EIGENVALUES    ==",
+              " ==  AND ASSOCIATED EIGENVECTORS SHOULD BE QUESTIONED.    ==", rule, ""});
+}
+
+void page_4(std::vector<Line>& lines) {
+  add(lines, {" THE FINAL SUBROUTINE INCLUDES THE OPTION TO CALCULATE",
+              " THE SIZE-FREE EQUIVALENT OF THE ORIGINAL DATA IF ALL",
+              " THE COMPONENTS ARE EXTRACTED.  THE EFFECTS OF THE FIRST",
+              " SIZE COMPONENT ARE REMOVED ALGEBRAICALLY AND THE SIZE-FREE",
+              " DATA ARE WRITTEN TO A SPECIFIED FILE.",
+              " NOTE: THE RELIABILITY OF THIS PROCESS HAS NOT BEEN CONFIRMED",
+              " AND THUS THIS PART OF THE PROGRAM IS PURELY EXPERIMENTAL.", "",
+              " I RECOMMEND THAT YOU PRINT OUT THE PROGRAM SO YOU CAN",
+              " FOLLOW THROUGH THE STEPS WHEN YOU RUN THE PROGRAM."});
+}
+
+// Banner and help choice, then the help as the continue answers walk it, then the routing to a
+// file and the data-file prompt, at which the answers run out.
+std::vector<Line> transcript(bool help, const std::vector<std::string>& continue_answers) {
+  std::vector<Line> lines;
+  add(lines, {"", "", kTitle, kUnderline, "", "", "TYPE H FOR HELP, OTHERWISE TYPE C.",
+              "[please respond with CAPITAL letters]...? "});
+  if (help) {
+    void (*const pages[])(std::vector<Line>&) = {page_1, page_2, page_3, page_4};
+    for (std::size_t page = 0; page < 4; ++page) {
+      pages[page](lines);
+      if (page == 3) break;
+      pause(lines);
+      if (continue_answers.at(page) == "Q") break;
+    }
+  }
+  add(lines, {"", "", "OUTPUT ROUTING SUBROUTINE", "", "",
+              "DO YOU WANT TO ROUTE OUTPUT TO A FILE OR THE PRINTER?",
+              "[NOTE A PRINTER MUST BE ATTACHED AND TURNED ON!]", "TYPE F OR P...? ", "",
+              "SPECIFY THE OUTPUT FILE NAME...? ", "", "OUTPUT TO BE SAVED IN FILE: report.txt", "",
+              "", "SPECIFY THE NAME OF THE DATA FILE...? "});
+  return lines;
+}
+
+// Compares the first lines of `output` with `expected`, line by line.
+void expect_lines(const std::string& output, const std::vector<Line>& expected) {
+  std::vector<std::string> actual;
+  std::istringstream stream(output);
+  for (std::string line; std::getline(stream, line);) actual.push_back(line);
+  ASSERT_GE(actual.size(), expected.size()) << output;
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    const std::string& line = actual[i];
+    const Line& want = expected[i];
+    if (want.described_blanks < 0) {
+      EXPECT_EQ(line, want.text) << "line " << i + 1;
+      continue;
+    }
+    const auto blanks = static_cast<std::size_t>(want.described_blanks);
+    EXPECT_EQ(line.find_first_not_of(' '), blanks) << "line " << i + 1 << ": \"" << line << '"';
+    EXPECT_LT(line.size(), 80U) << "line " << i + 1;
+    for (char ch : line) {
+      EXPECT_FALSE(std::islower(static_cast<unsigned char>(ch)))
+          << "line " << i + 1 << ": " << line;
+    }
+  }
+}
+
+}  // namespace help
+
+class GencompHelp : public GencompRun {
+ protected:
+  // Runs with `choice` at the help choice and `continues` at the help pauses, routes to a file
+  // and stops at the data-file prompt when the answers run out.
+  RunResult walk(const std::string& choice, const std::vector<std::string>& continues) {
+    std::vector<std::string> lines = {choice};
+    lines.insert(lines.end(), continues.begin(), continues.end());
+    lines.push_back("F");
+    lines.push_back("report.txt");
+    return run(lines);
+  }
+};
+
+// The help is shown at most once: after page 4, and after "Q" at any pause, the output routing
+// follows at once. Any other continue answer, "q" and an empty one included, shows the next page.
+TEST_F(GencompHelp, WalkEndsInTheOutputRouting) {
+  const std::vector<std::vector<std::string>> walks = {
+      {"Q"}, {"C", "Q"}, {"C", "C", "Q"}, {"C", "C", "C"}, {"q", "", "QUIT"}};
+  for (const auto& continues : walks) {
+    SCOPED_TRACE("continue answers: " + ::testing::PrintToString(continues));
+    const RunResult result = walk("H", continues);
+    help::expect_lines(result.output, help::transcript(true, continues));
+    EXPECT_NE(result.output.find("Input past end of file in module GENCOMP  at address "),
+              std::string::npos);
+    EXPECT_EQ(result.status, 255);
+    // Nothing of the help reaches the report: the routing's lines and the header only.
+    EXPECT_EQ(dir_.read("report.txt"),
+              testing_support::crlf_lines({"   ", "   ", "          ", "          ", kTitle,
+                                           kUnderline, "          ", "          "}));
+  }
+}
+
+// Only "H" shows the help; every other answer goes straight to the routing, which begins with
+// its own two empty lines and no other.
+TEST_F(GencompHelp, AnyOtherAnswerGoesStraightToTheRouting) {
+  for (const std::string choice : {"C", "h", "", "HELP", "Q"}) {
+    SCOPED_TRACE("help choice \"" + choice + "\"");
+    const RunResult result = walk(choice, {});
+    help::expect_lines(result.output, help::transcript(false, {}));
+  }
 }
 
 }  // namespace
