@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -128,7 +131,7 @@ void component_count(Expected& x, int cols, std::string_view scores_file, int re
   if (!scores_file.empty()) x.screen.prompt("SPECIFY THE FILE WHERE YOU WANT THE SCORES SAVED...");
 }
 
-// The results report for a K that is a whole number from 1 to 4 (no pause is reached).
+// The results report for a whole-number K from 1 to C, every pause answered other than "Q".
 void results(Expected& x, const Analysis& a) {
   x.screen.line().line().line("PRINCIPAL COMPONENT ANALYSIS RESULTS:");
   x.screen.line("========= ========= ======== =======").line().line();
@@ -172,10 +175,11 @@ void results(Expected& x, const Analysis& a) {
     x.screen.line().line();
     x.report.spacer(9).spacer(9);
     if (jf == a.k) break;
+    if (j >= 4) x.screen.line().prompt("TYPE C TO CONTINUE, Q TO QUIT...").line().line().line();
   }
 }
 
-// The scores for a K that is a whole number from 1 to 4 (no pause is reached).
+// The scores for a whole-number K from 1 to C, every pause answered other than "Q".
 void scores(Expected& x, const Analysis& a, std::string_view file) {
   x.screen.line("COMPONENT SCORES:").line("--------- ------").line();
   x.report.line("COMPONENT SCORES:").line("--------- ------").spacer(9);
@@ -190,6 +194,7 @@ void scores(Expected& x, const Analysis& a, std::string_view file) {
     x.screen.end().line();
     x.report.line("  ").spacer(2);
     if (jf == a.k) break;
+    if (j >= 4) x.screen.line().prompt("TYPE C TO CONTINUE, Q TO QUIT...").line().line();
   }
   if (file.empty()) return;
   x.screen.line().text("THE COMPONENT SCORES HAVE BEEN WRITTEN TO THE FILE:").text(file).end();
@@ -293,6 +298,44 @@ TEST_F(GencompRun, AllComponentsWithSizeFreeData) {
     EXPECT_EQ(dir_.read("scores.txt"), value_lines(a.scores));
     EXPECT_EQ(dir_.read("free.txt"), value_lines(a.size_free));
   }
+}
+
+// The crabs example: 200 observations of five variables, so every table pauses after its fourth
+// block and the lines of 200 scores or values fold at the console's edge.
+TEST_F(GencompRun, CrabsExample) {
+  std::ifstream file(std::string(SIZEPCA_SOURCE_DIR) + "/examples/crabs.dat", std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(text.empty());
+  dir_.write("crabs.dat", text);
+  FloatRows data(200, std::vector<float>(5));
+  std::istringstream numbers(text);
+  for (auto& row : data) {
+    for (float& value : row) {
+      std::string field;
+      numbers >> field;
+      value = static_cast<float>(std::strtod(field.c_str(), nullptr));
+    }
+  }
+  const Analysis a = gencomp_e2e::analyse(data, 5, true);
+  const RunResult result = run({"C", "F", "report.txt", "crabs.dat", "200", "5", "Y", "N", "5", "Y",
+                                "scores.txt", "C", "C", "Y", "Y", "Y", "free.txt", "C", "C"});
+
+  Expected x;
+  banner_and_choice(x);
+  route_to_file(x, "report.txt");
+  report_header(x);
+  data_input(x, "crabs.dat", 200, 5);
+  correlation(x, a, true, "");
+  component_count(x, 5, "scores.txt");
+  results(x, a);
+  scores(x, a, "scores.txt");
+  size_free(x, a, true, "free.txt");
+
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.output, x.screen.str());
+  EXPECT_EQ(dir_.read("report.txt"), x.report.str());
+  EXPECT_EQ(dir_.read("scores.txt"), value_lines(a.scores));
+  EXPECT_EQ(dir_.read("free.txt"), value_lines(a.size_free));
 }
 
 // Runs that end without size-free data or with the answer "N" to it. With K < C the report notes
