@@ -11,34 +11,17 @@
 #include <vector>
 
 #include "tests/support/run_program.hpp"
+#include "tests/support/transcript.hpp"
 #include "textio/number_format.hpp"
 #include "textio/number_reader.hpp"
 
 namespace {
 
+using testing_support::expect_fatal;
 using testing_support::RunResult;
 using testing_support::TempDir;
 
-// Console lines as a run without a terminal shows them: each answer leaves one line end.
-class Console {
- public:
-  Console& line(std::string_view text = {}) {
-    text_ += text;
-    text_ += '\n';
-    return *this;
-  }
-  // A prompt that got its answer: the answer's line end follows it.
-  Console& prompt(std::string_view text) { return line(std::string(text) + "? "); }
-  // A prompt still waiting when the answers ran out.
-  Console& unanswered(std::string_view text) {
-    text_ += std::string(text) + "? ";
-    return *this;
-  }
-  const std::string& str() const { return text_; }
-
- private:
-  std::string text_;
-};
+using Console = testing_support::Lines;
 
 std::string free(float value) {
   return textio::free_format(value);
@@ -128,27 +111,6 @@ std::string answers(const std::vector<std::string>& lines) {
 
 RunResult run(const TempDir& dir, const std::vector<std::string>& typed) {
   return testing_support::run_program("matentry", answers(typed), dir.path());
-}
-
-// "SSSS:LLLL", upper-case hexadecimal digits.
-bool is_location(std::string_view text) {
-  if (text.size() != 9 || text[4] != ':') return false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    if (i != 4 && !(std::isdigit(c) || (c >= 'A' && c <= 'F'))) return false;
-  }
-  return true;
-}
-
-// The console up to a fatal error, then the report line naming MATENTRY.
-void expect_fatal(const RunResult& result, const std::string& before, std::string_view message) {
-  EXPECT_EQ(result.status, 255);
-  const std::string report = "\n" + std::string(message) + " in module MATENTRY at address ";
-  ASSERT_EQ(result.output.size(), before.size() + report.size() + 10) << result.output;
-  EXPECT_EQ(result.output.substr(0, before.size()), before);
-  EXPECT_EQ(result.output.substr(before.size(), report.size()), report);
-  EXPECT_TRUE(is_location(result.output.substr(before.size() + report.size(), 9))) << result.output;
-  EXPECT_EQ(result.output.back(), '\n');
 }
 
 TEST(MatentryExample, TwoRowsOfThreeByteForByte) {
@@ -443,7 +405,7 @@ TEST(MatentryFailures, NegativeRowCountStopsBeforeAnyValue) {
       .line()
       .line()
       .line("BEGIN ENTERING THE DATA FOR THE FILE: m.txt");
-  expect_fatal(result, before.str(), "Subscript out of range");
+  expect_fatal(result, before.str(), "Subscript out of range", "MATENTRY");
   EXPECT_EQ(dir.read("m.txt"), "");
 }
 
@@ -455,7 +417,7 @@ TEST(MatentryFailures, TypedValuesStayInMemoryUntilTheEnd) {
   const RunResult result = run(dir, {"m.txt", "1", "3", "1", "2"});
   Console before = opening("m.txt");
   before.line().line("ROW  1 ").line().prompt("").prompt("").unanswered("");
-  expect_fatal(result, before.str(), "Input past end of file");
+  expect_fatal(result, before.str(), "Input past end of file", "MATENTRY");
   EXPECT_EQ(dir.read("m.txt"), "");
 }
 
@@ -466,7 +428,7 @@ TEST(MatentryFailures, FailingWriteIsReportedInsteadOfTheConfirmation) {
   entry_row(before, 1, 1);
   double_check(before);
   before.line();
-  expect_fatal(result, before.str(), "Disk full");
+  expect_fatal(result, before.str(), "Disk full", "MATENTRY");
 }
 
 }  // namespace

@@ -11,33 +11,16 @@
 #include <vector>
 
 #include "tests/support/run_program.hpp"
+#include "tests/support/transcript.hpp"
 #include "textio/number_format.hpp"
 
 namespace {
 
+using testing_support::expect_fatal;
 using testing_support::RunResult;
 using testing_support::TempDir;
 
-// Console lines as a run without a terminal shows them: each answer leaves one line end.
-class Console {
- public:
-  Console& line(std::string_view text = {}) {
-    text_ += text;
-    text_ += '\n';
-    return *this;
-  }
-  // A prompt that got its answer: the answer's line end follows it.
-  Console& prompt(std::string_view text) { return line(std::string(text) + "? "); }
-  // A prompt still waiting when the answers ran out.
-  Console& unanswered(std::string_view text) {
-    text_ += std::string(text) + "? ";
-    return *this;
-  }
-  const std::string& str() const { return text_; }
-
- private:
-  std::string text_;
-};
+using Console = testing_support::Lines;
 
 std::string answers(std::initializer_list<std::string_view> lines) {
   std::string text;
@@ -86,27 +69,6 @@ std::string extract_file(const std::vector<std::vector<float>>& rows) {
   std::string file;
   for (const auto& row : rows) file += extract_line(row);
   return file;
-}
-
-// "SSSS:LLLL", upper-case hexadecimal digits.
-bool is_location(std::string_view text) {
-  if (text.size() != 9 || text[4] != ':') return false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    if (i != 4 && !(std::isdigit(c) || (c >= 'A' && c <= 'F'))) return false;
-  }
-  return true;
-}
-
-// The console up to a fatal error, then the report line naming SCORECUT.
-void expect_fatal(const RunResult& run, const std::string& before, std::string_view message) {
-  EXPECT_EQ(run.status, 255);
-  const std::string report = "\n" + std::string(message) + " in module SCORECUT at address ";
-  ASSERT_EQ(run.output.size(), before.size() + report.size() + 10) << run.output;
-  EXPECT_EQ(run.output.substr(0, before.size()), before);
-  EXPECT_EQ(run.output.substr(before.size(), report.size()), report);
-  EXPECT_TRUE(is_location(run.output.substr(before.size() + report.size(), 9))) << run.output;
-  EXPECT_EQ(run.output.back(), '\n');
 }
 
 constexpr std::string_view kOneToSix = "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n";
@@ -221,7 +183,7 @@ TEST(ScorecutFailures, ShortInputStopsWithWhatWasWrittenSoFar) {
   dir.write("scores.txt", "1 2 3 4");
   const RunResult run = testing_support::run_program(
       "scorecut", answers({"scores.txt", "2", "3", "2", "kept.txt"}), dir.path());
-  expect_fatal(run, questions().str(), "Input past end of file");
+  expect_fatal(run, questions().str(), "Input past end of file", "SCORECUT");
   // The first row complete; of the second only the value read before the input ran out.
   EXPECT_EQ(dir.read("kept.txt"),
             extract_line({1, 2}) + "  " + textio::template_format(4, "####.#####"));
@@ -238,7 +200,7 @@ TEST(ScorecutFailures, MissingScoresFileStopsAtOnce) {
       .line()
       .line()
       .prompt("WHAT IS THE FILE NAME FOR THE SET OF SCORES...");
-  expect_fatal(run, before.str(), "File not found");
+  expect_fatal(run, before.str(), "File not found", "SCORECUT");
   EXPECT_FALSE(dir.exists("kept.txt"));
 }
 
@@ -247,7 +209,7 @@ TEST(ScorecutFailures, OutputNamedAsTheInputIsRefusedAndTheInputKept) {
   dir.write("scores.txt", kOneToSix);
   const RunResult run = testing_support::run_program(
       "scorecut", answers({"scores.txt", "2", "3", "2", "scores.txt"}), dir.path());
-  expect_fatal(run, questions().str(), "Path/File access error");
+  expect_fatal(run, questions().str(), "Path/File access error", "SCORECUT");
   EXPECT_EQ(dir.read("scores.txt"), kOneToSix);
 }
 
@@ -268,7 +230,7 @@ TEST(ScorecutFailures, EndOfAnswersAtAPrompt) {
       .prompt(" HOW MANY ROWS...")
       .prompt(" HOW MANY COMPONENTS...")
       .unanswered(" HOW MANY OF THE COMPONENTS ARE TO BE KEPT...");
-  expect_fatal(run, before.str(), "Input past end of file");
+  expect_fatal(run, before.str(), "Input past end of file", "SCORECUT");
 }
 
 TEST(ScorecutFailures, FailingWriteIsReportedInsteadOfTheConfirmation) {
@@ -276,7 +238,7 @@ TEST(ScorecutFailures, FailingWriteIsReportedInsteadOfTheConfirmation) {
   dir.write("scores.txt", kOneToSix);
   const RunResult run = testing_support::run_program(
       "scorecut", answers({"scores.txt", "2", "3", "2", "/dev/full"}), dir.path());
-  expect_fatal(run, questions().str(), "Disk full");
+  expect_fatal(run, questions().str(), "Disk full", "SCORECUT");
 }
 
 }  // namespace

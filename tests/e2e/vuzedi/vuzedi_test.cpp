@@ -11,30 +11,16 @@
 #include <vector>
 
 #include "tests/support/run_program.hpp"
+#include "tests/support/transcript.hpp"
 #include "textio/number_format.hpp"
 
 namespace {
 
+using testing_support::expect_fatal;
 using testing_support::RunResult;
 using testing_support::TempDir;
 
-// Lines ending in `line_end`: LF on the console, CR LF in the listing file.
-class Lines {
- public:
-  explicit Lines(std::string_view line_end) : end_(line_end) {}
-  Lines& line(std::string_view text = {}) {
-    text_ += text;
-    text_ += end_;
-    return *this;
-  }
-  // A prompt that got its answer: the answer's line end follows it.
-  Lines& prompt(std::string_view text) { return line(std::string(text) + "? "); }
-  const std::string& str() const { return text_; }
-
- private:
-  std::string end_;
-  std::string text_;
-};
+using testing_support::Lines;
 
 Lines console() {
   return Lines("\n");
@@ -155,27 +141,6 @@ RunResult run(const TempDir& dir, const Matrices& m,
     typed += answer + "\n";
   }
   return testing_support::run_program("vuzedi", typed, dir.path(), environment);
-}
-
-// "SSSS:LLLL", upper-case hexadecimal digits.
-bool is_location(std::string_view text) {
-  if (text.size() != 9 || text[4] != ':') return false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    if (i != 4 && !(std::isdigit(c) || (c >= 'A' && c <= 'F'))) return false;
-  }
-  return true;
-}
-
-// The console up to a fatal error, then the report line naming VUZEDI padded to eight.
-void expect_fatal(const RunResult& result, const std::string& before, std::string_view message) {
-  EXPECT_EQ(result.status, 255);
-  const std::string report = "\n" + std::string(message) + " in module VUZEDI   at address ";
-  ASSERT_EQ(result.output.size(), before.size() + report.size() + 10) << result.output;
-  EXPECT_EQ(result.output.substr(0, before.size()), before);
-  EXPECT_EQ(result.output.substr(before.size(), report.size()), report);
-  EXPECT_TRUE(is_location(result.output.substr(before.size() + report.size(), 9))) << result.output;
-  EXPECT_EQ(result.output.back(), '\n');
 }
 
 TEST(VuzediListing, OrthogonalVectorsOnConsoleAndInTheFile) {
@@ -356,7 +321,7 @@ TEST(VuzediFailures, NarrowerSecondMatrixFailsAtTheFirstPair) {
   dir.write("B.MAT", "0 1\r\n");
   const RunResult result = run(
       dir, {.first_rows = "1", .first_columns = "3", .second_rows = "1", .second_columns = "2"});
-  expect_fatal(result, console_heading("A.MAT", "B.MAT").str(), "Subscript out of range");
+  expect_fatal(result, console_heading("A.MAT", "B.MAT").str(), "Subscript out of range", "VUZEDI");
   EXPECT_EQ(dir.read("ANGLES.TXT"), file_names_heading("A.MAT", "B.MAT").str());
 }
 
@@ -365,7 +330,7 @@ TEST(VuzediFailures, MissingSecondFileLeavesTheHeadingOnly) {
   dir.write("A.MAT", "1 0\r\n");
   const RunResult result = run(
       dir, {.first_rows = "1", .first_columns = "2", .second_rows = "1", .second_columns = "2"});
-  expect_fatal(result, questions().str(), "File not found");
+  expect_fatal(result, questions().str(), "File not found", "VUZEDI");
   EXPECT_EQ(dir.read("ANGLES.TXT"), file_heading().str());
 }
 
@@ -375,7 +340,7 @@ TEST(VuzediFailures, ShortFirstFileRunsPastItsEnd) {
   dir.write("B.MAT", "0 1\r\n");
   const RunResult result = run(
       dir, {.first_rows = "2", .first_columns = "2", .second_rows = "1", .second_columns = "2"});
-  expect_fatal(result, questions().str(), "Input past end of file");
+  expect_fatal(result, questions().str(), "Input past end of file", "VUZEDI");
   EXPECT_EQ(dir.read("ANGLES.TXT"), file_heading().str());
 }
 
@@ -385,7 +350,7 @@ TEST(VuzediFailures, NegativeCountStopsBeforeReading) {
   dir.write("B.MAT", "0 1\r\n");
   const RunResult result = run(
       dir, {.first_rows = "1", .first_columns = "2", .second_rows = "-1", .second_columns = "2"});
-  expect_fatal(result, questions().str(), "Subscript out of range");
+  expect_fatal(result, questions().str(), "Subscript out of range", "VUZEDI");
   EXPECT_EQ(dir.read("ANGLES.TXT"), file_heading().str());
 }
 

@@ -1,0 +1,43 @@
+// Expected console and file text, built line by line, and the check of a fatal end.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "tests/support/run_program.hpp"
+
+namespace testing_support {
+
+// Lines ending in `line_end`: LF on the console, CR LF in files. With input that is not a
+// terminal, an answered prompt is followed by the line end that stands in for the Enter.
+class Lines {
+ public:
+  explicit Lines(std::string_view line_end = "\n") : end_(line_end) {}
+  Lines& line(std::string_view text = {}) {
+    text_ += text;
+    text_ += end_;
+    return *this;
+  }
+  // A prompt that got its answer.
+  Lines& prompt(std::string_view text) { return line(std::string(text) + "? "); }
+  // A prompt still waiting when the answers ran out.
+  Lines& unanswered(std::string_view text) {
+    text_ += std::string(text) + "? ";
+    return *this;
+  }
+  const std::string& str() const { return text_; }
+
+ private:
+  std::string end_;
+  std::string text_;
+};
+
+// "SSSS:LLLL" in upper-case hexadecimal digits: the address of the failing step.
+bool is_location(std::string_view text);
+
+// The console holds `before`, then the report line "<message> in module <program padded to
+// eight> at address SSSS:LLLL" after a line end, and the program exited with 255.
+void expect_fatal(const RunResult& result, const std::string& before, std::string_view message,
+                  std::string_view program);
+
+}  // namespace testing_support
