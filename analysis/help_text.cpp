@@ -1,6 +1,7 @@
 #include "analysis/help_text.hpp"
 
 #include "analysis/channels.hpp"
+#include "analysis/dialogue.hpp"
 
 namespace analysis {
 
@@ -49,6 +50,14 @@ constexpr std::string_view kSizeFree[] = {
 const std::span<const std::string_view> kAboutTheMethod{kAbout};
 const std::span<const std::string_view> kSizeRemovalCaveats{kCaveats};
 const std::span<const std::string_view> kSizeFreeOption{kSizeFree};
+
+void walk_help_pages(std::initializer_list<void (*)()> pages) {
+  const auto* last = pages.end() - 1;
+  for (const auto* page = pages.begin(); page != pages.end(); ++page) {
+    (*page)();
+    if (page != last && continue_or_quit() == "Q") return;
+  }
+}
 
 void show_lines(std::span<const std::string_view> lines) {
   for (std::string_view line : lines) screen().line(line);

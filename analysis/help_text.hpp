@@ -14,6 +14,14 @@ extern const std::span<const std::string_view> kSizeRemovalCaveats;
 // The size-free option: the first six lines of the fourth page.
 extern const std::span<const std::string_view> kSizeFreeOption;
 
+// The title both programs show in their banner and report header, and its underline.
+inline constexpr std::string_view kTitle = "PRINCIPAL COMPONENT ANALYSIS: SIZE-CONSTRAINED METHOD";
+inline constexpr std::string_view kTitleUnderline = "========= ========= ========";
+
+// Shows the help pages in order with a pause after each but the last; "Q" at a pause ends the
+// walk.
+void walk_help_pages(std::initializer_list<void (*)()> pages);
+
 void show_lines(std::span<const std::string_view> lines);
 void show_lines(std::initializer_list<std::string_view> lines);
 

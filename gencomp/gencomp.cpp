@@ -14,8 +14,8 @@ namespace {
 using analysis::screen;
 using analysis::show_lines;
 
-constexpr std::string_view kTitle = "PRINCIPAL COMPONENT ANALYSIS: SIZE-CONSTRAINED METHOD";
-constexpr std::string_view kUnderline = "========= ========= ========";
+using analysis::kTitle;
+using analysis::kTitleUnderline;
 
 void help_page_1() {
   show_lines(analysis::kAboutTheMethod);
@@ -61,13 +61,7 @@ void help_page_4() {
 void offer_help() {
   screen().line("TYPE H FOR HELP, OTHERWISE TYPE C.");
   if (textio::ask_text("[please respond with CAPITAL letters]...") != "H") return;
-  help_page_1();
-  if (analysis::continue_or_quit() == "Q") return;
-  help_page_2();
-  if (analysis::continue_or_quit() == "Q") return;
-  help_page_3();
-  if (analysis::continue_or_quit() == "Q") return;
-  help_page_4();
+  analysis::walk_help_pages({help_page_1, help_page_2, help_page_3, help_page_4});
 }
 
 void write_report_header() {
@@ -76,14 +70,14 @@ void write_report_header() {
   spacer(10);
   spacer(10);
   report().line(kTitle);
-  report().line(kUnderline);
+  report().line(kTitleUnderline);
   spacer(10);
   spacer(10);
 }
 
 void gencomp() {
   textio::clear_screen();
-  show_lines({"", "", kTitle, kUnderline, "", ""});
+  show_lines({"", "", kTitle, kTitleUnderline, "", ""});
   offer_help();
   analysis::route_output();
   write_report_header();

@@ -24,8 +24,7 @@ constexpr std::string_view kFirstSourceLineInReport =
 using analysis::show_lines;
 
 void show_banner() {
-  show_lines({"", "PRINCIPAL COMPONENT ANALYSIS: SIZE-CONSTRAINED METHOD",
-              "========= ========= ========", "", ""});
+  show_lines({"", analysis::kTitle, analysis::kTitleUnderline, "", ""});
   show_lines(kSourceLines);
   show_lines({""});
 }
@@ -80,13 +79,7 @@ void offer_help() {
       screen().line();
       return;
     }
-    help_page_1();
-    if (analysis::continue_or_quit() == "Q") continue;
-    help_page_2();
-    if (analysis::continue_or_quit() == "Q") continue;
-    help_page_3();
-    if (analysis::continue_or_quit() == "Q") continue;
-    help_page_4();
+    analysis::walk_help_pages({help_page_1, help_page_2, help_page_3, help_page_4});
   }
 }
 
@@ -95,8 +88,8 @@ void write_report_header() {
   using analysis::spacer;
   spacer(10);
   spacer(10);
-  report().line("PRINCIPAL COMPONENT ANALYSIS: SIZE-CONSTRAINED METHOD");
-  report().line("========= ========= ========");
+  report().line(analysis::kTitle);
+  report().line(analysis::kTitleUnderline);
   spacer(10);
   spacer(10);
   report().line(kFirstSourceLineInReport);
