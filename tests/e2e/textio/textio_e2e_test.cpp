@@ -365,18 +365,6 @@ TEST(ProbeAtATerminal, AnswersAreEchoedByTheTerminalOnly) {
   TempDir dir;
   TerminalProbe probe(dir.path());
   ASSERT_TRUE(probe.started());
-  ASSERT_TRUE(probe.wait_for("COMMAND? ", 10s)) << probe.shown();
-  probe.type("YN\r");
-  ASSERT_TRUE(probe.wait_for("TYPE Y OR N...? ", 10s)) << probe.shown();
-  probe.type("Y\r");
-  ASSERT_TRUE(probe.wait_for("ANSWER=Y", 10s)) << probe.shown();
-  probe.type("END\r");
-  const std::optional<int> status = probe.wait(10s);
-  ASSERT_TRUE(status.has_value()) << probe.shown();
-  EXPECT_EQ(*status, 0);
-  // What was typed shows once, and no empty line follows an answer.
-  // Each prompt and each answer shows once: the prompt appears when the line editor is ready,
-  // so the terminal's own echo never shows an answer beside the editor's.
   const auto count = [&](std::string_view part) {
     int n = 0;
     for (auto at = probe.shown().find(part); at != std::string::npos;
@@ -385,6 +373,23 @@ TEST(ProbeAtATerminal, AnswersAreEchoedByTheTerminalOnly) {
     }
     return n;
   };
+  ASSERT_TRUE(probe.wait_for("COMMAND? ", 10s)) << probe.shown();
+  probe.type("YN\r");
+  ASSERT_TRUE(probe.wait_for("TYPE Y OR N...? ", 10s)) << probe.shown();
+  probe.type("Y\r");
+  ASSERT_TRUE(probe.wait_for("ANSWER=Y", 10s)) << probe.shown();
+  // The user answers the next prompt once it shows, that is once the line editor is ready.
+  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  while (count("COMMAND? ") < 2 && std::chrono::steady_clock::now() < deadline) {
+    probe.wait_for("COMMAND? END", 20ms);
+  }
+  ASSERT_EQ(count("COMMAND? "), 2) << probe.shown();
+  probe.type("END\r");
+  const std::optional<int> status = probe.wait(10s);
+  ASSERT_TRUE(status.has_value()) << probe.shown();
+  EXPECT_EQ(*status, 0);
+  // Each prompt and each answer shows once: the prompt appears when the line editor is ready,
+  // so the terminal's own echo never shows an answer beside the editor's.
   EXPECT_EQ(count("COMMAND? "), 2) << testing::PrintToString(probe.shown());
   EXPECT_EQ(count("TYPE Y OR N...? "), 1) << testing::PrintToString(probe.shown());
   EXPECT_EQ(count("YN"), 1) << testing::PrintToString(probe.shown());
