@@ -1,6 +1,7 @@
 // MATENTRY: the user types a data matrix value by value, looks it over and corrects single
 // values, and the matrix is then written to a data-matrix file, one row per line.
 #include <cmath>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -32,8 +33,9 @@ float ask_value(std::string_view prompt) {
 }
 
 // The column of a correction, asked again while it does not name a column that is shown, so
-// that no typed value is lost in column 0 or ends the run with a subscript failure.
-float ask_column(float columns) {
+// that no typed value is lost in column 0 or ends the run with a subscript failure. A matrix
+// without columns has none to name: the row is shown again instead, and "N" leaves it.
+std::optional<float> ask_column(float columns) {
   textio::OutputChannel& screen = textio::console();
   for (;;) {
     const float column = textio::ask_number("ENTER THE COLUMN NUMBER...");
@@ -42,6 +44,7 @@ float ask_column(float columns) {
     screen.text("COLUMN NUMBER MUST BE FROM 1 TO ");
     screen.number(columns);
     screen.end_line();
+    if (!(columns >= 1)) return std::nullopt;
   }
 }
 
@@ -77,8 +80,9 @@ void review(textio::Matrix& data, float rows, float columns) {
         break;
       }
       screen.line();
-      const float column = ask_column(columns);
-      data(row, column) = ask_value("ENTER THE NEW VALUE...");
+      if (const std::optional<float> column = ask_column(columns)) {
+        data(row, *column) = ask_value("ENTER THE NEW VALUE...");
+      }
       screen.line();
     }
   }

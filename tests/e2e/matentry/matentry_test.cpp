@@ -357,6 +357,27 @@ TEST(MatentryColumnCheck, ColumnOutsideTheRowIsAskedAgain) {
   EXPECT_EQ(dir.read("m.txt"), data_file({{1, 9, 3}}));
 }
 
+TEST(MatentryColumnCheck, RowWithoutColumnsIsShownAgainInsteadOfAskingForever) {
+  TempDir dir;
+  // With no column to name, the refused column leads back to the row, where "N" moves on.
+  const RunResult result = run(dir, {"m.txt", "1", "0", "Y", "Y", "1", "N", "N"});
+  Console expected = opening("m.txt");
+  entry_row(expected, 1, 0);
+  double_check(expected);
+  review_heading(expected);
+  shown_row(expected, 1, {});
+  expected.line();
+  expected.prompt("ENTER THE COLUMN NUMBER...").line("COLUMN NUMBER MUST BE FROM 1 TO  0 ");
+  expected.line();
+  shown_row(expected, 1, {});
+  row_kept(expected);
+  final_look(expected);
+  written(expected, "m.txt");
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.output, expected.str());
+  EXPECT_EQ(dir.read("m.txt"), " \r\n");
+}
+
 constexpr std::string_view kOutOfRange = "VALUE OUT OF RANGE: -999999.999999 TO 9999999.999999";
 
 TEST(MatentryValueCheck, ValueTheFileCannotHoldIsAskedAgain) {
