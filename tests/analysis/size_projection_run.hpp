@@ -27,8 +27,7 @@ using Rows = std::vector<std::vector<double>>;
 
 // An example data set of the repository, one observation a line.
 inline Rows example(const std::string& name) {
-  const auto path =
-      std::filesystem::path(__FILE__).parent_path() / ".." / ".." / "examples" / (name + ".dat");
+  const auto path = std::filesystem::path(SIZEPCA_SOURCE_DIR) / "examples" / (name + ".dat");
   std::ifstream file(path);
   Rows rows;
   std::string line;
