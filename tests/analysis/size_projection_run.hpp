@@ -43,6 +43,7 @@ inline Rows example(const std::string& name) {
     }
     if (!row.empty()) rows.push_back(row);
   }
+  EXPECT_FALSE(rows.empty()) << "no data in " << path;
   return rows;
 }
 
