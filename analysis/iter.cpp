@@ -35,7 +35,7 @@ void report_no_convergence() {
 
 // The start vectors of a root: all ones, then (1, -1, 1, ...), then e1, e2, ... in turn, each
 // tried only while the first element of the first product keeps coming out exactly zero.
-void set_start(std::vector<float>& x, int start, int cols) {
+void set_start(float* x, int start, int cols) {
   for (int i = 1; i <= cols; ++i) {
     if (start == 0)
       x[i] = 1;
@@ -48,12 +48,11 @@ void set_start(std::vector<float>& x, int start, int cols) {
 
 // Y = AX with each Y(i) summed over j in ascending order. The transposed matrix lets all Y(i)
 // advance together, one column of A at a time, with the same sums.
-void multiply(const std::vector<float>& transposed, const std::vector<float>& x,
-              std::vector<float>& y, int cols) {
+void multiply(const std::vector<float>& transposed, const float* x, float* y, int cols) {
   const std::size_t stride = static_cast<std::size_t>(cols) + 1;
-  std::fill(y.begin(), y.end(), 0.0f);
+  std::fill(y, y + stride, 0.0f);
   for (int j = 1; j <= cols; ++j) {
-    add_scaled(y.data(), transposed.data() + static_cast<std::size_t>(j) * stride, x[j], 1, cols);
+    add_scaled(y, transposed.data() + static_cast<std::size_t>(j) * stride, x[j], 1, cols);
   }
   for (int i = 1; i <= cols; ++i) store(y[i]);  // a diverging product is "Overflow"
 }
@@ -68,8 +67,9 @@ bool iterate_roots(Run& run) {
   Vector& e = run.eigenvalues;
   const std::size_t stride = static_cast<std::size_t>(cols) + 1;
   std::vector<float> transposed(stride * stride);
-  std::vector<float> x(stride), y(stride);
-  float previous_change = 0;  // one value for the whole run
+  float* x = run.trial.data();  // X, the trial vector
+  float* y = run.image.data();  // Y = AX
+  float previous_change = 0;    // one value for the whole run
 
   float& k = run.root;
   for (;;) {
