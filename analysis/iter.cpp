@@ -1,7 +1,7 @@
 // iter: the components one root at a time, by power iteration with the first element held at 1,
 // each root normalised to unit length and deflated from the working matrix.
+#include <algorithm>
 #include <cmath>
-#include <vector>
 
 #include "analysis/channels.hpp"
 #include "analysis/kernels.hpp"
@@ -46,14 +46,11 @@ void set_start(float* x, int start, int cols) {
   }
 }
 
-// Y = AX with each Y(i) summed over j in ascending order. The transposed matrix lets all Y(i)
-// advance together, one column of A at a time, with the same sums.
-void multiply(const std::vector<float>& transposed, const float* x, float* y, int cols) {
-  const std::size_t stride = static_cast<std::size_t>(cols) + 1;
-  std::fill(y, y + stride, 0.0f);
-  for (int j = 1; j <= cols; ++j) {
-    add_scaled(y, transposed.data() + static_cast<std::size_t>(j) * stride, x[j], 1, cols);
-  }
+// Y = AX with each Y(i) summed over j in ascending order. Row j of `transposed` holds column j
+// of A, so all Y(i) advance together, one column at a time, with the same sums.
+void multiply(const Matrix& transposed, const float* x, float* y, int cols) {
+  std::fill(y, y + cols + 1, 0.0f);
+  for (int j = 1; j <= cols; ++j) add_scaled(y, transposed.row(j), x[j], 1, cols);
   for (int i = 1; i <= cols; ++i) store(y[i]);  // a diverging product is "Overflow"
 }
 
@@ -65,11 +62,10 @@ bool iterate_roots(Run& run) {
   Matrix& a = run.work;
   Matrix& v = run.vectors;
   Vector& e = run.eigenvalues;
-  const std::size_t stride = static_cast<std::size_t>(cols) + 1;
-  std::vector<float> transposed(stride * stride);
-  float* x = run.trial.data();  // X, the trial vector
-  float* y = run.image.data();  // Y = AX
-  float previous_change = 0;    // one value for the whole run
+  Matrix& transposed = run.scratch;  // free again once the size component is set
+  float* x = run.trial.data();       // X, the trial vector
+  float* y = run.image.data();       // Y = AX
+  float previous_change = 0;         // one value for the whole run
 
   float& k = run.root;
   for (;;) {
@@ -92,7 +88,7 @@ bool iterate_roots(Run& run) {
     k = k + 1;
 
     for (int i = 1; i <= cols; ++i) {
-      for (int j = 1; j <= cols; ++j) transposed[j * stride + i] = a.at(i, j);
+      for (int j = 1; j <= cols; ++j) transposed.at(j, i) = a.at(i, j);
     }
     const int last_start = cols + 1;
     int start = 0;

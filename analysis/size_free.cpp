@@ -1,6 +1,5 @@
 // Size-free data: the standardized logs rebuilt from components 2 to C, back-transformed.
 #include <string>
-#include <vector>
 
 #include "analysis/channels.hpp"
 #include "analysis/computations.hpp"
@@ -72,17 +71,15 @@ void rebuild_without_size(Run& run) {
   const int rows = textio::loop_count(run.R);
   const int cols = textio::loop_count(run.C);
   Matrix& y = run.data;
-  const std::size_t stride = static_cast<std::size_t>(cols) + 1;
-  std::vector<float> by_component(stride * stride);
+  Matrix& by_component = run.scratch;  // row l holds column l of V
   for (int j = 1; j <= cols; ++j) {
-    for (int l = 1; l <= cols; ++l) by_component[l * stride + j] = run.vectors.at(j, l);
+    for (int l = 1; l <= cols; ++l) by_component.at(l, j) = run.vectors.at(j, l);
   }
   for (int i = 1; i <= rows; ++i) {
     float* yi = y.row(i);
     for (int j = 1; j <= cols; ++j) yi[j] = 0;
     const float* si = run.work.row(i);
-    for (int l = 2; l <= cols; ++l)
-      add_scaled(yi, by_component.data() + l * stride, si[l], 1, cols);
+    for (int l = 2; l <= cols; ++l) add_scaled(yi, by_component.row(l), si[l], 1, cols);
     for (int j = 1; j <= cols; ++j) store(yi[j]);  // an overflowed sum is "Overflow"
     textio::check_break();
   }

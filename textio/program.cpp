@@ -3,6 +3,7 @@
 #include <signal.h>
 
 #include <cstdio>
+#include <new>
 #include <string>
 
 #include "textio/console.hpp"
@@ -13,7 +14,9 @@ namespace textio {
 
 namespace {
 
-extern "C" void on_interrupt(int) { request_break(); }
+extern "C" void on_interrupt(int) {
+  request_break();
+}
 
 void catch_interrupts() {
   struct sigaction action {};
@@ -94,6 +97,11 @@ int run_program(const ProgramInfo& program, int argc, char** argv, void (*dialog
     return 0;
   } catch (const FatalError& error) {
     return report_fatal(program, error);
+  } catch (const std::bad_alloc&) {
+    // Storage is checked against the memory available before it is taken; this is the backstop
+    // for any other allocation that fails.
+    return report_fatal(
+        program, FatalError{std::string(msg::out_of_memory), std::source_location::current()});
   } catch (const BreakRequested&) {
     return report_break();
   }
