@@ -31,16 +31,22 @@ std::string answers(std::initializer_list<std::string_view> lines) {
   return text;
 }
 
-// The console from the banner through the output-file prompt.
-Console questions() {
+// The console from the banner through the scores-file prompt.
+Console opening() {
   Console screen;
   screen.line()
       .line("UTILITY PCA SCORES SORTING PROGRAM")
       .line("==================================")
       .line()
       .line()
-      .prompt("WHAT IS THE FILE NAME FOR THE SET OF SCORES...")
-      .line()
+      .prompt("WHAT IS THE FILE NAME FOR THE SET OF SCORES...");
+  return screen;
+}
+
+// The console from the banner through the output-file prompt.
+Console questions() {
+  Console screen = opening();
+  screen.line()
       .line("WHAT ARE THE DIMENSIONS OF THIS FILE?")
       .prompt(" HOW MANY ROWS...")
       .prompt(" HOW MANY COMPONENTS...")
@@ -193,14 +199,7 @@ TEST(ScorecutFailures, MissingScoresFileStopsAtOnce) {
   TempDir dir;
   const RunResult run = testing_support::run_program(
       "scorecut", answers({"nothere.txt", "2", "3", "2", "kept.txt"}), dir.path());
-  Console before;
-  before.line()
-      .line("UTILITY PCA SCORES SORTING PROGRAM")
-      .line("==================================")
-      .line()
-      .line()
-      .prompt("WHAT IS THE FILE NAME FOR THE SET OF SCORES...");
-  expect_fatal(run, before.str(), "File not found", "SCORECUT");
+  expect_fatal(run, opening().str(), "File not found", "SCORECUT");
   EXPECT_FALSE(dir.exists("kept.txt"));
 }
 
@@ -218,14 +217,8 @@ TEST(ScorecutFailures, EndOfAnswersAtAPrompt) {
   dir.write("scores.txt", kOneToSix);
   const RunResult run =
       testing_support::run_program("scorecut", answers({"scores.txt", "2", "3"}), dir.path());
-  Console before;
+  Console before = opening();
   before.line()
-      .line("UTILITY PCA SCORES SORTING PROGRAM")
-      .line("==================================")
-      .line()
-      .line()
-      .prompt("WHAT IS THE FILE NAME FOR THE SET OF SCORES...")
-      .line()
       .line("WHAT ARE THE DIMENSIONS OF THIS FILE?")
       .prompt(" HOW MANY ROWS...")
       .prompt(" HOW MANY COMPONENTS...")
