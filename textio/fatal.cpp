@@ -41,9 +41,15 @@ std::string report_line(std::string_view message, std::string_view program_name,
   return line;
 }
 
-void request_break() noexcept { break_flag.store(true, std::memory_order_relaxed); }
-bool break_requested() noexcept { return break_flag.load(std::memory_order_relaxed); }
-void clear_break() noexcept { break_flag.store(false, std::memory_order_relaxed); }
+void request_break() noexcept {
+  break_flag.store(true, std::memory_order_relaxed);
+}
+bool break_requested() noexcept {
+  return break_flag.load(std::memory_order_relaxed);
+}
+void clear_break() noexcept {
+  break_flag.store(false, std::memory_order_relaxed);
+}
 void check_break() {
   if (break_requested()) throw BreakRequested{};
 }

@@ -56,12 +56,16 @@ Matrix::Matrix(float rows, float cols, here where)
   allocate(values_, (static_cast<std::size_t>(bound_rows_) + 1) * stride_, where);
 }
 
-void Matrix::fill(float value) { std::fill(values_.begin(), values_.end(), value); }
+void Matrix::fill(float value) {
+  std::fill(values_.begin(), values_.end(), value);
+}
 
 Vector::Vector(float count, here where) : bound_(dimension_bound(count, where)) {
   allocate(values_, static_cast<std::size_t>(bound_) + 1, where);
 }
 
-void Vector::fill(float value) { std::fill(values_.begin(), values_.end(), value); }
+void Vector::fill(float value) {
+  std::fill(values_.begin(), values_.end(), value);
+}
 
 }  // namespace textio

@@ -65,8 +65,12 @@ class Matrix {
   }
 
   // "Subscript out of range" unless rows (columns) 0..last exist.
-  void require_rows(int last, here where = here::current()) const { check(last, bound_rows_, where); }
-  void require_cols(int last, here where = here::current()) const { check(last, bound_cols_, where); }
+  void require_rows(int last, here where = here::current()) const {
+    check(last, bound_rows_, where);
+  }
+  void require_cols(int last, here where = here::current()) const {
+    check(last, bound_cols_, where);
+  }
 
   int last_row() const { return bound_rows_; }
   int last_col() const { return bound_cols_; }

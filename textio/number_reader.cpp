@@ -35,7 +35,9 @@ NumberReader::NumberReader(NumberReader&& other) noexcept
   other.fd_ = -1;
 }
 
-NumberReader::~NumberReader() { close(); }
+NumberReader::~NumberReader() {
+  close();
+}
 
 void NumberReader::close() noexcept {
   if (fd_ >= 0) ::close(fd_);
