@@ -1,11 +1,13 @@
 // MATENTRY: the user types a data matrix value by value, looks it over and corrects single
-// values, and the matrix is then written to a data-matrix file, one row per line.
+// values, and the matrix is then written to a data-matrix file, one row per line. A run that
+// ends early writes what was typed so far.
 #include <cmath>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "textio/console.hpp"
+#include "textio/fatal.hpp"
 #include "textio/files.hpp"
 #include "textio/matrix.hpp"
 #include "textio/output_channel.hpp"
@@ -88,32 +90,63 @@ void review(textio::Matrix& data, float rows, float columns) {
   }
 }
 
-void enter_matrix() {
+// The values typed so far: rows 1 to complete_rows in full, then typed_in_row values of the row
+// being entered. From the entry on, an early end of the run writes them to the data file.
+struct Typed {
+  textio::Matrix data;
+  float rows = 0;
+  float columns = 0;
+  int complete_rows = 0;
+  int typed_in_row = 0;
+  bool saved = false;  // the normal write has begun: it is the one that fills the file
+};
+
+// The data file's lines, one per row; `partial_values` values of the row after `full_rows`
+// follow as a line of their own when there are any.
+void write_rows(const Typed& typed, int full_rows, int partial_values) {
+  textio::OutputChannel& data_file = textio::output_file(kDataFile);
+  const int column_passes = textio::loop_count(typed.columns);
+  const auto write_row = [&](int row_pass, int values) {
+    for (int column_pass = 1; column_pass <= values; ++column_pass) {
+      data_file.number(typed.data(static_cast<float>(row_pass), static_cast<float>(column_pass)),
+                       kDataField);
+    }
+    data_file.line(" ");
+  };
+  for (int row_pass = 1; row_pass <= full_rows; ++row_pass) write_row(row_pass, column_passes);
+  if (partial_values > 0) write_row(full_rows + 1, partial_values);
+}
+
+// The early end keeps what was typed, with its corrections, unless the normal write has begun.
+void keep_typed(const Typed& typed) {
+  if (typed.saved) return;
+  write_rows(typed, typed.complete_rows, typed.typed_in_row);
+}
+
+void show_opening() {
   textio::OutputChannel& screen = textio::console();
   textio::clear_screen();
   screen.line("INTERACTIVE DATA-MATRIX CREATION PROGRAM");
   screen.line("=========== =========== ======== =======");
   screen.line();
   screen.line();
+}
 
-  // The file is created (or emptied) now and filled only once the matrix has been looked over.
-  const std::string file_name =
-      textio::ask_file_name("SPECIFY THE FILE WHERE YOU WANT THE DATA SAVED...");
-  textio::open_output(kDataFile, file_name);
-
+void ask_dimensions(Typed& typed) {
+  textio::OutputChannel& screen = textio::console();
   screen.line();
   screen.line("WHAT ARE THE DATA MATRIX DIMENSIONS?");
-  const float rows = textio::ask_number(" THE NUMBER OF ROWS IS...");
-  const float columns = textio::ask_number(" THE NUMBER OF COLUMNS IS...");
+  typed.rows = textio::ask_number(" THE NUMBER OF ROWS IS...");
+  typed.columns = textio::ask_number(" THE NUMBER OF COLUMNS IS...");
   screen.line();
   screen.line();
-  screen.text("BEGIN ENTERING THE DATA FOR THE FILE: ");
-  screen.line(file_name);
+}
 
-  textio::Matrix data(rows, columns);
-  const int row_passes = textio::loop_count(rows);
-  const int column_passes = textio::loop_count(columns);
-
+// Every value, row by row, each counted as typed the moment it is stored.
+void enter_values(Typed& typed) {
+  textio::OutputChannel& screen = textio::console();
+  const int row_passes = textio::loop_count(typed.rows);
+  const int column_passes = textio::loop_count(typed.columns);
   screen.line("ENTER ONE ROW AT A TIME, BEGINNING WITH");
   for (int row_pass = 1; row_pass <= row_passes; ++row_pass) {
     const float row = static_cast<float>(row_pass);
@@ -123,38 +156,68 @@ void enter_matrix() {
     screen.end_line();
     screen.line();
     for (int column_pass = 1; column_pass <= column_passes; ++column_pass) {
-      data(row, static_cast<float>(column_pass)) = ask_value("");
+      typed.data(row, static_cast<float>(column_pass)) = ask_value("");
+      typed.typed_in_row = column_pass;
     }
+    typed.complete_rows = row_pass;
+    typed.typed_in_row = 0;
   }
+}
 
+// The review, as often as the user asks for one more look.
+void double_check(Typed& typed) {
+  textio::OutputChannel& screen = textio::console();
   screen.line();
   screen.line("DO YOU WANT TO DOUBLE CHECK BEFORE SAVING THE DATA?");
-  if (textio::ask_text("TYPE Y OR N...") == "Y") {
-    bool look_again = true;
-    while (look_again) {
-      review(data, rows, columns);
-      screen.line();
-      screen.line("DO YOU WANT ONE FINAL LOOK?");
-      look_again = textio::ask_text("TYPE Y OR N...") == "Y";
-    }
+  if (textio::ask_text("TYPE Y OR N...") != "Y") return;
+  bool look_again = true;
+  while (look_again) {
+    review(typed.data, typed.rows, typed.columns);
+    screen.line();
+    screen.line("DO YOU WANT ONE FINAL LOOK?");
+    look_again = textio::ask_text("TYPE Y OR N...") == "Y";
   }
+}
 
+// The data file in full, written before the confirmation says so. A break waits until the file
+// is complete.
+void save(Typed& typed, const std::string& file_name) {
+  textio::OutputChannel& screen = textio::console();
   screen.line();
-  textio::OutputChannel& data_file = textio::output_file(kDataFile);
-  for (int row_pass = 1; row_pass <= row_passes; ++row_pass) {
-    for (int column_pass = 1; column_pass <= column_passes; ++column_pass) {
-      data_file.number(data(static_cast<float>(row_pass), static_cast<float>(column_pass)),
-                       kDataField);
-    }
-    data_file.line(" ");
+  {
+    const textio::BreakHold hold;
+    typed.saved = true;
+    write_rows(typed, typed.complete_rows, 0);
+    // A failing write must be reported before the confirmation says the data are there.
+    textio::flush_file(kDataFile);
   }
-  // A failing write must be reported before the confirmation says the data are there.
-  textio::flush_file(kDataFile);
-
   screen.text("THE DATA HAVE BEEN WRITTEN TO FILE: ");
   screen.line(file_name);
   screen.line("AS A MATRIX OF NUMBERS.");
   screen.line();
+}
+
+void enter_matrix() {
+  textio::OutputChannel& screen = textio::console();
+  show_opening();
+
+  // The file is created (or emptied) now and filled once the matrix has been looked over, or
+  // with what was typed when the run ends before that.
+  const std::string file_name =
+      textio::ask_file_name("SPECIFY THE FILE WHERE YOU WANT THE DATA SAVED...");
+  textio::open_output(kDataFile, file_name);
+
+  // Kept past the end of this function: the early end writes it after the unwinding.
+  static Typed typed;
+  ask_dimensions(typed);
+  screen.text("BEGIN ENTERING THE DATA FOR THE FILE: ");
+  screen.line(file_name);
+  typed.data = textio::Matrix(typed.rows, typed.columns);
+  textio::keep_at_early_end([] { keep_typed(typed); });
+
+  enter_values(typed);
+  double_check(typed);
+  save(typed, file_name);
 }
 
 }  // namespace

@@ -1,3 +1,5 @@
+// The console: the screen as an output channel, answers read through the line editor at a
+// terminal or line by line from redirected input, and the key wait at the end of a run.
 #include "textio/console.hpp"
 
 #include <poll.h>
@@ -15,6 +17,7 @@
 
 #include "textio/fatal.hpp"
 #include "textio/number_text.hpp"
+#include "textio/signals.hpp"
 
 namespace textio {
 
@@ -26,21 +29,30 @@ bool stdin_is_terminal() {
   return ::isatty(STDIN_FILENO) == 1;
 }
 
-// Waits until standard input can be read; false when Ctrl+C has been pressed. SIGINT is let
-// through only during the wait itself, so that one arriving just before the wait still ends it
+enum class Wait { ready, broken, suspended };
+
+// Waits until standard input can be read, or a break or Ctrl+Z arrives. The signals are let
+// through only during the wait itself, so that one arriving just before it still ends it
 // instead of leaving the program blocked in a read until the next line comes.
-bool wait_for_input() {
-  sigset_t interrupt;
+Wait wait_for_input() {
+  const sigset_t waking = waking_signals();
   sigset_t previous;
-  sigemptyset(&interrupt);
-  sigaddset(&interrupt, SIGINT);
-  ::sigprocmask(SIG_BLOCK, &interrupt, &previous);
-  while (!break_requested()) {
+  ::sigprocmask(SIG_BLOCK, &waking, &previous);
+  Wait result = Wait::ready;
+  for (;;) {
+    if (break_requested()) {
+      result = Wait::broken;
+      break;
+    }
+    if (take_suspend_request()) {
+      result = Wait::suspended;
+      break;
+    }
     pollfd input{STDIN_FILENO, POLLIN, 0};
     if (::ppoll(&input, 1, nullptr, &previous) >= 0 || errno != EINTR) break;
   }
   ::sigprocmask(SIG_SETMASK, &previous, nullptr);
-  return !break_requested();
+  return result;
 }
 
 // Answer lines from a redirected standard input, read in blocks.
@@ -63,7 +75,7 @@ class LineSource {
         scanned_ = 0;
         return line;
       }
-      if (!wait_for_input()) check_break();
+      if (wait_for_input() == Wait::broken) check_break();
       char block[4096];
       const ssize_t n = ::read(STDIN_FILENO, block, sizeof block);
       if (n < 0 && errno == EINTR) {
@@ -90,6 +102,8 @@ LineSource& line_source() {
 }
 
 Completion completion_now = Completion::none;
+// A break taken inside the line editor has ended its line itself, "^C" included.
+bool break_shown_by_editor = false;
 
 char** complete(const char*, int, int) {
   // File names complete through readline's own filename completer; other prompts complete nothing.
@@ -97,17 +111,50 @@ char** complete(const char*, int, int) {
   return nullptr;
 }
 
+// A break while the line editor waits: the first call ends its line as Enter would, after the
+// "^C" that the terminal would have echoed, so that "*Break*" starts a line of its own; later
+// calls (a completion query that wants another key) give the end of input.
+int end_line_for_break() {
+  if (break_shown_by_editor) return EOF;
+  break_shown_by_editor = true;
+  if (break_typed_at_terminal()) {
+    rl_point = rl_end;
+    rl_redisplay();
+    std::fputs("^C", rl_outstream);
+  }
+  return '\n';
+}
+
+// Ctrl+Z at a prompt: the terminal is given back as it was, the process stops, and once it is
+// continued the terminal is prepared again and the prompt is drawn anew with what was typed.
+void suspend_line_editor() {
+  rl_cleanup_after_signal();
+  catch_suspend(false);
+  sigset_t suspend;
+  sigemptyset(&suspend);
+  sigaddset(&suspend, SIGTSTP);
+  ::raise(SIGTSTP);  // blocked until the mask below lets it stop the process
+  ::sigprocmask(SIG_UNBLOCK, &suspend, nullptr);
+  ::sigprocmask(SIG_BLOCK, &suspend, nullptr);
+  catch_suspend(true);
+  rl_reset_after_signal();
+  std::fputs("\r", rl_outstream);
+  rl_forced_update_display();
+}
+
 // Reads keys for readline; Ctrl+C makes the read return so that the break is taken at once.
 int read_key(FILE*) {
   for (;;) {
-    if (!wait_for_input()) return EOF;
+    const Wait wait = wait_for_input();
+    if (wait == Wait::broken) return end_line_for_break();
+    if (wait == Wait::suspended) {
+      suspend_line_editor();
+      continue;
+    }
     unsigned char c;
     const ssize_t n = ::read(STDIN_FILENO, &c, 1);
     if (n == 1) return c;
-    if (n < 0 && errno == EINTR) {
-      if (break_requested()) return EOF;
-      continue;
-    }
+    if (n < 0 && errno == EINTR) continue;
     return EOF;
   }
 }
@@ -120,8 +167,32 @@ void set_up_readline() {
   rl_catch_sigwinch = 1;
   rl_getc_function = read_key;
   rl_attempted_completion_function = complete;
+  // An answer runs to the end of the line: a file name completes whole, blanks and all.
+  rl_completer_word_break_characters = "";
   rl_readline_name = "sizepca";
   using_history();
+}
+
+// One line from the line editor; nullopt at the end of input.
+std::optional<std::string> edit_line(Completion completion, here where) {
+  OutputChannel& screen = console();
+  screen.flush_before_current_line(where);
+  set_up_readline();
+  completion_now = completion;
+  // Readline redraws the whole line: what was already on it and the prompt.
+  const std::string prompt = screen.current_line();
+  std::fputs("\r", stdout);
+  catch_suspend(true);
+  char* typed = ::readline(prompt.c_str());
+  catch_suspend(false);
+  screen.answer_ended();  // readline has left the cursor at the start of a line
+  if (break_requested()) std::free(typed);
+  check_break();
+  if (typed == nullptr) return std::nullopt;
+  std::string line = typed;
+  if (*typed != '\0') add_history(typed);
+  std::free(typed);
+  return line;
 }
 
 // One answer line, without its line end; the prompt has already been written to the console.
@@ -129,21 +200,7 @@ std::string read_answer(Completion completion, here where) {
   OutputChannel& screen = console();
   std::optional<std::string> line;
   if (interactive()) {
-    screen.flush_before_current_line(where);
-    set_up_readline();
-    completion_now = completion;
-    // Readline redraws the whole line: what was already on it and the prompt.
-    const std::string prompt = screen.current_line();
-    std::fputs("\r", stdout);
-    char* typed = ::readline(prompt.c_str());
-    screen.answer_ended();  // readline has left the cursor at the start of a line
-    if (break_requested()) std::free(typed);
-    check_break();
-    if (typed != nullptr) {
-      line = typed;
-      if (*typed != '\0') add_history(typed);
-      std::free(typed);
-    }
+    line = edit_line(completion, where);
   } else {
     screen.flush(where);
     line = line_source().next_line();
@@ -216,21 +273,69 @@ float ask_number(std::string_view prompt, here where) {
   }
 }
 
+void start_break_line() {
+  OutputChannel& screen = console();
+  // Outside the line editor the terminal itself has echoed "^C" where the cursor stood.
+  termios modes{};
+  if (::isatty(STDOUT_FILENO) == 1 && break_typed_at_terminal() && !break_shown_by_editor &&
+      ::tcgetattr(STDIN_FILENO, &modes) == 0 && (modes.c_lflag & ECHO) != 0 &&
+      (modes.c_lflag & ECHOCTL) != 0) {
+    ssize_t ignored = ::write(STDOUT_FILENO, "\n", 1);
+    (void)ignored;
+  }
+  if (screen.column() != 0) screen.end_line();
+}
+
+namespace {
+
+// Waits up to `milliseconds` for a key; the key, or -1 when none came or a termination signal
+// ends the wait.
+int next_key(int milliseconds) {
+  const sigset_t waking = waking_signals();
+  sigset_t previous;
+  ::sigprocmask(SIG_BLOCK, &waking, &previous);
+  int key = -1;
+  pollfd input{STDIN_FILENO, POLLIN, 0};
+  const timespec limit{milliseconds / 1000, (milliseconds % 1000) * 1'000'000L};
+  if (termination_signal() == 0 &&
+      ::ppoll(&input, 1, milliseconds < 0 ? nullptr : &limit, &previous) > 0) {
+    unsigned char c;
+    if (::read(STDIN_FILENO, &c, 1) == 1) key = c;
+  }
+  ::sigprocmask(SIG_SETMASK, &previous, nullptr);
+  return key;
+}
+
+// The rest of an escape sequence (arrow and function keys), so that none of it is left for the
+// shell: CSI parameters up to the final byte, one byte after SS3, one after ESC otherwise.
+void drop_escape_sequence() {
+  constexpr int kWithin = 100;  // the bytes of one key arrive together
+  const int second = next_key(kWithin);
+  if (second == '[') {
+    for (int c = next_key(kWithin); c >= 0 && !(c >= 0x40 && c <= 0x7E); c = next_key(kWithin)) {
+    }
+  } else if (second == 'O') {
+    next_key(kWithin);
+  }
+}
+
+}  // namespace
+
 void wait_for_key() {
   console().flush();
-  const timespec pause{0, 500'000'000};
-  ::nanosleep(&pause, nullptr);
-  ::tcflush(STDIN_FILENO, TCIFLUSH);
   termios saved{};
   if (::tcgetattr(STDIN_FILENO, &saved) != 0) return;
+  // No echo from now on, so that keys typed during the pause do not show; Ctrl+C arrives as a
+  // key like any other.
   termios raw = saved;
-  raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+  raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO | ISIG));
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
   ::tcsetattr(STDIN_FILENO, TCSANOW, &raw);
-  char key;
-  ssize_t ignored = ::read(STDIN_FILENO, &key, 1);
-  (void)ignored;
+  const timespec pause{0, 500'000'000};
+  ::nanosleep(&pause, nullptr);
+  ::tcflush(STDIN_FILENO, TCIFLUSH);
+  if (next_key(-1) == 0x1B) drop_escape_sequence();
   ::tcsetattr(STDIN_FILENO, TCSANOW, &saved);
 }
 

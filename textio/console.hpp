@@ -27,8 +27,13 @@ std::string ask_file_name(std::string_view prompt, here where = here::current())
 // The same for a number answer ("Overflow" and "Redo from start" for one beyond the float range).
 float ask_number(std::string_view prompt, here where = here::current());
 
-// After a fatal error at the keyboard: a short pause, typed-ahead keys discarded, one key read
-// without echo.
+// After a fatal error or a break at the keyboard: a short pause, typed-ahead keys discarded, one
+// key read without echo (Ctrl+C counts as one, an arrow key's whole escape sequence is read).
+// A termination signal ends the wait.
 void wait_for_key();
+
+// Before "*Break*": the cursor put at the start of a line of its own, after the "^C" that the
+// terminal or the line editor has shown.
+void start_break_line();
 
 }  // namespace textio

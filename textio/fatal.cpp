@@ -8,6 +8,9 @@ namespace textio {
 
 namespace {
 std::atomic<bool> break_flag{false};
+std::atomic<bool> framed{false};
+std::atomic<bool> ending_flag{false};
+std::atomic<int> holds{0};
 
 std::uint16_t file_id(std::string_view path) {
   const auto slash = path.find_last_of('/');
@@ -19,7 +22,13 @@ std::uint16_t file_id(std::string_view path) {
 }  // namespace
 
 void fatal(std::string_view message, std::source_location where) {
+  if (framed.load(std::memory_order_relaxed)) begin_ending();
   throw FatalError{std::string(message), where};
+}
+
+void console_failed(std::string_view message, bool reader_gone, std::source_location where) {
+  if (framed.load(std::memory_order_relaxed)) begin_ending();
+  throw ConsoleFailure{{std::string(message), where}, reader_gone};
 }
 
 std::string location_text(const std::source_location& where) {
@@ -42,7 +51,7 @@ std::string report_line(std::string_view message, std::string_view program_name,
 }
 
 void request_break() noexcept {
-  break_flag.store(true, std::memory_order_relaxed);
+  if (!ending()) break_flag.store(true, std::memory_order_relaxed);
 }
 bool break_requested() noexcept {
   return break_flag.load(std::memory_order_relaxed);
@@ -51,7 +60,26 @@ void clear_break() noexcept {
   break_flag.store(false, std::memory_order_relaxed);
 }
 void check_break() {
+  if (ending() || holds.load(std::memory_order_relaxed) > 0) return;
   if (break_requested()) throw BreakRequested{};
+}
+
+void frame_program() noexcept {
+  framed.store(true, std::memory_order_relaxed);
+}
+void begin_ending() noexcept {
+  ending_flag.store(true, std::memory_order_relaxed);
+  break_flag.store(false, std::memory_order_relaxed);
+}
+bool ending() noexcept {
+  return ending_flag.load(std::memory_order_relaxed);
+}
+
+BreakHold::BreakHold() noexcept {
+  holds.fetch_add(1, std::memory_order_relaxed);
+}
+BreakHold::~BreakHold() {
+  holds.fetch_sub(1, std::memory_order_relaxed);
 }
 
 }  // namespace textio

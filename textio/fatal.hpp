@@ -33,11 +33,19 @@ struct FatalError {
   std::source_location where;
 };
 
+// A write to the console failed: the run ends without the console, its report line going to
+// standard error; nothing at all when the reader of a pipe has gone.
+struct ConsoleFailure : FatalError {
+  bool reader_gone = false;
+};
+
 // Thrown at the next step after Ctrl+C.
 struct BreakRequested {};
 
 [[noreturn]] void fatal(std::string_view message,
                         std::source_location where = std::source_location::current());
+[[noreturn]] void console_failed(std::string_view message, bool reader_gone,
+                                 std::source_location where);
 
 // "SSSS:LLLL": a hash of the source file's name and the line of the failing step, both in
 // upper-case hexadecimal, so the same step always shows the same address.
@@ -54,5 +62,22 @@ bool break_requested() noexcept;
 // The break has been taken: the lines of its ending may be written.
 void clear_break() noexcept;
 void check_break();
+
+// The end of a run cannot be interrupted: once it has begun (a fatal error raised inside a
+// program's frame, or a break taken) a Ctrl+C is ignored, so that the report, the files and the
+// key wait are never cut short. frame_program() marks the start of the program's frame.
+void frame_program() noexcept;
+void begin_ending() noexcept;
+bool ending() noexcept;
+
+// Holds back a break while a file is being written, so that the file is complete; the break is
+// then taken at the next check.
+class BreakHold {
+ public:
+  BreakHold() noexcept;
+  BreakHold(const BreakHold&) = delete;
+  BreakHold& operator=(const BreakHold&) = delete;
+  ~BreakHold();
+};
 
 }  // namespace textio

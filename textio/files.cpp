@@ -1,3 +1,5 @@
+// The run's files by number, and the record of every file it has touched, which an output name
+// may not destroy.
 #include "textio/files.hpp"
 
 #include <fcntl.h>
@@ -8,7 +10,9 @@
 #include <cerrno>
 #include <cstdlib>
 #include <memory>
+#include <set>
 #include <string>
+#include <utility>
 
 #include "textio/fatal.hpp"
 #include "textio/number_reader.hpp"
@@ -40,6 +44,14 @@ OpenFile& slot_for_opening(int number) {
   return *open_files[number];
 }
 
+// Every regular file this run has read or written, open or closed: an output name may not
+// empty any of them.
+std::set<std::pair<dev_t, ino_t>> touched_files;
+
+void remember(const struct stat& info) {
+  if (S_ISREG(info.st_mode)) touched_files.emplace(info.st_dev, info.st_ino);
+}
+
 // Whether a file that is open under some number is the same file as `info`; inputs are only
 // checked when `inputs_too`.
 bool already_open(const struct stat& info, bool inputs_too) {
@@ -48,6 +60,22 @@ bool already_open(const struct stat& info, bool inputs_too) {
     if (file->device == info.st_dev && file->inode == info.st_ino) return true;
   }
   return false;
+}
+
+// Whether opening `info` for output would destroy a file of this run: one that is open, or a
+// regular file it has read or written before (devices have nothing to lose).
+bool owned_by_the_run(const struct stat& info) {
+  return already_open(info, true) || touched_files.count({info.st_dev, info.st_ino}) != 0;
+}
+
+// open(2), taken again when a signal interrupts it (opening a FIFO waits for the other end),
+// unless that signal asks for a break.
+int open_retrying(const std::string& path, int flags, mode_t mode = 0) {
+  for (;;) {
+    const int fd = ::open(path.c_str(), flags, mode);
+    if (fd >= 0 || errno != EINTR) return fd;
+    check_break();
+  }
 }
 
 void check_name(std::string_view name, here where) {
@@ -71,13 +99,14 @@ void open_input(int number, std::string_view name, here where) {
   check_name(name, where);
   require_free_number(number, where);
   const std::string path(name);
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = open_retrying(path, O_RDONLY | O_CLOEXEC);
   if (fd < 0) fatal(open_error_message(errno, name, false, false), where);
   struct stat info {};
   if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode) || already_open(info, false)) {
     ::close(fd);
     fatal(msg::access_error, where);
   }
+  remember(info);
   OpenFile& file = slot_for_opening(number);
   file.input = std::make_unique<NumberReader>(fd);
   file.device = info.st_dev;
@@ -94,13 +123,14 @@ void open_output(int number, std::string_view name, here where) {
     path = setting != nullptr && *setting != '\0' ? setting : "lpt1.prn";
   }
   struct stat info {};
-  if (::stat(path.c_str(), &info) == 0 && already_open(info, true)) fatal(msg::access_error, where);
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (::stat(path.c_str(), &info) == 0 && owned_by_the_run(info)) fatal(msg::access_error, where);
+  const int fd = open_retrying(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) fatal(open_error_message(errno, path, true, printer), where);
   if (::fstat(fd, &info) != 0) {
     ::close(fd);
     fatal(msg::device_io_error, where);
   }
+  remember(info);
   OpenFile& file = slot_for_opening(number);
   file.output = std::make_unique<OutputChannel>(
       printer ? OutputChannel::Device::printer : OutputChannel::Device::disk, fd, path);

@@ -1,3 +1,4 @@
+// The output channel: items placed on lines, buffered, and written out with every failure mapped.
 #include "textio/output_channel.hpp"
 
 #include <unistd.h>
@@ -92,10 +93,15 @@ void OutputChannel::put(std::string_view chars, here where) {
 }
 
 bool OutputChannel::write_buffer() noexcept {
+  if (broken_) {
+    buffer_.clear();
+    return true;
+  }
   std::size_t done = 0;
   while (done < buffer_.size() && fd_ >= 0) {
     const ssize_t n = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
-    if (n < 0 && errno == EINTR) continue;
+    // A console that blocks at the end of the run is given up when a signal interrupts it.
+    if (n < 0 && errno == EINTR && !(device_ == Device::console && ending())) continue;
     if (n <= 0) {
       write_errno_ = n < 0 ? errno : EIO;
       buffer_.erase(0, done);
@@ -108,8 +114,16 @@ bool OutputChannel::write_buffer() noexcept {
 }
 
 void OutputChannel::flush(here where) {
-  if (write_buffer() || device_ == Device::console) return;
-  fatal(write_error_message(write_errno_, device_ == Device::printer), where);
+  if (write_buffer()) return;
+  if (device_ != Device::console) {
+    fatal(write_error_message(write_errno_, device_ == Device::printer), where);
+  }
+  // Nothing more goes to a console that has failed; while the run ends the failure is ignored.
+  broken_ = true;
+  buffer_.clear();
+  if (ending()) return;
+  const bool no_space = write_errno_ == ENOSPC || write_errno_ == EDQUOT;
+  console_failed(no_space ? msg::disk_full : msg::device_io_error, write_errno_ == EPIPE, where);
 }
 
 void OutputChannel::flush_before_current_line(here where) {

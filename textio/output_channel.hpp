@@ -45,7 +45,8 @@ class OutputChannel {
   // The column after the user ended an answer line on the console.
   void answer_ended();
 
-  // Writes out what is buffered; a failing write is fatal with the matching message.
+  // Writes out what is buffered; a failing write is fatal with the matching message (on the
+  // console a ConsoleFailure, after which nothing more is written to it).
   void flush(here where = here::current());
   // Writes out what is buffered before the current line and drops the current line's characters
   // that are still buffered: on the console, the line editor shows them itself with the prompt,
@@ -70,6 +71,7 @@ class OutputChannel {
   int column_ = 0;
   int write_errno_ = 0;
   bool terminal_ = false;
+  bool broken_ = false;
 };
 
 }  // namespace textio

@@ -1,30 +1,41 @@
+// The frame of every program: the command line, the signals, and the ways a run ends.
 #include "textio/program.hpp"
 
-#include <signal.h>
+#include <fcntl.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <functional>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "textio/console.hpp"
 #include "textio/fatal.hpp"
 #include "textio/files.hpp"
+#include "textio/signals.hpp"
 
 namespace textio {
 
 namespace {
 
-extern "C" void on_interrupt(int) {
-  request_break();
+std::vector<std::function<void()>>& keepers() {
+  static std::vector<std::function<void()>> registered;
+  return registered;
 }
 
-void catch_interrupts() {
-  struct sigaction action {};
-  action.sa_handler = on_interrupt;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = 0;  // no SA_RESTART: a waiting read returns, so the break is taken at once
-  sigaction(SIGINT, &action, nullptr);
-  signal(SIGPIPE, SIG_IGN);
+// A descriptor 0, 1 or 2 that is closed would be taken by the first file opened, which would then
+// receive the console: each is opened on /dev/null first.
+void open_missing_standard_descriptors() {
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    const int opened = ::open("/dev/null", O_RDWR);
+    if (opened >= 0 && opened != fd) {
+      ::dup2(opened, fd);
+      ::close(opened);
+    }
+  }
 }
 
 void print_usage(std::FILE* stream, const ProgramInfo& program) {
@@ -37,44 +48,95 @@ void print_usage(std::FILE* stream, const ProgramInfo& program) {
                static_cast<int>(program.purpose.size()), program.purpose.data());
 }
 
-// The end after a fatal error or a break: the key wait at the keyboard, everything written out.
-int end_abnormally() {
+// What the program has registered to keep when the run ends early; failures are ignored, for the
+// run is ending anyway with its own message.
+void keep_what_was_typed() noexcept {
+  for (const std::function<void()>& keep : keepers()) {
+    try {
+      keep();
+    } catch (...) {
+    }
+  }
+}
+
+// The rest of every early end, once its message is shown: what the program keeps, the key wait
+// at the keyboard (not when a signal or a failed console ends the run), every file written out
+// and closed, and the end by the termination signal when one came.
+int end_abnormally(bool console_usable) {
+  keep_what_was_typed();
   OutputChannel& screen = console();
-  if (interactive()) {
-    screen.end_line();
-    screen.text("Hit any key to return to system");
-    wait_for_key();
-    screen.end_line();
+  if (console_usable && interactive() && termination_signal() == 0) {
+    try {
+      screen.end_line();
+      screen.text("Hit any key to return to system");
+      wait_for_key();
+      screen.end_line();
+    } catch (const FatalError&) {
+    }
   }
   screen.close_quietly();
   close_all_files_quietly();
+  if (termination_signal() != 0) raise_again(termination_signal());
   return 255;
 }
 
 int report_fatal(const ProgramInfo& program, const FatalError& error) {
-  OutputChannel& screen = console();
+  begin_ending();
   try {
+    OutputChannel& screen = console();
     screen.end_line();
     screen.line(report_line(error.message, program.name, error.where));
-  } catch (const BreakRequested&) {
+  } catch (const FatalError&) {
   }
-  return end_abnormally();
+  return end_abnormally(true);
+}
+
+// The console itself failed: the report line goes to standard error, unless the reader of the
+// pipe it wrote to has gone, and nothing more is shown.
+int report_console_failure(const ProgramInfo& program, const ConsoleFailure& error) {
+  begin_ending();
+  if (!error.reader_gone) {
+    const std::string line = report_line(error.message, program.name, error.where) + "\n";
+    ssize_t ignored = ::write(STDERR_FILENO, line.data(), line.size());
+    (void)ignored;
+  }
+  return end_abnormally(false);
 }
 
 int report_break() {
-  OutputChannel& screen = console();
-  clear_break();
+  begin_ending();
   try {
-    if (screen.column() != 0) screen.end_line();
-    screen.line("*Break*");
-  } catch (const BreakRequested&) {
+    start_break_line();
+    console().line("*Break*");
+  } catch (const FatalError&) {
   }
-  return end_abnormally();
+  return end_abnormally(true);
+}
+
+int run_dialogue(const ProgramInfo& program, void (*dialogue)()) {
+  try {
+    dialogue();
+    close_all_files();
+    console().close();
+    return 0;
+  } catch (const ConsoleFailure& error) {
+    return report_console_failure(program, error);
+  } catch (const FatalError& error) {
+    return report_fatal(program, error);
+  } catch (const std::bad_alloc&) {
+    // Storage is checked against the memory available before it is taken; this is the backstop
+    // for any other allocation that fails.
+    return report_fatal(
+        program, FatalError{std::string(msg::out_of_memory), std::source_location::current()});
+  } catch (const BreakRequested&) {
+    return report_break();
+  }
 }
 
 }  // namespace
 
 int run_program(const ProgramInfo& program, int argc, char** argv, void (*dialogue)()) {
+  open_missing_standard_descriptors();
   if (argc > 1) {
     const std::string argument = argv[1];
     if (argc == 2 && argument == "--help") {
@@ -89,22 +151,16 @@ int run_program(const ProgramInfo& program, int argc, char** argv, void (*dialog
     print_usage(stderr, program);
     return 2;
   }
-  catch_interrupts();
-  try {
-    dialogue();
-    close_all_files();
-    console().close();
-    return 0;
-  } catch (const FatalError& error) {
-    return report_fatal(program, error);
-  } catch (const std::bad_alloc&) {
-    // Storage is checked against the memory available before it is taken; this is the backstop
-    // for any other allocation that fails.
-    return report_fatal(
-        program, FatalError{std::string(msg::out_of_memory), std::source_location::current()});
-  } catch (const BreakRequested&) {
-    return report_break();
-  }
+  catch_signals();
+  frame_program();
+  const int status = run_dialogue(program, dialogue);
+  // A termination signal that came while the normal end wrote the files still ends the process.
+  if (termination_signal() != 0) raise_again(termination_signal());
+  return status;
+}
+
+void keep_at_early_end(std::function<void()> keep) {
+  keepers().push_back(std::move(keep));
 }
 
 }  // namespace textio

@@ -430,16 +430,16 @@ TEST(MatentryFailures, NegativeRowCountStopsBeforeAnyValue) {
   EXPECT_EQ(dir.read("m.txt"), "");
 }
 
-TEST(MatentryFailures, TypedValuesStayInMemoryUntilTheEnd) {
-  // The file is emptied when named and written only after the questions: answers that run out
-  // during the entry leave it empty.
+TEST(MatentryFailures, AnswersThatRunOutKeepTheValuesTyped) {
+  // The file is emptied when named; answers that run out during the entry leave in it what was
+  // typed: the partial row with its closing blank.
   TempDir dir;
   dir.write("m.txt", "old contents\r\n");
   const RunResult result = run(dir, {"m.txt", "1", "3", "1", "2"});
   Console before = opening("m.txt");
   before.line().line("ROW  1 ").line().prompt("").prompt("").unanswered("");
   expect_fatal(result, before.str(), "Input past end of file", "MATENTRY");
-  EXPECT_EQ(dir.read("m.txt"), "");
+  EXPECT_EQ(dir.read("m.txt"), data_file({{1, 2}}));
 }
 
 TEST(MatentryFailures, FailingWriteIsReportedInsteadOfTheConfirmation) {

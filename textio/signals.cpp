@@ -1,0 +1,89 @@
+// The signal handlers: each only records what arrived, the program acts on it at its next step.
+#include "textio/signals.hpp"
+
+#include <unistd.h>
+
+#include <atomic>
+
+#include "textio/fatal.hpp"
+
+namespace textio {
+
+namespace {
+
+std::atomic<int> terminated_by{0};
+std::atomic<bool> typed_break{false};
+std::atomic<bool> suspend_requested{false};
+
+extern "C" void on_interrupt(int, siginfo_t* info, void*) {
+  // The terminal's keyboard sends it from the kernel; kill() from a process does not.
+  typed_break.store(info != nullptr && info->si_code == SI_KERNEL, std::memory_order_relaxed);
+  request_break();
+}
+
+extern "C" void on_termination(int signal) {
+  int none = 0;
+  terminated_by.compare_exchange_strong(none, signal, std::memory_order_relaxed);
+  request_break();
+}
+
+extern "C" void on_suspend(int) {
+  suspend_requested.store(true, std::memory_order_relaxed);
+}
+
+// No SA_RESTART: a waiting read returns, so that the signal is taken at once.
+void handle(int signal, void (*handler)(int)) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  sigaction(signal, &action, nullptr);
+}
+
+}  // namespace
+
+void catch_signals() {
+  struct sigaction interrupt {};
+  interrupt.sa_sigaction = on_interrupt;
+  interrupt.sa_flags = SA_SIGINFO;
+  sigemptyset(&interrupt.sa_mask);
+  sigaction(SIGINT, &interrupt, nullptr);
+  handle(SIGTERM, on_termination);
+  handle(SIGHUP, on_termination);
+  handle(SIGPIPE, SIG_IGN);
+}
+
+int termination_signal() noexcept {
+  return terminated_by.load(std::memory_order_relaxed);
+}
+
+void raise_again(int signal) noexcept {
+  ::signal(signal, SIG_DFL);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, signal);
+  ::sigprocmask(SIG_UNBLOCK, &only, nullptr);
+  ::raise(signal);
+  ::_exit(128 + signal);  // not reached: the default action ends the process
+}
+
+bool break_typed_at_terminal() noexcept {
+  return typed_break.load(std::memory_order_relaxed);
+}
+
+sigset_t waking_signals() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGTSTP}) sigaddset(&set, signal);
+  return set;
+}
+
+void catch_suspend(bool catching) {
+  suspend_requested.store(false, std::memory_order_relaxed);
+  handle(SIGTSTP, catching ? on_suspend : SIG_DFL);
+}
+
+bool take_suspend_request() noexcept {
+  return suspend_requested.exchange(false, std::memory_order_relaxed);
+}
+
+}  // namespace textio
