@@ -1,0 +1,76 @@
+// The console as the run finds it: standard descriptors closed at the start, a console on a full
+// disk, a pipe whose reader has gone.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/e2e/faults/fault_runs.hpp"
+#include "tests/e2e/faults/piped_program.hpp"
+
+namespace {
+
+using testing_support::Ending;
+using testing_support::exited;
+using testing_support::TempDir;
+
+const std::string kTrees = faults::trees_answers("t.rep", "c.txt", "s.txt", "f.txt");
+
+// The report of the trees run with every descriptor in place.
+std::string reference_report() {
+  TempDir dir;
+  faults::copy_example(dir, "trees.dat");
+  const testing_support::RunResult full =
+      testing_support::run_program("shapepc", kTrees, dir.path());
+  EXPECT_EQ(full.status, 0);
+  return dir.read("t.rep");
+}
+
+std::optional<Ending> run_trees(const TempDir& dir, const faults::Console& console,
+                                std::string* errors = nullptr) {
+  faults::PipedProgram program("shapepc", dir.path(), console);
+  program.type(kTrees);
+  program.close_input();
+  const std::optional<Ending> ending = program.wait();
+  if (errors != nullptr) *errors = program.errors();
+  return ending;
+}
+
+TEST(ClosedDescriptor, NoFileTakesTheConsolesPlace) {
+  const std::string report = reference_report();
+  for (int closed : {1, 2}) {
+    TempDir dir;
+    faults::copy_example(dir, "trees.dat");
+    EXPECT_EQ(run_trees(dir, {"", closed}), exited(0)) << "descriptor " << closed;
+    EXPECT_EQ(dir.read("t.rep"), report) << "descriptor " << closed;
+  }
+}
+
+TEST(ClosedDescriptor, ClosedInputIsTheEndOfInput) {
+  TempDir dir;
+  faults::PipedProgram program("shapepc", dir.path(), {"", 0});
+  EXPECT_EQ(program.wait(), exited(255));
+  EXPECT_TRUE(faults::ends_with_report(program.output(), "Input past end of file", "SHAPEPC"))
+      << program.output();
+}
+
+TEST(FailingConsole, FullDiskEndsTheRunWithTheReportOnStandardError) {
+  TempDir dir;
+  faults::copy_example(dir, "trees.dat");
+  std::string errors;
+  EXPECT_EQ(run_trees(dir, {"/dev/full"}, &errors), exited(255));
+  EXPECT_TRUE(faults::ends_with_report("\n" + errors, "Disk full", "SHAPEPC")) << errors;
+  EXPECT_EQ(errors.find('\n'), errors.size() - 1) << errors;  // the report line alone
+}
+
+TEST(FailingConsole, PipeWhoseReaderHasGoneEndsTheRunSilently) {
+  TempDir dir;
+  faults::copy_example(dir, "trees.dat");
+  faults::PipedProgram program("shapepc", dir.path());
+  program.close_output();
+  program.type(kTrees);
+  program.close_input();
+  EXPECT_EQ(program.wait(), exited(255));
+  EXPECT_EQ(program.errors(), "");
+}
+
+}  // namespace

@@ -1,0 +1,29 @@
+// What the fault tests share: answers joined into input, the end of a console that shows a
+// fatal-error report, and the example files copied beside a run.
+#pragma once
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+#include "tests/support/run_program.hpp"
+
+namespace faults {
+
+// One answer a line.
+std::string answers(std::initializer_list<std::string_view> lines);
+
+// The last line of `output` is the report line of `message` in `program` (upper case),
+// "<message> in module <program padded to 8> at address SSSS:LLLL", after a line end.
+bool ends_with_report(const std::string& output, std::string_view message, std::string_view program,
+                      std::string_view line_end = "\n");
+
+// The file `name` of examples/ copied into `dir`.
+void copy_example(const testing_support::TempDir& dir, std::string_view name);
+
+// SHAPEPC on the trees example (31 rows, 3 columns) in `dir`, with the report, correlation,
+// scores and size-free files named as given; the data file is trees.dat in `dir`.
+std::string trees_answers(std::string_view report, std::string_view correlations,
+                          std::string_view scores, std::string_view size_free);
+
+}  // namespace faults

@@ -1,0 +1,116 @@
+// MATENTRY keeps what was typed: however the run ends between the first value and the
+// confirmation, the data file holds the values entered so far, with their corrections.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/faults/fault_runs.hpp"
+#include "tests/e2e/faults/piped_program.hpp"
+#include "textio/number_format.hpp"
+
+namespace {
+
+using testing_support::Ending;
+using testing_support::exited;
+using testing_support::killed_by;
+using testing_support::TempDir;
+
+// The data file's line of these values: their 15-character fields, one blank, CR LF.
+std::string data_line(const std::vector<float>& values) {
+  std::string line;
+  for (float value : values) line += textio::template_format(value, "########.######");
+  return line + " \r\n";
+}
+
+struct EndingCase {
+  const char* name;
+  std::function<void(faults::PipedProgram&)> end;  // ends the run at a prompt
+  Ending ending;
+  const char* report;  // the message of the report that ends the console; nullptr: "*Break*"
+};
+
+// The console ends as the ending says: with its report line, or with "*Break*".
+bool ends_as(const std::string& output, const char* report) {
+  if (report != nullptr) return faults::ends_with_report(output, report, "MATENTRY");
+  const std::string line = "\n*Break*\n";
+  return output.size() >= line.size() &&
+         output.compare(output.size() - line.size(), line.size(), line) == 0;
+}
+
+std::ostream& operator<<(std::ostream& out, const EndingCase& ending) {
+  return out << ending.name;
+}
+
+std::vector<EndingCase> endings() {
+  const auto signal = [](int number) {
+    return [number](faults::PipedProgram& program) { program.send_signal(number); };
+  };
+  return {
+      {"EndOfInput", [](faults::PipedProgram& program) { program.close_input(); }, exited(255),
+       "Input past end of file"},
+      {"Break", signal(SIGINT), exited(255), nullptr},
+      {"Sigterm", signal(SIGTERM), killed_by(SIGTERM), nullptr},
+      {"Sighup", signal(SIGHUP), killed_by(SIGHUP), nullptr},
+  };
+}
+
+// Prompts before the n-th value: the file name and the two counts.
+constexpr int kPromptsBeforeValues = 3;
+
+class MatentryEnding : public testing::TestWithParam<EndingCase> {};
+
+TEST_P(MatentryEnding, DuringEntryKeepsTheCompleteRowsAndThePartialRow) {
+  TempDir dir;
+  dir.write("m.txt", "old contents\r\n");
+  faults::PipedProgram program("matentry", dir.path());
+  program.type(faults::answers({"m.txt", "2", "2", "1.5", "-2", "3"}));
+  ASSERT_TRUE(program.wait_for_output("? ", kPromptsBeforeValues + 4)) << program.output();
+  GetParam().end(program);
+  EXPECT_EQ(program.wait(), GetParam().ending) << program.output();
+  EXPECT_TRUE(ends_as(program.output(), GetParam().report)) << program.output();
+  EXPECT_EQ(dir.read("m.txt"), data_line({1.5f, -2}) + data_line({3}));
+}
+
+TEST_P(MatentryEnding, DuringTheReviewKeepsTheCorrections) {
+  TempDir dir;
+  faults::PipedProgram program("matentry", dir.path());
+  // Row 1's second value corrected to 7; the run ends at the change question shown again.
+  program.type(faults::answers({"m.txt", "2", "2", "1", "2", "3", "4", "Y", "Y", "2", "7"}));
+  ASSERT_TRUE(program.wait_for_output("DO YOU WANT TO CHANGE ANY VALUES?", 2)) << program.output();
+  ASSERT_TRUE(program.wait_for_output("? ", kPromptsBeforeValues + 4 + 5)) << program.output();
+  GetParam().end(program);
+  EXPECT_EQ(program.wait(), GetParam().ending) << program.output();
+  EXPECT_TRUE(ends_as(program.output(), GetParam().report)) << program.output();
+  EXPECT_EQ(dir.read("m.txt"), data_line({1, 7}) + data_line({3, 4}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Endings, MatentryEnding, testing::ValuesIn(endings()),
+                         [](const testing::TestParamInfo<EndingCase>& test) {
+                           return std::string(test.param.name);
+                         });
+
+TEST(MatentryEnding, ConsoleCutOffKeepsTheValueTypedLast) {
+  TempDir dir;
+  faults::PipedProgram program("matentry", dir.path());
+  program.type(faults::answers({"m.txt", "1", "3", "1", "2"}));
+  ASSERT_TRUE(program.wait_for_output("? ", kPromptsBeforeValues + 3)) << program.output();
+  program.close_output();
+  program.type("8\n");  // stored, then the next prompt finds no reader
+  EXPECT_EQ(program.wait(), exited(255));
+  EXPECT_EQ(program.errors(), "");
+  EXPECT_EQ(dir.read("m.txt"), data_line({1, 2, 8}));
+}
+
+TEST(MatentryEnding, BeforeTheFirstValueTheFileStaysEmpty) {
+  TempDir dir;
+  dir.write("m.txt", "old contents\r\n");
+  const testing_support::RunResult result =
+      testing_support::run_program("matentry", faults::answers({"m.txt", "2", "2"}), dir.path());
+  EXPECT_EQ(result.status, 255);
+  EXPECT_EQ(dir.read("m.txt"), "");
+}
+
+}  // namespace

@@ -1,0 +1,103 @@
+// SIGTERM, SIGHUP and Ctrl+C at a prompt and while a file is being opened: the run ends as a
+// break does, every file written out and closed with what it had, and a termination signal
+// then ends the process itself.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+
+#include <chrono>
+#include <csignal>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "tests/e2e/faults/fault_runs.hpp"
+#include "tests/e2e/faults/piped_program.hpp"
+
+namespace {
+
+using testing_support::Ending;
+using testing_support::exited;
+using testing_support::killed_by;
+using testing_support::TempDir;
+
+// The trees run's answers up to the component count, where the run waits.
+const std::string kUpToTheCount =
+    faults::answers({"C", "F", "t.rep", "trees.dat", "31", "3", "N", "Y", "c.txt"});
+constexpr const char* kCountPrompt = "THE USUAL NUMBER (AND THE MAXIMUM) IS  3  ...? ";
+
+struct SignalCase {
+  const char* name;
+  int signal;
+  Ending ending;
+};
+
+std::ostream& operator<<(std::ostream& out, const SignalCase& signal) {
+  return out << signal.name;
+}
+
+bool ends_with_break(const std::string& output) {
+  const std::string line = "\n*Break*\n";
+  return output.size() >= line.size() &&
+         output.compare(output.size() - line.size(), line.size(), line) == 0;
+}
+
+class SignalAtAPrompt : public testing::TestWithParam<SignalCase> {};
+
+TEST_P(SignalAtAPrompt, EndsLikeABreakWithEveryFileWritten) {
+  // The files as answers that run out at the same prompt leave them.
+  TempDir reference;
+  faults::copy_example(reference, "trees.dat");
+  ASSERT_EQ(testing_support::run_program("shapepc", kUpToTheCount, reference.path()).status, 255);
+
+  TempDir dir;
+  faults::copy_example(dir, "trees.dat");
+  faults::PipedProgram program("shapepc", dir.path());
+  program.type(kUpToTheCount);
+  ASSERT_TRUE(program.wait_for_output(kCountPrompt)) << program.output();
+  program.send_signal(GetParam().signal);
+  EXPECT_EQ(program.wait(), GetParam().ending) << program.output();
+  EXPECT_TRUE(ends_with_break(program.output())) << program.output();
+  EXPECT_EQ(dir.read("t.rep"), reference.read("t.rep"));
+  EXPECT_EQ(dir.read("c.txt"), reference.read("c.txt"));
+  EXPECT_NE(dir.read("t.rep"), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, SignalAtAPrompt,
+                         testing::Values(SignalCase{"Interrupt", SIGINT, exited(255)},
+                                         SignalCase{"Terminate", SIGTERM, killed_by(SIGTERM)},
+                                         SignalCase{"HangUp", SIGHUP, killed_by(SIGHUP)}),
+                         [](const testing::TestParamInfo<SignalCase>& test) {
+                           return std::string(test.param.name);
+                         });
+
+// Whether the process waits in open(2): what /proc shows of the system call it is in.
+bool waits_in_open(pid_t pid) {
+  std::ifstream syscall("/proc/" + std::to_string(pid) + "/syscall");
+  long number = -1;
+  return static_cast<bool>(syscall >> number) && (number == SYS_openat || number == SYS_open);
+}
+
+TEST(SignalWhileOpening, BreakEndsTheWaitForAFifosWriter) {
+  TempDir reference;
+  ASSERT_EQ(testing_support::run_program("shapepc", faults::answers({"C", "F", "t.rep"}),
+                                         reference.path())
+                .status,
+            255);
+  TempDir dir;
+  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+  faults::PipedProgram program("shapepc", dir.path());
+  program.type(faults::answers({"C", "F", "t.rep", "fifo"}));
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!waits_in_open(program.pid()) && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_TRUE(waits_in_open(program.pid())) << program.output();
+  program.send_signal(SIGINT);
+  EXPECT_EQ(program.wait(), exited(255)) << program.output();
+  EXPECT_TRUE(ends_with_break(program.output())) << program.output();
+  EXPECT_EQ(dir.read("t.rep"), reference.read("t.rep"));
+  EXPECT_NE(dir.read("t.rep"), "");
+}
+
+}  // namespace
