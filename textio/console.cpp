@@ -321,22 +321,30 @@ void drop_escape_sequence() {
 
 }  // namespace
 
-void wait_for_key() {
-  console().flush();
-  termios saved{};
-  if (::tcgetattr(STDIN_FILENO, &saved) != 0) return;
-  // No echo from now on, so that keys typed during the pause do not show; Ctrl+C arrives as a
+KeyWait::KeyWait(bool at_keyboard) {
+  if (!at_keyboard || ::tcgetattr(STDIN_FILENO, &saved_) != 0) return;
+  held_ = true;
+  // No echo from now on, so that keys typed while the run ends do not show; Ctrl+C arrives as a
   // key like any other.
-  termios raw = saved;
+  termios raw = saved_;
   raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO | ISIG));
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
   ::tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+}
+
+KeyWait::~KeyWait() {
+  if (held_) ::tcsetattr(STDIN_FILENO, TCSANOW, &saved_);
+}
+
+void KeyWait::wait() {
+  if (!held_) return;
   const timespec pause{0, 500'000'000};
   ::nanosleep(&pause, nullptr);
   ::tcflush(STDIN_FILENO, TCIFLUSH);
+  // The request shows once the wait is ready for its key.
+  console().flush();
   if (next_key(-1) == 0x1B) drop_escape_sequence();
-  ::tcsetattr(STDIN_FILENO, TCSANOW, &saved);
 }
 
 }  // namespace textio

@@ -1,6 +1,8 @@
 // The console: standard output as an 80-column channel, and answers typed on standard input.
 #pragma once
 
+#include <termios.h>
+
 #include <source_location>
 #include <string>
 #include <string_view>
@@ -27,10 +29,22 @@ std::string ask_file_name(std::string_view prompt, here where = here::current())
 // The same for a number answer ("Overflow" and "Redo from start" for one beyond the float range).
 float ask_number(std::string_view prompt, here where = here::current());
 
-// After a fatal error or a break at the keyboard: a short pause, typed-ahead keys discarded, one
-// key read without echo (Ctrl+C counts as one, an arrow key's whole escape sequence is read).
-// A termination signal ends the wait.
-void wait_for_key();
+// The key wait at the end of a run at the keyboard. From its construction keys typed are not
+// echoed; wait() makes a short pause, discards typed-ahead keys, shows what the console holds
+// and reads one key (Ctrl+C counts as one, an arrow key's whole escape sequence is read; a
+// termination signal ends the wait). The terminal is given back as it was on destruction.
+class KeyWait {
+ public:
+  explicit KeyWait(bool at_keyboard);
+  KeyWait(const KeyWait&) = delete;
+  KeyWait& operator=(const KeyWait&) = delete;
+  ~KeyWait();
+  void wait();
+
+ private:
+  termios saved_{};
+  bool held_ = false;
+};
 
 // Before "*Break*": the cursor put at the start of a line of its own, after the "^C" that the
 // terminal or the line editor has shown.

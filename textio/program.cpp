@@ -59,21 +59,31 @@ void keep_what_was_typed() noexcept {
   }
 }
 
-// The rest of every early end, once its message is shown: what the program keeps, the key wait
-// at the keyboard (not when a signal or a failed console ends the run), every file written out
-// and closed, and the end by the termination signal when one came.
-int end_abnormally(bool console_usable) {
-  keep_what_was_typed();
+// Every early end: its message shown, what the program keeps written, the key wait at the
+// keyboard (not when a signal or a failed console ends the run), every file written out and
+// closed, and the end by the termination signal when one came. Failures of the console are
+// ignored from here on.
+int end_early(bool console_usable, const std::function<void()>& show_message) {
+  begin_ending();
   OutputChannel& screen = console();
-  if (console_usable && interactive() && termination_signal() == 0) {
+  {
+    const bool at_keyboard = console_usable && interactive();
+    KeyWait keys(at_keyboard && termination_signal() == 0);
     try {
-      screen.end_line();
-      screen.text("Hit any key to return to system");
-      wait_for_key();
-      screen.end_line();
+      show_message();
     } catch (const FatalError&) {
     }
-  }
+    keep_what_was_typed();
+    if (at_keyboard && termination_signal() == 0) {
+      try {
+        screen.end_line();
+        screen.text("Hit any key to return to system");
+        keys.wait();
+        screen.end_line();
+      } catch (const FatalError&) {
+      }
+    }
+  }  // the terminal given back before the files are closed and a signal ends the process
   screen.close_quietly();
   close_all_files_quietly();
   if (termination_signal() != 0) raise_again(termination_signal());
@@ -81,36 +91,32 @@ int end_abnormally(bool console_usable) {
 }
 
 int report_fatal(const ProgramInfo& program, const FatalError& error) {
-  begin_ending();
-  try {
+  return end_early(true, [&] {
     OutputChannel& screen = console();
     screen.end_line();
     screen.line(report_line(error.message, program.name, error.where));
-  } catch (const FatalError&) {
-  }
-  return end_abnormally(true);
+  });
 }
 
 // The console itself failed: the report line goes to standard error, unless the reader of the
 // pipe it wrote to has gone, and nothing more is shown.
 int report_console_failure(const ProgramInfo& program, const ConsoleFailure& error) {
-  begin_ending();
-  if (!error.reader_gone) {
+  return end_early(false, [&] {
+    if (error.reader_gone) return;
     const std::string line = report_line(error.message, program.name, error.where) + "\n";
     ssize_t ignored = ::write(STDERR_FILENO, line.data(), line.size());
     (void)ignored;
-  }
-  return end_abnormally(false);
+  });
 }
 
 int report_break() {
   begin_ending();
+  // Before the key wait takes the echo away: it tells whether the terminal has shown "^C".
   try {
     start_break_line();
-    console().line("*Break*");
   } catch (const FatalError&) {
   }
-  return end_abnormally(true);
+  return end_early(true, [] { console().line("*Break*"); });
 }
 
 int run_dialogue(const ProgramInfo& program, void (*dialogue)()) {
