@@ -50,11 +50,4 @@ inline double square_root(double x, here where = here::current()) {
   return std::sqrt(x);
 }
 
-// x^y: 0^0 is 1, 0^y is 0, a negative x needs a whole-number y.
-inline double power(double x, double y, here where = here::current()) {
-  if (x == 0) return y == 0 ? 1.0 : 0.0;
-  if (x < 0 && std::trunc(y) != y) fatal(msg::illegal_function_call, where);
-  return std::pow(x, y);
-}
-
 }  // namespace textio

@@ -59,13 +59,12 @@ std::string report_line(std::string_view message, std::string_view program_name,
 // next step that calls check_break() (every console write and read does).
 void request_break() noexcept;
 bool break_requested() noexcept;
-// The break has been taken: the lines of its ending may be written.
-void clear_break() noexcept;
 void check_break();
 
 // The end of a run cannot be interrupted: once it has begun (a fatal error raised inside a
-// program's frame, or a break taken) a Ctrl+C is ignored, so that the report, the files and the
-// key wait are never cut short. frame_program() marks the start of the program's frame.
+// program's frame, or a break taken: the request is then cleared) a Ctrl+C is ignored, so that the
+// report, the files and the key wait are never cut short. frame_program() marks the start of the
+// program's frame.
 void frame_program() noexcept;
 void begin_ending() noexcept;
 bool ending() noexcept;

@@ -56,10 +56,7 @@ class Matrix {
   float* row(int i) { return values_.data() + static_cast<std::size_t>(i) * stride_; }
   const float* row(int i) const { return values_.data() + static_cast<std::size_t>(i) * stride_; }
 
-  // A subscript checked against the row (column) bound, as a whole number for at().
-  int checked_row(float i, here where = here::current()) const {
-    return check(round_subscript(i), bound_rows_, where);
-  }
+  // A column subscript checked against its bound, as a whole number for at().
   int checked_col(float j, here where = here::current()) const {
     return check(round_subscript(j), bound_cols_, where);
   }

@@ -1,3 +1,4 @@
+// The free number format and the numeric templates, from the exact binary value of a float.
 #include "textio/number_format.hpp"
 
 #include <algorithm>
@@ -7,13 +8,11 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "textio/powers_of_ten.hpp"
+
 namespace textio {
 
 namespace {
-
-constexpr std::array<double, 23> kPow10 = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                           1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                           1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
 constexpr std::array<std::uint64_t, 20> kPow10Int = {1ull,
                                                      10ull,
@@ -46,7 +45,7 @@ double scale_by_pow10(double value, int k) {
     value /= 1e22;
     k += 22;
   }
-  return k >= 0 ? value * kPow10[k] : value / kPow10[-k];
+  return k >= 0 ? value * kExactPowersOfTen[k] : value / kExactPowersOfTen[-k];
 }
 
 // A positive value rounded to `digits` significant digits: mantissa × 10^exponent, with the
@@ -82,10 +81,10 @@ Decimal round_significant_exactly(double value, int digits) {
 Decimal round_significant(double value, int digits) {
   int exponent = static_cast<int>(std::floor(std::log10(value))) - (digits - 1);
   double scaled = scale_by_pow10(value, -exponent);
-  if (scaled < kPow10[digits - 1]) {
+  if (scaled < kExactPowersOfTen[digits - 1]) {
     --exponent;
     scaled = scale_by_pow10(value, -exponent);
-  } else if (scaled >= kPow10[digits]) {
+  } else if (scaled >= kExactPowersOfTen[digits]) {
     ++exponent;
     scaled = scale_by_pow10(value, -exponent);
   }
@@ -188,7 +187,7 @@ void append_template(std::string& out, float value, NumericTemplate pattern) {
   const bool negative = value < 0;
   const double magnitude = std::fabs(static_cast<double>(value));
   // |value| × 10^q is exact in a double: 24 mantissa bits times at most 5^q.
-  const double scaled = magnitude * kPow10[q];
+  const double scaled = magnitude * kExactPowersOfTen[q];
   int integer_digits = 0;
   std::uint64_t integer_part = 0;
   std::uint64_t fraction_part = 0;

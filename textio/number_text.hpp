@@ -19,9 +19,9 @@ struct TypedNumber {
 // "&O" integers; empty reads as 0. Anything else is invalid; beyond the float range is overflow.
 TypedNumber parse_typed_number(std::string_view answer);
 
-// A text answer: leading blanks skipped, up to the end or the first comma, trailing blanks
-// dropped; a leading double quote takes the text up to the next one. Anything but blanks after
-// the answer makes it invalid (nullopt).
+// A text answer: leading blanks and tabs skipped, up to the end or the first comma, the blanks
+// before that end dropped (a tab there stays part of the answer); a leading double quote takes the
+// text up to the next one. Anything but blanks after the answer makes it invalid (nullopt).
 std::optional<std::string> parse_text_answer(std::string_view answer);
 
 // A field of a data file: the number it begins with (characters after it are ignored), 0 when it

@@ -60,14 +60,4 @@ TEST(SquareRoot, NegativeIsIllegal) {
   EXPECT_FATAL(square_root(-1e-30), "Illegal function call");
 }
 
-TEST(Power, ZeroAndNegativeBases) {
-  EXPECT_EQ(power(0, 0), 1.0);
-  EXPECT_EQ(power(0, 2), 0.0);
-  EXPECT_EQ(power(0, -1), 0.0);
-  EXPECT_EQ(power(-2, 2), 4.0);
-  EXPECT_EQ(power(-2, 3), -8.0);
-  EXPECT_DOUBLE_EQ(power(2, 0.5), std::sqrt(2.0));
-  EXPECT_FATAL(power(-2, 0.5), "Illegal function call");
-}
-
 }  // namespace

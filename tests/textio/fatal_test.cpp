@@ -53,14 +53,4 @@ TEST(Fatal, ReportLinePadsTheNameToEight) {
             "Overflow in module PROBE    at address " + address);
 }
 
-TEST(Break, RequestedBreakIsTakenAtTheNextCheck) {
-  EXPECT_NO_THROW(check_break());
-  request_break();
-  EXPECT_TRUE(break_requested());
-  EXPECT_THROW(check_break(), BreakRequested);
-  clear_break();
-  EXPECT_FALSE(break_requested());
-  EXPECT_NO_THROW(check_break());
-}
-
 }  // namespace

@@ -75,7 +75,14 @@ TEST(MatrixStorage, BadDimensions) {
   EXPECT_FATAL(Matrix(3, 32767), "Subscript out of range");
   EXPECT_FATAL(Vector(-2), "Subscript out of range");
   EXPECT_FATAL(Vector(40000), "Subscript out of range");
-  EXPECT_FATAL(Matrix(), "");  // an empty matrix is no failure
+}
+
+TEST(MatrixStorage, AnEmptyMatrixHasNoElements) {
+  const Matrix empty;
+  EXPECT_EQ(empty.last_row(), -1);
+  EXPECT_EQ(empty.last_col(), -1);
+  EXPECT_FATAL(empty(0, 0), "Subscript out of range");
+  EXPECT_FATAL(empty.require_rows(0), "Subscript out of range");
 }
 
 TEST(VectorStorage, DimensionedAndChecked) {

@@ -94,7 +94,9 @@ TEST(TemplateFormat, FillsTheField) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(template_format(c.value, c.pattern), c.text) << "value " << c.value;
-    EXPECT_EQ(std::strlen(c.text), static_cast<std::size_t>(c.pattern.width()));
+    EXPECT_EQ(template_format(c.value, c.pattern).size(),
+              static_cast<std::size_t>(c.pattern.width()))
+        << "value " << c.value;
   }
 }
 
@@ -357,8 +359,7 @@ TEST(FormatProperty, ExactHalvesRoundAwayFromZero) {
   // j × 2^-k = (j × 5^k) × 10^-k: a float whose decimal digits are those of j × 5^k. Choosing
   // j × 5^k with one digit more than the free format keeps, ending in 5, gives exact halves.
   std::uniform_int_distribution<int> power(0, 11);
-  int tried = 0;
-  for (int found = 0; found < 20000; ++tried) {
+  for (int found = 0; found < 20000;) {
     const int k = power(random);
     const double five = std::pow(5.0, k);
     std::uniform_int_distribution<std::uint64_t> pick(static_cast<std::uint64_t>(1e7 / five) + 1,
@@ -369,10 +370,13 @@ TEST(FormatProperty, ExactHalvesRoundAwayFromZero) {
     }
     ++found;
     const auto value = static_cast<float>(std::ldexp(static_cast<double>(j), -k));
+    // The value is a genuine half: eight significant digits, the last a 5, nothing after.
+    char exact[64];
+    std::snprintf(exact, sizeof exact, "%.20e", static_cast<double>(value));
+    ASSERT_EQ(std::string(exact).substr(8, 14), "5" + std::string(13, '0')) << exact;
     ASSERT_EQ(free_format(value), reference_free_format(value)) << value;
     ASSERT_EQ(free_format(-value), reference_free_format(-value)) << value;
   }
-  EXPECT_GT(tried, 0);
 }
 
 }  // namespace

@@ -104,6 +104,10 @@ TEST(TextAnswer, Answers) {
       {"\"A\",B", std::nullopt},
       {"\"open", "open"},
       {"dir/file.txt", "dir/file.txt"},
+      {"Y\t", "Y\t"},  // only blanks are dropped before the end: "Y" and a tab is not "Y"
+      {"Y \t ", "Y \t"},
+      {" \t Y  ", "Y"},
+      {"\"Y\"\t", "Y"},  // after a quoted answer, tabs are blanks as before
   };
   for (const auto& c : cases) {
     EXPECT_EQ(parse_text_answer(c.answer), c.text) << '"' << c.answer << '"';
@@ -130,6 +134,55 @@ TEST(FieldNumber, TakesTheNumberAtTheStart) {
     if (c.status == ok) {
       EXPECT_EQ(number.value, c.value) << '"' << c.answer << '"';
     }
+  }
+}
+
+// Numbers of any length: digits beyond any buffer, exponents of many digits, the two shifting
+// each other back into range.
+TEST(NumberText, AnyLength) {
+  const std::string zeros(100000, '0');
+  const std::string digits = [] {
+    std::string text;
+    for (int i = 0; i < 20000; ++i) text += "1234567890";
+    return text;
+  }();
+  const struct {
+    std::string text;
+    NumberStatus status;
+    float value;
+  } cases[] = {
+      {"0." + zeros + "15E+0100003", ok, 150},
+      {"-1" + zeros + "E-0100000", ok, -1},
+      {"1" + zeros + "E-0099999", ok, 10},
+      {"." + zeros + "1E100001", ok, 1},
+      {digits + "E-0199999", ok, 1.23456789f},
+      {"0." + zeros, ok, 0},
+      {"1" + zeros, overflow, 0},
+      {"0." + zeros + "1", ok, 0},
+      {"1E99999999999999999999999", overflow, 0},
+      {"1E-99999999999999999999999", ok, 0},
+      {"0E99999999999999999999999", ok, 0},
+      {"&H1" + std::string(30, '0'), ok, 0x1p120f},
+      {"&O1" + std::string(40, '0'), ok, 0x1p120f},
+      {"&O7" + std::string(40, '7'), ok, 0x1p123f},  // 8^41 - 1 rounds up to 2^123
+      {"&H1" + std::string(40, '0'), overflow, 0},
+      {"-&H" + std::string(1000, '0') + "FF", ok, -255},
+  };
+  for (const auto& c : cases) {
+    const std::string shown = c.text.size() > 40 ? c.text.substr(0, 20) + "..." : c.text;
+    for (const textio::TypedNumber& number :
+         {parse_typed_number(c.text), parse_field_number(c.text)}) {
+      EXPECT_EQ(number.status, c.status) << shown;
+      if (c.status == ok) {
+        EXPECT_EQ(number.value, c.value) << shown;
+      }
+    }
+  }
+  // Against strtod, which converts any length exactly.
+  for (const std::string& text :
+       {digits + "E-199990", "0.000" + digits + "e-3", digits.substr(0, 30) + "." + digits}) {
+    const auto expected = static_cast<float>(std::strtod(text.c_str(), nullptr));
+    EXPECT_EQ(parse_field_number(text).value, expected) << text.substr(0, 20);
   }
 }
 

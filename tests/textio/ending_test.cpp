@@ -1,0 +1,61 @@
+// Breaks and the end of a run inside a program's frame: a break is taken at the next check, a
+// hold keeps it back while a file is written, and once the ending has begun, by a fatal error
+// or by the break itself, no break is taken any more.
+#include <gtest/gtest.h>
+
+#include "textio/fatal.hpp"
+
+namespace {
+
+using namespace textio;
+
+// Every test here is one program's run: gtest_discover_tests runs each in a process of its own.
+class Ending : public testing::Test {
+ protected:
+  Ending() { frame_program(); }
+};
+
+TEST_F(Ending, RequestedBreakIsTakenAtTheNextCheck) {
+  EXPECT_NO_THROW(check_break());
+  request_break();
+  EXPECT_TRUE(break_requested());
+  EXPECT_THROW(check_break(), BreakRequested);
+  // Taking it begins the ending: the request is gone, and a new one is ignored.
+  begin_ending();
+  EXPECT_FALSE(break_requested());
+  EXPECT_NO_THROW(check_break());
+  request_break();
+  EXPECT_FALSE(break_requested());
+  EXPECT_NO_THROW(check_break());
+}
+
+TEST_F(Ending, FatalErrorMakesTheRestUninterruptible) {
+  EXPECT_FALSE(ending());
+  EXPECT_THROW(fatal(msg::input_past_end), FatalError);
+  EXPECT_TRUE(ending());
+  request_break();
+  EXPECT_FALSE(break_requested());
+  EXPECT_NO_THROW(check_break());
+}
+
+TEST_F(Ending, HeldBreakIsTakenOnceTheHoldEnds) {
+  {
+    const BreakHold outer;
+    request_break();
+    {
+      const BreakHold inner;
+      EXPECT_NO_THROW(check_break());
+    }
+    EXPECT_NO_THROW(check_break());
+    EXPECT_TRUE(break_requested());
+  }
+  EXPECT_THROW(check_break(), BreakRequested);
+}
+
+TEST(OutsideAProgram, FatalErrorLeavesBreaksAlone) {
+  // A caller without a program's frame (a command-line tool, a unit test) may go on after one.
+  EXPECT_THROW(fatal(msg::overflow), FatalError);
+  EXPECT_FALSE(ending());
+}
+
+}  // namespace
