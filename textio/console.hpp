@@ -22,7 +22,9 @@ bool interactive();
 void clear_screen();
 
 // Shows `prompt`, "?" and a blank, and reads one text answer, asked again after "Redo from
-// start" while it is invalid. `ask_file_name` offers file-name completion while typing.
+// start" while it is invalid. `ask_file_name` offers file-name completion while typing, of the
+// whole answer, blanks and all. At a terminal, Ctrl+Z suspends the run with the terminal given
+// back, and the prompt and the text typed are drawn again when it is continued.
 std::string ask_text(std::string_view prompt, here where = here::current());
 std::string ask_file_name(std::string_view prompt, here where = here::current());
 
