@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "analysis/channels.hpp"
+#include "analysis/iter_refine.hpp"
 #include "analysis/kernels.hpp"
 #include "analysis/stages.hpp"
 #include "textio/arith.hpp"
@@ -52,6 +53,15 @@ void multiply(const Matrix& transposed, const float* x, float* y, int cols) {
   std::fill(y, y + cols + 1, 0.0f);
   for (int j = 1; j <= cols; ++j) add_scaled(y, transposed.row(j), x[j], 1, cols);
   for (int i = 1; i <= cols; ++i) store(y[i]);  // a diverging product is "Overflow"
+}
+
+// The line that tells a root was finished in double precision, on the console, then the report.
+void report_refined(float k) {
+  for (auto* channel : {&screen(), &report()}) {
+    channel->text("ROOT ");
+    channel->number(k);
+    channel->line("REFINED IN DOUBLE PRECISION AFTER THE ITERATION STALLED");
+  }
 }
 
 }  // namespace
@@ -112,8 +122,17 @@ bool iterate_roots(Run& run) {
         x[i] = v.at(i, col);
       }
       if (n >= kStallIterations && double(previous_change) - change <= 0) {
-        report_no_convergence();
-        return false;
+        // The root is carried on in double from the current trial vector; only its failure
+        // there ends the run.
+        const RefinedRoot refined = refine_root(a, x, cols);
+        if (refined.stop != RefineStop::converged) {
+          report_no_convergence();
+          return false;
+        }
+        e(k) = refined.eigenvalue;
+        for (int i = 1; i <= cols; ++i) v.at(i, col) = refined.vector[i];
+        report_refined(k);
+        break;
       }
       previous_change = change;
       if (double(change) - run.tolerance <= 0) break;
