@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "analysis/channels.hpp"
 #include "textio/arith.hpp"
 #include "textio/fatal.hpp"
 
@@ -99,6 +100,20 @@ RefinedRoot refine_root(const textio::Matrix& a, const float* trial, int cols) {
   }
   complete(a, x, y, cols, root);
   return root;
+}
+
+bool finish_stalled_root(Run& run, float k, int cols) {
+  const RefinedRoot root = refine_root(run.work, run.trial.data(), cols);
+  if (root.stop != RefineStop::converged) return false;
+  run.eigenvalues(k) = root.eigenvalue;
+  const int col = run.vectors.checked_col(k);
+  for (int i = 1; i <= cols; ++i) run.vectors.at(i, col) = root.vector[i];
+  for (auto* channel : {&screen(), &report()}) {
+    channel->text("ROOT ");
+    channel->number(k);
+    channel->line("REFINED IN DOUBLE PRECISION AFTER THE ITERATION STALLED");
+  }
+  return true;
 }
 
 }  // namespace analysis

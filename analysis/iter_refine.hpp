@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "analysis/run.hpp"
 #include "textio/matrix.hpp"
 
 namespace analysis {
@@ -25,5 +26,11 @@ struct RefinedRoot {
 // of its first, so a small first element no longer magnifies the rounding, and converges when
 // the change measure is at most 1e-10.
 RefinedRoot refine_root(const textio::Matrix& a, const float* x, int cols);
+
+// Root k, stalled in single precision, carried on from the run's trial vector. On convergence
+// its eigenvalue and column k of V are stored, ready for the root completion, and the line
+// "ROOT k REFINED IN DOUBLE PRECISION AFTER THE ITERATION STALLED" goes to the console and then
+// the report. False when the continuation stops too, and the run is to end.
+bool finish_stalled_root(Run& run, float k, int cols);
 
 }  // namespace analysis

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "analysis/computations.hpp"
+#include "analysis/channels.hpp"
+#include "analysis/iter.hpp"
 #include "analysis/iter_refine.hpp"
 #include "analysis/run.hpp"
-#include "analysis/stages.hpp"
 #include "tests/support/run_program.hpp"
 #include "textio/files.hpp"
 #include "textio/matrix.hpp"
@@ -141,7 +141,7 @@ TEST(RefineRoot, IterHandsAStalledRootOver) {
   const StallingMatrix m;
   testing_support::TempDir dir;
   textio::open_output(analysis::kReportFile, (dir / "report.txt").string());
-  analysis::Run run(analysis::kSizeProjection);
+  analysis::Run run(analysis::SizeRemoval::projection);
   run.R = 3;
   run.C = 3;
   run.K = 2;

@@ -7,10 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "analysis/computations.hpp"
+#include "analysis/channels.hpp"
+#include "analysis/correlation.hpp"
+#include "analysis/data_input.hpp"
+#include "analysis/iter.hpp"
 #include "analysis/run.hpp"
-#include "analysis/stages.hpp"
-#include "textio/arith.hpp"
+#include "analysis/size_component.hpp"
 #include "textio/files.hpp"
 
 namespace realdata_test {
@@ -18,8 +20,8 @@ namespace realdata_test {
 using Rows = std::vector<std::vector<double>>;
 
 inline Rows eigenanalysis_matrix(const std::string& data_path, int rows, int cols,
-                                 const analysis::Method& method) {
-  analysis::Run run(method);
+                                 analysis::SizeRemoval size_removal) {
+  analysis::Run run(size_removal);
   run.R = static_cast<float>(rows);
   run.C = static_cast<float>(cols);
   run.K = 1;  // root 1 only: its completion, with the deflation for general components
@@ -27,15 +29,15 @@ inline Rows eigenanalysis_matrix(const std::string& data_path, int rows, int col
   textio::open_input(analysis::kDataFile, data_path);
   for (int i = 1; i <= rows; ++i) {
     for (int j = 1; j <= cols; ++j) {
-      const float value = std::max(textio::read_number(analysis::kDataFile), 0.000001f);
-      run.data.at(i, j) = textio::store(textio::ln(value));
+      run.data.at(i, j) = std::max(textio::read_number(analysis::kDataFile), 0.000001f);
     }
   }
   textio::close_file(analysis::kDataFile);
+  analysis::take_logs(run);
   analysis::standardize(run);
   analysis::form_correlations(run);
   analysis::set_size_component(run);
-  if (method.size_removal == analysis::Method::SizeRemoval::projection) {
+  if (size_removal == analysis::SizeRemoval::projection) {
     analysis::project_out_size(run);
   }
   analysis::iterate_roots(run);

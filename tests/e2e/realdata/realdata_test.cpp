@@ -15,11 +15,9 @@
 #include "analysis/run.hpp"
 #include "tests/e2e/realdata/eigenanalysis_matrix.hpp"
 #include "tests/e2e/realdata/literal_iteration.hpp"
+#include "tests/support/eigenpairs.hpp"
 #include "tests/support/run_program.hpp"
 #include "textio/number_format.hpp"
-
-extern "C" void dsyev_(const char* jobz, const char* uplo, const int* n, double* a, const int* lda,
-                       double* w, double* work, const int* lwork, int* info);
 
 namespace realdata_test {
 namespace {
@@ -68,33 +66,12 @@ std::string answers(const Case& c) {
   return out.str();
 }
 
-struct Eigenpair {
-  double value;
-  std::vector<double> vector;
-};
+using testing_support::Eigenpair;
 
-// Every eigenpair of a symmetric matrix, from LAPACK.
-std::vector<Eigenpair> eigenpairs(const Rows& m) {
-  const int n = static_cast<int>(m.size());
-  std::vector<double> a(static_cast<std::size_t>(n * n)), w(static_cast<std::size_t>(n));
-  for (int i = 0; i < n; ++i)
-    for (int j = 0; j < n; ++j) a[static_cast<std::size_t>(j * n + i)] = m[i][j];
-  const int lwork = 10 * n;
-  std::vector<double> work(static_cast<std::size_t>(lwork));
-  int info = 0;
-  dsyev_("V", "U", &n, a.data(), &n, w.data(), work.data(), &lwork, &info);
-  EXPECT_EQ(info, 0);
-  std::vector<Eigenpair> pairs;
-  for (int k = 0; k < n; ++k) {
-    pairs.push_back({w[static_cast<std::size_t>(k)], {a.begin() + k * n, a.begin() + (k + 1) * n}});
-  }
-  return pairs;
-}
-
-// The roots iter is to find, in order: the size-projected matrix keeps the size direction as an
-// eigenvector of eigenvalue 0, which is not a root; the others by decreasing magnitude.
+// The roots iter is to find, by decreasing magnitude: the size-projected matrix keeps the size
+// direction as an eigenvector of eigenvalue 0, which is not a root.
 std::vector<Eigenpair> expected_roots(const Rows& matrix, bool projected) {
-  std::vector<Eigenpair> pairs = eigenpairs(matrix);
+  std::vector<Eigenpair> pairs = testing_support::eigenpairs(matrix);
   if (projected) {
     const double u = 1 / std::sqrt(double(matrix.size()));
     auto along_size = [u](const Eigenpair& p) {
@@ -106,9 +83,6 @@ std::vector<Eigenpair> expected_roots(const Rows& matrix, bool projected) {
         pairs.begin(), pairs.end(),
         [&](const Eigenpair& x, const Eigenpair& y) { return along_size(x) < along_size(y); }));
   }
-  std::stable_sort(pairs.begin(), pairs.end(), [](const Eigenpair& x, const Eigenpair& y) {
-    return std::fabs(x.value) > std::fabs(y.value);
-  });
   return pairs;
 }
 
@@ -170,9 +144,9 @@ class RealData : public ::testing::TestWithParam<Case> {};
 TEST_P(RealData, EveryRootFoundAndRight) {
   const Case& c = GetParam();
   const bool projected = std::string_view(c.program) == "shapepc";
-  const Rows matrix =
-      eigenanalysis_matrix(data_path(c.data), c.data.rows, c.data.cols,
-                           projected ? analysis::kSizeProjection : analysis::kGeneralComponents);
+  const Rows matrix = eigenanalysis_matrix(
+      data_path(c.data), c.data.rows, c.data.cols,
+      projected ? analysis::SizeRemoval::projection : analysis::SizeRemoval::deflation);
   const std::vector<int> stalled = stalled_roots(matrix, c.K);
 
   TempDir dir;
