@@ -54,10 +54,12 @@ void request_break() noexcept {
   if (!ending()) break_flag.store(true, std::memory_order_relaxed);
 }
 bool break_requested() noexcept {
-  return break_flag.load(std::memory_order_relaxed);
+  return holds.load(std::memory_order_relaxed) == 0 && break_flag.load(std::memory_order_relaxed);
+}
+void clear_break() noexcept {
+  break_flag.store(false, std::memory_order_relaxed);
 }
 void check_break() {
-  if (ending() || holds.load(std::memory_order_relaxed) > 0) return;
   if (break_requested()) throw BreakRequested{};
 }
 

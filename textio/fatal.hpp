@@ -59,6 +59,8 @@ std::string report_line(std::string_view message, std::string_view program_name,
 // next step that calls check_break() (every console write and read does).
 void request_break() noexcept;
 bool break_requested() noexcept;
+// The break has been taken: the lines of its ending may be written.
+void clear_break() noexcept;
 void check_break();
 
 // The end of a run cannot be interrupted: once it has begun (a fatal error raised inside a
@@ -69,8 +71,9 @@ void frame_program() noexcept;
 void begin_ending() noexcept;
 bool ending() noexcept;
 
-// Holds back a break while a file is being written, so that the file is complete; the break is
-// then taken at the next check.
+// Holds back a break while a file is being written, so that the file is complete: meanwhile no
+// break is requested as far as the program can tell; after it, the break is taken at the next
+// check.
 class BreakHold {
  public:
   BreakHold() noexcept;

@@ -47,8 +47,9 @@ TEST_F(Ending, HeldBreakIsTakenOnceTheHoldEnds) {
       EXPECT_NO_THROW(check_break());
     }
     EXPECT_NO_THROW(check_break());
-    EXPECT_TRUE(break_requested());
+    EXPECT_FALSE(break_requested());  // a loop that stops at a break runs to its end
   }
+  EXPECT_TRUE(break_requested());
   EXPECT_THROW(check_break(), BreakRequested);
 }
 
