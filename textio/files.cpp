@@ -13,6 +13,7 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "textio/fatal.hpp"
 #include "textio/number_reader.hpp"
@@ -45,11 +46,15 @@ OpenFile& slot_for_opening(int number) {
 }
 
 // Every regular file this run has read or written, open or closed: an output name may not
-// empty any of them.
+// empty any of them. Each is held by a path-only descriptor, so that its inode cannot be freed
+// and given to a new file while the run goes on (which would then be refused for nothing).
 std::set<std::pair<dev_t, ino_t>> touched_files;
+std::vector<int> touched_anchors;
 
-void remember(const struct stat& info) {
-  if (S_ISREG(info.st_mode)) touched_files.emplace(info.st_dev, info.st_ino);
+void remember(int fd, const struct stat& info) {
+  if (!S_ISREG(info.st_mode) || !touched_files.emplace(info.st_dev, info.st_ino).second) return;
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  touched_anchors.push_back(::open(self.c_str(), O_PATH | O_CLOEXEC));
 }
 
 // Whether a file that is open under some number is the same file as `info`; inputs are only
@@ -106,7 +111,7 @@ void open_input(int number, std::string_view name, here where) {
     ::close(fd);
     fatal(msg::access_error, where);
   }
-  remember(info);
+  remember(fd, info);
   OpenFile& file = slot_for_opening(number);
   file.input = std::make_unique<NumberReader>(fd);
   file.device = info.st_dev;
@@ -130,7 +135,7 @@ void open_output(int number, std::string_view name, here where) {
     ::close(fd);
     fatal(msg::device_io_error, where);
   }
-  remember(info);
+  remember(fd, info);
   OpenFile& file = slot_for_opening(number);
   file.output = std::make_unique<OutputChannel>(
       printer ? OutputChannel::Device::printer : OutputChannel::Device::disk, fd, path);

@@ -118,6 +118,30 @@ TEST_F(Files, SameInputTwice) {
   EXPECT_EQ(read_number(1), 6.0f);
 }
 
+TEST_F(Files, FilesTheRunHasClosedAreNotEmptiedByAnOutput) {
+  dir_.write("data.txt", "1 2 3\r\n");
+  open_input(1, "data.txt");
+  close_file(1);
+  open_output(2, "written.txt");
+  output_file(2).line("KEPT");
+  close_file(2);
+  ASSERT_EQ(::link("data.txt", "linked.txt"), 0);
+  for (const char* name : {"data.txt", "./data.txt", "linked.txt", "written.txt"}) {
+    EXPECT_FATAL(open_output(3, name), "Path/File access error") << name;
+  }
+  EXPECT_EQ(dir_.read("data.txt"), "1 2 3\r\n");
+  EXPECT_EQ(dir_.read("written.txt"), "KEPT\r\n");
+  // Devices hold nothing to lose, and a file the run has not touched is replaced.
+  for (int pass = 0; pass < 2; ++pass) {
+    open_output(3, "/dev/null");
+    close_file(3);
+  }
+  dir_.write("other.txt", "OLD");
+  open_output(3, "other.txt");
+  close_file(3);
+  EXPECT_EQ(dir_.read("other.txt"), "");
+}
+
 TEST_F(Files, ClosedFileCanBeOpenedAgain) {
   open_output(3, "out.txt");
   close_file(3);
