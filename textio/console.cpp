@@ -131,11 +131,12 @@ void suspend_line_editor() {
   rl_cleanup_after_signal();
   catch_suspend(false);
   sigset_t suspend;
+  sigset_t before;
   sigemptyset(&suspend);
   sigaddset(&suspend, SIGTSTP);
-  ::raise(SIGTSTP);  // blocked until the mask below lets it stop the process
-  ::sigprocmask(SIG_UNBLOCK, &suspend, nullptr);
-  ::sigprocmask(SIG_BLOCK, &suspend, nullptr);
+  ::sigprocmask(SIG_UNBLOCK, &suspend, &before);
+  ::raise(SIGTSTP);  // the default action stops the process here until it is continued
+  ::sigprocmask(SIG_SETMASK, &before, nullptr);
   catch_suspend(true);
   rl_reset_after_signal();
   std::fputs("\r", rl_outstream);

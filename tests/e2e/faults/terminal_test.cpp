@@ -140,16 +140,21 @@ TEST_F(FromAShell, CtrlZAndFgAtAPromptRedrawTheTypedText) {
   ASSERT_TRUE(screen_.expect("TYPE F OR P...? ")) << screen_.shown();
   screen_.type("F\r");
   ASSERT_TRUE(screen_.expect("SPECIFY THE OUTPUT FILE NAME...? ")) << screen_.shown();
-  screen_.type("t.r");
-  ASSERT_TRUE(screen_.expect("t.r")) << screen_.shown();
-  screen_.type("\x1a");
-  ASSERT_TRUE(screen_.expect("Stopped")) << screen_.shown();
-  ASSERT_TRUE(screen_.expect("READY> ")) << screen_.shown();
-  screen_.type("fg\r");
-  ASSERT_TRUE(screen_.expect("SPECIFY THE OUTPUT FILE NAME...? t.r")) << screen_.shown();
-  // The line editor has the terminal again: keys come one by one, without the terminal's echo.
-  EXPECT_EQ(screen_.modes().c_lflag & (ICANON | ECHO), 0u);
-  screen_.type("ep\r");
+  screen_.type("t.");
+  ASSERT_TRUE(screen_.expect("t.")) << screen_.shown();
+  // Twice: the second suspension works as the first did.
+  for (const char* more : {"r", "e"}) {
+    screen_.type("\x1a");
+    ASSERT_TRUE(screen_.expect("Stopped")) << screen_.shown();
+    ASSERT_TRUE(screen_.expect("READY> ")) << screen_.shown();
+    screen_.type("fg\r");
+    ASSERT_TRUE(screen_.expect("SPECIFY THE OUTPUT FILE NAME...? t.")) << screen_.shown();
+    // The line editor has the terminal again: keys come one by one, without its echo.
+    EXPECT_EQ(screen_.modes().c_lflag & (ICANON | ECHO), 0u);
+    screen_.type(more);
+    ASSERT_TRUE(screen_.expect(more)) << screen_.shown();
+  }
+  screen_.type("p\r");
   ASSERT_TRUE(screen_.expect("OUTPUT TO BE SAVED IN FILE: t.rep")) << screen_.shown();
   ASSERT_TRUE(screen_.expect(kDataPrompt)) << screen_.shown();
   screen_.type("\x03");
