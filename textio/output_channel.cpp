@@ -1,12 +1,14 @@
 // The output channel: items placed on lines, buffered, and written out with every failure mapped.
 #include "textio/output_channel.hpp"
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 
 #include "textio/fatal.hpp"
+#include "textio/signals.hpp"
 #include "textio/system_errors.hpp"
 
 namespace textio {
@@ -92,29 +94,54 @@ void OutputChannel::put(std::string_view chars, here where) {
   if (buffer_.size() >= kBufferSize) flush(where);
 }
 
-bool OutputChannel::write_buffer() noexcept {
+// Whether the console can take more within a short while, once a termination signal is ending
+// the run: a console whose reader has stopped reading must not keep the process from ending.
+bool OutputChannel::can_take_more() const noexcept {
+  if (device_ != Device::console || !ending() || termination_signal() == 0) return true;
+  pollfd output{fd_, POLLOUT, 0};
+  return ::poll(&output, 1, 500) > 0;
+}
+
+OutputChannel::Written OutputChannel::write_buffer() noexcept {
   if (broken_) {
     buffer_.clear();
-    return true;
+    return Written::all;
   }
   std::size_t done = 0;
+  Written result = Written::all;
   while (done < buffer_.size() && fd_ >= 0) {
-    const ssize_t n = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
-    // A console that blocks at the end of the run is given up when a signal interrupts it.
-    if (n < 0 && errno == EINTR && !(device_ == Device::console && ending())) continue;
-    if (n <= 0) {
-      write_errno_ = n < 0 ? errno : EIO;
-      buffer_.erase(0, done);
-      return false;
+    // A console that blocks gives way to a break (a signal cuts a blocked write short), and at
+    // the end of the run to a termination signal.
+    if (device_ == Device::console && break_requested()) {
+      result = Written::interrupted;
+      break;
     }
-    done += static_cast<std::size_t>(n);
+    if (!can_take_more()) {
+      result = Written::given_up;
+      break;
+    }
+    const ssize_t n = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
+    if (n > 0) {
+      done += static_cast<std::size_t>(n);
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    write_errno_ = n < 0 ? errno : EIO;
+    result = Written::failed;
+    break;
   }
-  buffer_.clear();
-  return true;
+  buffer_.erase(0, result == Written::all ? buffer_.size() : done);
+  if (result == Written::given_up) broken_ = true;
+  return result;
 }
 
 void OutputChannel::flush(here where) {
-  if (write_buffer()) return;
+  const Written written = write_buffer();
+  if (written == Written::all || written == Written::given_up) return;
+  if (written == Written::interrupted) {
+    check_break();
+    return;
+  }
   if (device_ != Device::console) {
     fatal(write_error_message(write_errno_, device_ == Device::printer), where);
   }

@@ -60,7 +60,11 @@ class OutputChannel {
  private:
   void put(std::string_view chars, here where);
   void place(std::size_t length, here where);
-  bool write_buffer() noexcept;
+  // all: the buffer is written out; failed: a write failed (write_errno_); interrupted: a break
+  // came while the console was blocked; given_up: the console no longer takes anything.
+  enum class Written { all, failed, interrupted, given_up };
+  Written write_buffer() noexcept;
+  bool can_take_more() const noexcept;
 
   Device device_;
   int fd_;

@@ -137,10 +137,15 @@ void PipedProgram::send_signal(int signal) {
   ::kill(pid_, signal);
 }
 
-std::optional<testing_support::Ending> PipedProgram::wait(std::chrono::milliseconds timeout) {
+std::optional<testing_support::Ending> PipedProgram::wait(std::chrono::milliseconds timeout,
+                                                          bool reading) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   while (!ending_) {
-    read_some(10);
+    if (reading) {
+      read_some(10);
+    } else {
+      ::usleep(10000);
+    }
     int wait_status = 0;
     if (::waitpid(pid_, &wait_status, WNOHANG) == pid_) {
       ending_ = WIFSIGNALED(wait_status) ? testing_support::killed_by(WTERMSIG(wait_status))
@@ -149,7 +154,7 @@ std::optional<testing_support::Ending> PipedProgram::wait(std::chrono::milliseco
       return std::nullopt;
     }
   }
-  while (output_fd_ >= 0) read_some(10);
+  while (reading && output_fd_ >= 0) read_some(10);
   return ending_;
 }
 

@@ -39,9 +39,10 @@ class PipedProgram {
   // The reader of standard output goes away.
   void close_output();
   void send_signal(int signal);
-  // Reads the rest of standard output and waits for the end; nullopt after `timeout`.
+  // Reads the rest of standard output and waits for the end; nullopt after `timeout`. With
+  // `reading` false, standard output stays open but is no longer read.
   std::optional<testing_support::Ending> wait(
-      std::chrono::milliseconds timeout = std::chrono::seconds(20));
+      std::chrono::milliseconds timeout = std::chrono::seconds(20), bool reading = true);
 
   const std::string& output() const { return output_; }
   std::string errors() const;

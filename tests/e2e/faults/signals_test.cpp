@@ -8,6 +8,7 @@
 #include <chrono>
 #include <csignal>
 #include <fstream>
+#include <random>
 #include <string>
 #include <thread>
 
@@ -71,11 +72,54 @@ INSTANTIATE_TEST_SUITE_P(Signals, SignalAtAPrompt,
                            return std::string(test.param.name);
                          });
 
-// Whether the process waits in open(2): what /proc shows of the system call it is in.
+// Whether the process waits in a system call that `matches`: what /proc shows of it.
+template <typename Matches>
+bool waits_in(pid_t pid, Matches matches) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  for (;;) {
+    std::ifstream syscall("/proc/" + std::to_string(pid) + "/syscall");
+    long number = -1;
+    if (syscall >> number && matches(number)) return true;
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
+
 bool waits_in_open(pid_t pid) {
-  std::ifstream syscall("/proc/" + std::to_string(pid) + "/syscall");
-  long number = -1;
-  return static_cast<bool>(syscall >> number) && (number == SYS_openat || number == SYS_open);
+  return waits_in(pid, [](long number) { return number == SYS_openat || number == SYS_open; });
+}
+
+// A data file of `rows` by `columns` values from 1 to 100, drawn with a fixed seed.
+std::string data_file(int rows, int columns) {
+  std::mt19937 random(7);
+  std::uniform_int_distribution<int> value(1, 100);
+  std::string text;
+  for (int i = 0; i < rows; ++i) {
+    for (int j = 0; j < columns; ++j) text += std::to_string(value(random)) + " ";
+    text += "\r\n";
+  }
+  return text;
+}
+
+TEST(SignalWhileWriting, TerminationEndsARunWhoseConsoleIsNoLongerRead) {
+  // A correlation matrix of 120 variables printed: far more than a pipe holds.
+  const std::string answers =
+      faults::answers({"C", "F", "t.rep", "wide.dat", "150", "120", "Y", "N"});
+  TempDir reference;
+  reference.write("wide.dat", data_file(150, 120));
+  ASSERT_EQ(testing_support::run_program("shapepc", answers, reference.path()).status, 255);
+
+  TempDir dir;
+  dir.write("wide.dat", data_file(150, 120));
+  faults::PipedProgram program("shapepc", dir.path());
+  program.type(answers);
+  program.close_input();
+  ASSERT_TRUE(waits_in(program.pid(), [](long number) { return number == SYS_write; }));
+  program.send_signal(SIGTERM);
+  EXPECT_EQ(program.wait(std::chrono::seconds(10), false), killed_by(SIGTERM));
+  const std::string report = dir.read("t.rep");
+  EXPECT_NE(report, "");
+  EXPECT_EQ(reference.read("t.rep").compare(0, report.size(), report), 0);
 }
 
 TEST(SignalWhileOpening, BreakEndsTheWaitForAFifosWriter) {
@@ -88,10 +132,6 @@ TEST(SignalWhileOpening, BreakEndsTheWaitForAFifosWriter) {
   ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
   faults::PipedProgram program("shapepc", dir.path());
   program.type(faults::answers({"C", "F", "t.rep", "fifo"}));
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (!waits_in_open(program.pid()) && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
   ASSERT_TRUE(waits_in_open(program.pid())) << program.output();
   program.send_signal(SIGINT);
   EXPECT_EQ(program.wait(), exited(255)) << program.output();
