@@ -1,3 +1,4 @@
+// Fatal errors, their report line and location, and the state of breaks and of the ending.
 #include "textio/fatal.hpp"
 
 #include <atomic>

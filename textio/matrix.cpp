@@ -1,3 +1,4 @@
+// Checked storage: dimensions, the memory check against what the system has available.
 #include "textio/matrix.hpp"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-// The frame of every program: its command line, Ctrl+C, and its two ways of ending.
+// The frame of every program: its command line, its signals, and its ways of ending.
 #pragma once
 
 #include <functional>

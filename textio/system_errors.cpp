@@ -1,3 +1,4 @@
+// The system's error numbers mapped to the messages of the suite.
 #include "textio/system_errors.hpp"
 
 #include <sys/stat.h>

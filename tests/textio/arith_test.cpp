@@ -1,3 +1,5 @@
+// The arithmetic model: rounding to the stored float and the failures of division and of the
+// functions.
 #include "textio/arith.hpp"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// The fatal error, its location and its report line.
 #include "textio/fatal.hpp"
 
 #include <gtest/gtest.h>

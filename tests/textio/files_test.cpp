@@ -1,3 +1,4 @@
+// Files by number: opening, reading, writing, the printer, and the names refused.
 #include "textio/files.hpp"
 
 #include <gtest/gtest.h>

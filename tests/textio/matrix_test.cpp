@@ -1,3 +1,4 @@
+// Checked storage: subscripts, dimensions, loop counts and the memory check.
 #include "textio/matrix.hpp"
 
 #include <gtest/gtest.h>

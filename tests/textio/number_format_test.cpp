@@ -1,3 +1,4 @@
+// The free number format and the numeric templates, against the exact decimal digits.
 #include "textio/number_format.hpp"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// The reading rule of data files: fields, separators, line ends and their failures.
 #include "textio/number_reader.hpp"
 
 #include <fcntl.h>

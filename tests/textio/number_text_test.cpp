@@ -1,3 +1,4 @@
+// Typed numbers, text answers and data-file fields read from their text.
 #include "textio/number_text.hpp"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Output channels: placing items on lines, the console, disk files and the printer.
 #include "textio/output_channel.hpp"
 
 #include <fcntl.h>
