@@ -25,7 +25,7 @@ struct PlotData {
   // the report holds (it may hold fewer than K when the tables were stopped at a pause).
   std::vector<std::vector<double>> loadings;
   // scores[i * components + k]: score of specimen i on component k + 1.
-  std::vector<double> scores;
+  std::vector<float> scores;
   // One entry per specimen, or empty when there is no specimens sidecar.
   std::vector<std::string> labels;
   std::vector<std::string> groups;

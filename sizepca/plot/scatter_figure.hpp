@@ -11,6 +11,10 @@
 
 namespace plot {
 
+// The most specimens that get a label each; beyond it, labels would hide the points and each
+// other, and only the specimens farthest from their group's centroid are named.
+inline constexpr int kMostLabels = 300;
+
 struct ScatterRequest {
   int x_component = 1;  // 1-based
   int y_component = 2;

@@ -29,9 +29,10 @@ PlotError system_error(const std::string& what, int error) {
 
 StagingFolder::StagingFolder(const std::filesystem::path& folder, std::string_view page_name)
     : folder_(folder) {
-  std::string pattern =
-      (folder.empty() ? std::filesystem::path(".") : folder) / ("." + std::string(page_name));
-  pattern += ".XXXXXX";
+  std::string hidden_name = ".";
+  hidden_name += page_name;
+  hidden_name += ".XXXXXX";
+  std::string pattern = (folder.empty() ? std::filesystem::path(".") : folder) / hidden_name;
   if (::mkdtemp(pattern.data()) == nullptr) {
     throw system_error("cannot write in " + shown(folder), errno);
   }

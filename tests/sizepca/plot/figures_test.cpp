@@ -61,10 +61,36 @@ TEST(ScatterFigure, NoEllipsesAndLabelsOnRequest) {
   EXPECT_EQ(figure.name, "run-scores-2-1");
   EXPECT_EQ(count(figure.body, "with lines"), 0);
   EXPECT_EQ(count(figure.data, "ellipse of group"), 0);
-  EXPECT_EQ(count(figure.body, "data index 0:0 using 1:2:3 with labels"), 1);
-  EXPECT_EQ(count(figure.data, "\tfirst\n"), 1);
-  EXPECT_EQ(count(figure.data, "\t2\n"), 1);
-  EXPECT_EQ(count(figure.data, "\tthird one\n"), 1);
+  // Blocks: the points, the centroid, the labels.
+  EXPECT_EQ(count(figure.body, "data index 2 using 1:2:3 with labels"), 1);
+  EXPECT_EQ(count(figure.data, "# index 2: labels\n0\t0\tfirst\n1\t1\t2\n4\t2\tthird one\n"), 1);
+}
+
+TEST(ScatterFigure, ManySpecimensLabelOnlyThoseFarthestFromTheirCentroid) {
+  // 400 specimens on a circle of radius 1 around the origin, the first 20 of them pushed out to
+  // radius 3: those come first among the 300 labelled; the caption says how they were chosen.
+  PlotData data;
+  data.rows = 400;
+  data.columns = 2;
+  data.components = 2;
+  data.percents = {90, 10};
+  for (int i = 0; i < data.rows; ++i) {
+    const double angle = i * 0.7;
+    const double radius = i < 20 ? 3 : 1;
+    data.scores.push_back(static_cast<float>(radius * std::cos(angle)));
+    data.scores.push_back(static_cast<float>(radius * std::sin(angle)));
+  }
+  const auto groups = group_specimens({}, data.rows);
+  const Figure figure = scatter_figure(data, groups, {1, 2, true, true}, "run");
+  const std::size_t labels = figure.data.find("# index 3: labels\n");
+  ASSERT_NE(labels, std::string::npos);
+  const std::string block = figure.data.substr(labels);
+  EXPECT_EQ(count(block, "\n"), 301);
+  for (int row = 1; row <= 20; ++row) {
+    EXPECT_EQ(count(block, "\t" + std::to_string(row) + "\n"), 1) << row;
+  }
+  EXPECT_NE(figure.caption.find("name the 300 specimens farthest from their group's centroid"),
+            std::string::npos);
 }
 
 TEST(ScatterFigure, GroupNamesCannotAddCommands) {
