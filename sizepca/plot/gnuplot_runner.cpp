@@ -11,7 +11,7 @@
 #include <cstring>
 #include <vector>
 
-#include "sizepca/plot/plot_error.hpp"
+#include "sizepca/table/error.hpp"
 
 extern char** environ;
 
@@ -103,7 +103,7 @@ std::string failure_message(const std::string& script, int status, const std::st
 void run_gnuplot(const std::filesystem::path& folder, const std::string& script) {
   int ends[2];
   if (::pipe2(ends, O_CLOEXEC) != 0) {
-    throw PlotError(std::string("cannot start gnuplot: ") + std::strerror(errno));
+    throw sizepca::DataError(std::string("cannot start gnuplot: ") + std::strerror(errno));
   }
   Descriptor reader(ends[0]);
   Descriptor writer(ends[1]);
@@ -118,14 +118,14 @@ void run_gnuplot(const std::filesystem::path& folder, const std::string& script)
   const int failed =
       ::posix_spawnp(&child, "gnuplot", &spawn.actions, nullptr, arguments.data(), environ);
   writer.close();
-  if (failed == ENOENT) throw PlotError(kGnuplotMissing);
+  if (failed == ENOENT) throw sizepca::DataError(kGnuplotMissing);
   if (failed != 0) {
-    throw PlotError(std::string("cannot start gnuplot: ") + std::strerror(failed));
+    throw sizepca::DataError(std::string("cannot start gnuplot: ") + std::strerror(failed));
   }
   const std::string errors = read_all(reader.fd);
   const int status = wait_for(child);
   if (status < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    throw PlotError(failure_message(script, status, errors));
+    throw sizepca::DataError(failure_message(script, status, errors));
   }
 }
 

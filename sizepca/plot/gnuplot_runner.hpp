@@ -11,8 +11,8 @@ namespace plot {
 extern const char* const kGnuplotMissing;
 
 // Runs `gnuplot SCRIPT` with `folder` as its working directory, standard input and output on
-// /dev/null and its standard error captured. Throws PlotError with gnuplot's message when it
-// fails, and with kGnuplotMissing when no gnuplot is found on PATH.
+// /dev/null and its standard error captured. Throws sizepca::DataError with gnuplot's message when
+// it fails, and with kGnuplotMissing when no gnuplot is found on PATH.
 void run_gnuplot(const std::filesystem::path& folder, const std::string& script);
 
 }  // namespace plot

@@ -3,7 +3,7 @@
 
 #include <array>
 
-#include "sizepca/plot/plot_error.hpp"
+#include "sizepca/table/error.hpp"
 
 namespace plot {
 namespace {
@@ -40,7 +40,7 @@ std::string inline_svg(std::string_view document, std::string_view prefix) {
   const std::size_t start = document.find("<svg");
   const std::size_t end = document.rfind("</svg>");
   if (start == std::string_view::npos || end == std::string_view::npos || end < start) {
-    throw PlotError("gnuplot wrote no SVG picture");
+    throw sizepca::DataError("gnuplot wrote no SVG picture");
   }
   const std::string_view svg = document.substr(start, end + 6 - start);
   std::string text;

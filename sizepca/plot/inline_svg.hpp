@@ -8,7 +8,7 @@ namespace plot {
 
 // The <svg> element of an SVG document, without the XML declaration before it, with every id
 // and every reference to one (href="#...", url(#...)) given `prefix`, so that the figures on one
-// page never share an id. Throws PlotError when the text holds no <svg> element.
+// page never share an id. Throws sizepca::DataError when the text holds no <svg> element.
 std::string inline_svg(std::string_view document, std::string_view prefix);
 
 }  // namespace plot

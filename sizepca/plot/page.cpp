@@ -47,7 +47,7 @@ std::string title_text(const PlotData& data) {
 }
 
 std::string summary(const PlotData& data) {
-  return "<p class=\"summary\">" + method_name(data.method) + " (" +
+  return "<p class=\"summary\">" + std::string(sizepca::method_name(data.method)) + " (" +
          method_description(data.method) + "): " + std::to_string(data.rows) + " specimens (R), " +
          std::to_string(data.columns) + " variables (C), " + std::to_string(data.components) +
          " components extracted (K). Report: " + html_escaped(data.report_file) + ".</p>\n";
@@ -87,10 +87,6 @@ std::string figure_section(const PageFigure& entry, int number) {
 }
 
 }  // namespace
-
-std::string method_name(Method method) {
-  return method == Method::shapepc ? "SHAPEPC" : "GENCOMP";
-}
 
 std::string page_html(const PlotData& data, const std::vector<PageFigure>& figures,
                       const std::vector<std::string>& notes) {

@@ -20,7 +20,4 @@ struct PageFigure {
 std::string page_html(const PlotData& data, const std::vector<PageFigure>& figures,
                       const std::vector<std::string>& notes);
 
-// "SHAPEPC" or "GENCOMP".
-std::string method_name(Method method);
-
 }  // namespace plot

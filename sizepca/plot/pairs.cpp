@@ -4,7 +4,7 @@
 #include <charconv>
 #include <string>
 
-#include "sizepca/plot/plot_error.hpp"
+#include "sizepca/table/error.hpp"
 
 namespace plot {
 namespace {
@@ -19,8 +19,8 @@ std::optional<int> component_number(std::string_view text) {
 ComponentPair parse_pair(std::string_view item) {
   const std::size_t colon = item.find(':');
   const auto bad = [&] {
-    return PlotError("--pairs: \"" + std::string(item) +
-                     "\" is not a pair of two different component numbers such as 2:3");
+    return sizepca::DataError("--pairs: \"" + std::string(item) +
+                              "\" is not a pair of two different component numbers such as 2:3");
   };
   if (colon == std::string_view::npos) throw bad();
   const auto first = component_number(item.substr(0, colon));
@@ -53,9 +53,10 @@ std::vector<ComponentPair> pairs_to_draw(const std::optional<std::vector<Compone
   }
   for (const auto& [first, second] : *requested) {
     if (first > components || second > components) {
-      throw PlotError("--pairs: " + std::to_string(first) + ":" + std::to_string(second) +
-                      " is beyond the " + std::to_string(components) +
-                      " components that the report holds (K = " + std::to_string(components) + ")");
+      throw sizepca::DataError(
+          "--pairs: " + std::to_string(first) + ":" + std::to_string(second) + " is beyond the " +
+          std::to_string(components) +
+          " components that the report holds (K = " + std::to_string(components) + ")");
     }
   }
   return *requested;

@@ -10,12 +10,12 @@ namespace plot {
 
 using ComponentPair = std::pair<int, int>;
 
-// "1:2,2:3" as pairs; throws PlotError naming the item that is not two different component
+// "1:2,2:3" as pairs; throws sizepca::DataError naming the item that is not two different component
 // numbers from 1 up, joined by a colon.
 std::vector<ComponentPair> parse_pairs(std::string_view text);
 
 // The pairs to draw for K components: the requested ones, each of which must be within K
-// (PlotError otherwise), or without a request 1:2 and 2:3 as far as they are within K.
+// (sizepca::DataError otherwise), or without a request 1:2 and 2:3 as far as they are within K.
 std::vector<ComponentPair> pairs_to_draw(const std::optional<std::vector<ComponentPair>>& requested,
                                          int components);
 

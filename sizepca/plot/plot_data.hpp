@@ -1,14 +1,17 @@
-// What the figures and the page are drawn from: the report's results, the scores and the names.
+// What the figures and the page are drawn from: a run's results as its report gives them, the
+// scores and the names of the specimens and variables.
 #pragma once
 
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "sizepca/table/report.hpp"
+#include "sizepca/table/sidecars.hpp"
+
 namespace plot {
 
-// The analysis that wrote the report; it names the components after the first.
-enum class Method { shapepc, gencomp };
+using sizepca::Method;
 
 struct PlotData {
   Method method = Method::shapepc;
@@ -32,6 +35,13 @@ struct PlotData {
   // One entry per variable (V1..VC when there is no variables sidecar).
   std::vector<std::string> variable_names;
 };
+
+// The plot's data from a report, the scores file's R x C values (of which the first K of each
+// specimen are kept), the specimens sidecar (empty when there is none) and the variable names.
+PlotData plot_data(const sizepca::Report& report, std::string report_file,
+                   const std::vector<float>& all_scores,
+                   const std::vector<sizepca::Specimen>& specimens,
+                   std::vector<std::string> variable_names);
 
 enum class FigureFormat { svg, pdf, png };
 

@@ -2,21 +2,26 @@
 // scripts, and the page that holds them, all put in place together once all are complete.
 #include "sizepca/plot/plot_page.hpp"
 
+#include <deque>
+
 #include "sizepca/plot/figure.hpp"
 #include "sizepca/plot/gnuplot_runner.hpp"
 #include "sizepca/plot/groups.hpp"
 #include "sizepca/plot/inline_svg.hpp"
 #include "sizepca/plot/loadings_figure.hpp"
 #include "sizepca/plot/page.hpp"
-#include "sizepca/plot/plot_error.hpp"
 #include "sizepca/plot/scatter_figure.hpp"
 #include "sizepca/plot/scree_figure.hpp"
-#include "sizepca/plot/staging_folder.hpp"
+#include "sizepca/plot/work_folder.hpp"
+#include "sizepca/table/atomic_file.hpp"
+#include "sizepca/table/error.hpp"
 
 namespace plot {
 namespace {
 
-std::string stem_of(const std::filesystem::path& page) {
+namespace fs = std::filesystem;
+
+std::string stem_of(const fs::path& page) {
   const std::string name = page.filename().string();
   constexpr std::string_view kHtml = ".html";
   if (name.size() > kHtml.size() && name.ends_with(kHtml)) {
@@ -30,18 +35,18 @@ void check_sizes(const PlotData& data) {
   const auto r = static_cast<std::size_t>(data.rows);
   if (data.components < 1 || data.eigenvalues.size() != k || data.percents.size() != k ||
       data.cumulative.size() != k) {
-    throw PlotError("the report holds no eigenvalues to plot");
+    sizepca::fail("the report holds no eigenvalues to plot");
   }
   if (data.scores.size() != r * k) {
-    throw PlotError("the scores hold " + std::to_string(data.scores.size()) + " values, not " +
-                    std::to_string(r * k));
+    sizepca::fail("the scores hold " + std::to_string(data.scores.size()) + " values, not " +
+                  std::to_string(r * k));
   }
   if ((!data.labels.empty() && data.labels.size() != r) ||
       (!data.groups.empty() && data.groups.size() != r)) {
-    throw PlotError("the specimens table does not hold one line per specimen");
+    sizepca::fail("the specimens table does not hold one line per specimen");
   }
   if (data.variable_names.size() != static_cast<std::size_t>(data.columns)) {
-    throw PlotError("the variables table does not hold one line per variable");
+    sizepca::fail("the variables table does not hold one line per variable");
   }
 }
 
@@ -55,72 +60,96 @@ std::vector<Figure> figures_of(const PlotData& data, const PlotOptions& options,
         scatter_figure(data, groups, {x, y, options.label_points, options.ellipses}, stem));
   }
   if (options.pairs.empty()) {
-    notes.push_back("No score scatter: it needs at least two components, and the report holds " +
+    notes.push_back("No score scatter: it needs two components, and the report holds " +
                     std::to_string(data.components) + ".");
   }
   for (int k = 2; k <= data.components; ++k) {
-    if (static_cast<std::size_t>(k) <= data.loadings.size()) {
-      figures.push_back(loadings_figure(data, k, stem));
-    } else {
-      notes.push_back("No loadings for PC" + std::to_string(k) +
-                      ": the report holds no table for it (answer C at the pauses of the run "
-                      "to have every table printed).");
+    if (static_cast<std::size_t>(k) > data.loadings.size()) {
+      notes.push_back("No loadings from PC" + std::to_string(k) +
+                      " on: the report holds no table for them (answer C at the pauses of the "
+                      "run to have every table printed).");
       break;
     }
+    figures.push_back(loadings_figure(data, k, stem));
   }
   return figures;
 }
 
-// Draws a figure in the staging folder: its data file and script under their own names, run
-// there exactly as a user would run them; the page's SVG comes from that run or, for another
-// format, from a second run of the same body.
-PageFigure draw(const Figure& figure, FigureFormat format, const StagingFolder& staging,
-                const std::string& id_prefix, std::vector<std::string>& written) {
+// The files of one figure as they are to appear beside the page, and its SVG for the page.
+struct DrawnFigure {
+  std::string picture;  // in the chosen format
+  std::string svg;      // for the page
+};
+
+// The figure's data file and script go into the work folder under their own names and gnuplot
+// runs the script there, exactly as a user would; for a format other than SVG a second script
+// draws the page's SVG from the same body.
+DrawnFigure draw(const Figure& figure, FigureFormat format, const WorkFolder& work) {
   const std::string output = figure.name + "." + std::string(extension(format));
-  staging.write(figure.name + ".dat", figure.data);
-  staging.write(figure.name + ".gp", script_text(figure, format, output));
-  run_gnuplot(staging.path(), figure.name + ".gp");
-  std::string svg_name = output;
-  if (format != FigureFormat::svg) {
-    svg_name = figure.name + ".page.svg";
-    const std::string page_script = figure.name + ".page.gp";
-    staging.write(page_script, script_text(figure, FigureFormat::svg, svg_name));
-    run_gnuplot(staging.path(), page_script);
-    staging.remove(page_script);
+  work.write(figure.name + ".dat", figure.data);
+  work.write(figure.name + ".gp", script_text(figure, format, output));
+  run_gnuplot(work.path(), figure.name + ".gp");
+  DrawnFigure drawn{work.read(output), {}};
+  if (format == FigureFormat::svg) {
+    drawn.svg = drawn.picture;
+    return drawn;
   }
-  PageFigure entry{&figure, inline_svg(staging.read(svg_name), id_prefix), {}};
-  if (format != FigureFormat::svg) staging.remove(svg_name);
-  entry.files = {output, figure.name + ".dat", figure.name + ".gp"};
-  written.insert(written.end(), entry.files.begin(), entry.files.end());
-  return entry;
+  const std::string svg = figure.name + ".page.svg";
+  work.write(figure.name + ".page.gp", script_text(figure, FigureFormat::svg, svg));
+  run_gnuplot(work.path(), figure.name + ".page.gp");
+  drawn.svg = work.read(svg);
+  return drawn;
+}
+
+fs::path beside(const fs::path& page, const std::string& name) {
+  return page.has_parent_path() ? page.parent_path() / name : fs::path(name);
 }
 
 }  // namespace
 
-std::filesystem::path default_page_path(const std::filesystem::path& report) {
-  std::filesystem::path page = report;
+fs::path default_page_path(const fs::path& report) {
+  fs::path page = report;
   page.replace_extension(".html");
   return page;
 }
 
-std::vector<std::string> write_plot_page(const PlotData& data, const PlotOptions& options,
-                                         const std::filesystem::path& page) {
+std::vector<fs::path> write_plot_page(const PlotData& data, const PlotOptions& options,
+                                      const fs::path& page, const std::vector<fs::path>& inputs) {
   check_sizes(data);
-  const std::string stem = stem_of(page);
-  const std::string page_name = page.filename().string();
   std::vector<std::string> notes;
-  const std::vector<Figure> figures = figures_of(data, options, stem, notes);
-  StagingFolder staging(page.parent_path(), page_name);
-  std::vector<std::string> written;
-  std::vector<PageFigure> entries;
+  const std::vector<Figure> figures = figures_of(data, options, stem_of(page), notes);
+  const std::string extension_text = "." + std::string(extension(options.format));
+  std::vector<fs::path> outputs;
   for (const Figure& figure : figures) {
-    const std::string id_prefix = "figure" + std::to_string(entries.size() + 1) + "-";
-    entries.push_back(draw(figure, options.format, staging, id_prefix, written));
+    for (const std::string& suffix : {extension_text, std::string(".dat"), std::string(".gp")}) {
+      outputs.push_back(beside(page, figure.name + suffix));
+    }
   }
-  staging.write(page_name, page_html(data, entries, notes));
-  written.push_back(page_name);
-  staging.commit(written);
-  return written;
+  outputs.push_back(page);
+  for (const fs::path& output : outputs) {
+    for (const fs::path& input : inputs) sizepca::refuse_output_over_input(output, {&input});
+  }
+  // The page's temporary file first, so that a folder that cannot be written names the page.
+  std::deque<sizepca::AtomicFile> files;
+  sizepca::AtomicFile& page_file = files.emplace_back(page);
+  for (std::size_t f = 0; f + 1 < outputs.size(); ++f) files.emplace_back(outputs[f]);
+
+  const WorkFolder work;
+  std::vector<PageFigure> entries;
+  for (std::size_t f = 0; f < figures.size(); ++f) {
+    const DrawnFigure drawn = draw(figures[f], options.format, work);
+    std::vector<std::string> names;
+    for (std::size_t n = 0; n < 3; ++n) names.push_back(outputs[3 * f + n].filename().string());
+    entries.push_back(
+        {&figures[f], inline_svg(drawn.svg, "figure" + std::to_string(f + 1) + "-"), names});
+    files[1 + 3 * f].write(drawn.picture);
+    files[2 + 3 * f].write(figures[f].data);
+    files[3 + 3 * f].write(script_text(figures[f], options.format, names[0]));
+  }
+  page_file.write(page_html(data, entries, notes));
+  for (std::size_t f = 1; f < files.size(); ++f) files[f].commit();
+  page_file.commit();
+  return outputs;
 }
 
 }  // namespace plot

@@ -13,10 +13,11 @@ namespace plot {
 // The page's file name from the report's: its extension replaced by ".html".
 std::filesystem::path default_page_path(const std::filesystem::path& report);
 
-// Checks `data` and `options` against each other and writes the page at `page` and the files of
-// its figures beside it. Returns the names of the files written, the page last. Throws
-// PlotError, leaving nothing behind, when anything fails.
-std::vector<std::string> write_plot_page(const PlotData& data, const PlotOptions& options,
-                                         const std::filesystem::path& page);
+// Writes the page at `page` and the files of its figures beside it, and returns their paths,
+// the page last. None of them may be one of `inputs`. Every file is made complete under a
+// temporary name first and renamed only when all are; a failure (DataError) leaves none behind.
+std::vector<std::filesystem::path> write_plot_page(
+    const PlotData& data, const PlotOptions& options, const std::filesystem::path& page,
+    const std::vector<std::filesystem::path>& inputs);
 
 }  // namespace plot

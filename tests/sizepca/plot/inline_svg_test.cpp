@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "sizepca/plot/plot_error.hpp"
+#include "sizepca/table/error.hpp"
 
 namespace plot {
 namespace {
@@ -28,8 +28,8 @@ TEST(InlineSvg, PrefixesIdsAndReferencesInTagsOnly) {
 }
 
 TEST(InlineSvg, NoPictureIsAnError) {
-  EXPECT_THROW(inline_svg("", "f-"), PlotError);
-  EXPECT_THROW(inline_svg("<svg viewBox='0 0 1 1'>", "f-"), PlotError);
+  EXPECT_THROW(inline_svg("", "f-"), sizepca::DataError);
+  EXPECT_THROW(inline_svg("<svg viewBox='0 0 1 1'>", "f-"), sizepca::DataError);
 }
 
 }  // namespace

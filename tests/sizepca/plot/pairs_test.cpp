@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "sizepca/plot/plot_error.hpp"
+#include "sizepca/table/error.hpp"
 
 namespace plot {
 namespace {
@@ -20,7 +20,7 @@ TEST(Pairs, ParsesListsOfPairs) {
 TEST(Pairs, RefusesWhatIsNotAPair) {
   for (const char* text : {"", "1", "1:", ":2", "1:1", "0:2", "-1:2", "1:2,", "1:2,,2:3", "a:b",
                            "1.5:2", "1:2:3", " 1:2"}) {
-    EXPECT_THROW(parse_pairs(text), PlotError) << '"' << text << '"';
+    EXPECT_THROW(parse_pairs(text), sizepca::DataError) << '"' << text << '"';
   }
 }
 
@@ -36,7 +36,7 @@ TEST(Pairs, AnExplicitPairBeyondKIsAnError) {
   try {
     pairs_to_draw(Pairs{{1, 2}, {2, 4}}, 3);
     FAIL() << "no error";
-  } catch (const PlotError& error) {
+  } catch (const sizepca::DataError& error) {
     EXPECT_EQ(std::string(error.what()),
               "--pairs: 2:4 is beyond the 3 components that the report holds (K = 3)");
   }
