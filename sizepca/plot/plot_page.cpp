@@ -14,6 +14,7 @@
 #include "sizepca/plot/scree_figure.hpp"
 #include "sizepca/plot/work_folder.hpp"
 #include "sizepca/table/atomic_file.hpp"
+#include "sizepca/table/concat.hpp"
 #include "sizepca/table/error.hpp"
 
 namespace plot {
@@ -118,7 +119,7 @@ std::vector<fs::path> write_plot_page(const PlotData& data, const PlotOptions& o
   check_sizes(data);
   std::vector<std::string> notes;
   const std::vector<Figure> figures = figures_of(data, options, stem_of(page), notes);
-  const std::string extension_text = "." + std::string(extension(options.format));
+  const std::string extension_text = sizepca::concat({".", extension(options.format)});
   std::vector<fs::path> outputs;
   for (const Figure& figure : figures) {
     for (const std::string& suffix : {extension_text, std::string(".dat"), std::string(".gp")}) {
