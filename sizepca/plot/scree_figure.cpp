@@ -38,7 +38,6 @@ std::string scree_body(const Figure& figure, int components) {
          "set xtics nomirror scale 0\n"
          "set ytics nomirror\n"
          "set y2tics 0, 20, 100 nomirror\n"
-         "set xlabel 'Component'\n"
          "set ylabel 'Eigenvalue'\n"
          "set y2label 'Cumulative % of variance'\n"
          "set key below horizontal\n"
