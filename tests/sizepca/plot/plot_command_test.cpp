@@ -160,6 +160,7 @@ struct PageCase {
   std::string name;
   std::string program;
   int components;
+  bool quit_tables;
   bool sidecars;
   std::vector<std::string> figures;     // the figures' names after "crabs-"
   std::vector<std::string> page_has;    // texts the page holds
@@ -171,6 +172,7 @@ TEST(PlotPage, FiguresFollowMethodKAndSidecars) {
       {"GENCOMP names its components general",
        "gencomp",
        5,
+       false,
        true,
        {"scree", "scores-1-2", "scores-2-3", "loadings-2", "loadings-3", "loadings-4",
         "loadings-5"},
@@ -180,6 +182,7 @@ TEST(PlotPage, FiguresFollowMethodKAndSidecars) {
       {"K = 2 gives one scatter",
        "shapepc",
        2,
+       false,
        true,
        {"scree", "scores-1-2", "loadings-2"},
        {"2 components extracted (K)", "Scores on PC1 and PC2"},
@@ -187,6 +190,7 @@ TEST(PlotPage, FiguresFollowMethodKAndSidecars) {
       {"K = 1 gives no scatter and says why",
        "shapepc",
        1,
+       false,
        true,
        {"scree"},
        {"No score scatter: it needs two components, and the report holds 1."},
@@ -195,14 +199,23 @@ TEST(PlotPage, FiguresFollowMethodKAndSidecars) {
        "shapepc",
        3,
        false,
+       false,
        {"scree", "scores-1-2", "scores-2-3", "loadings-2", "loadings-3"},
        {"<text>all specimens</text>", "Without a specimens table all specimens form one group.",
         ">V2<"},
        {"<text>B M</text>", ">RW<"}},
+      {"tables stopped at a pause give the loadings the report holds",
+       "shapepc",
+       5,
+       true,
+       true,
+       {"scree", "scores-1-2", "scores-2-3", "loadings-2", "loadings-3", "loadings-4"},
+       {"No loadings from PC5 on: the report holds no table for them (answer C at the pauses"},
+       {"Loadings on PC5"}},
   };
   for (const PageCase& c : cases) {
     SCOPED_TRACE(c.name);
-    const CrabsRun run(c.program, c.components);
+    const CrabsRun run(c.program, c.components, c.quit_tables);
     std::vector<std::string> arguments = c.sidecars ? kSidecars : std::vector<std::string>{};
     arguments.insert(arguments.end(), {"-o", "crabs.html"});
     const auto result = run.plot(arguments);

@@ -18,7 +18,7 @@ extern "C" char** environ;
 
 namespace plot_testing {
 
-CrabsRun::CrabsRun(const std::string& program, int components) {
+CrabsRun::CrabsRun(const std::string& program, int components, bool quit_tables) {
   folder.write("crabs.dat", sizepca_testing::example_text("crabs.dat"));
   sizepca_testing::AnalysisRun run;
   run.program = program;
@@ -26,6 +26,7 @@ CrabsRun::CrabsRun(const std::string& program, int components) {
   run.rows = 200;
   run.columns = 5;
   run.components = components;
+  run.quit_at_first_pause = quit_tables;
   sizepca_testing::run_analysis(run, folder.path());
   // The crabs table lists 50 specimens of each group in this order, numbered 1 to 50 in each.
   std::vector<sizepca::Specimen> specimens;

@@ -13,10 +13,13 @@
 namespace plot_testing {
 
 // The crabs (200 specimens, 5 variables) analysed by `program` with `components` components
-// in a fresh folder holding run.rep, run-scores.txt, crabs.dat, crabs.specimens.csv (labels
-// BM1..OF50, groups "B M", "B F", "O M", "O F") and crabs.variables.csv (FL, RW, CL, CW, BD).
+// (with "Q" at the results' first pause when `quit_tables`, so the report holds the tables of
+// components 1 to 4 only) in a fresh folder holding run.rep, run-scores.txt, crabs.dat,
+// crabs.specimens.csv (labels BM1..OF50, groups "B M", "B F", "O M", "O F") and crabs.variables.csv
+// (FL, RW, CL, CW, BD).
 struct CrabsRun {
-  explicit CrabsRun(const std::string& program = "shapepc", int components = 5);
+  explicit CrabsRun(const std::string& program = "shapepc", int components = 5,
+                    bool quit_tables = false);
 
   testing_support::TempDir folder;
   // `sizepca plot --report run.rep --scores SCORES` and `arguments`, in the folder.
