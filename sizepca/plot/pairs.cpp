@@ -1,6 +1,7 @@
 // The pairs of components that get a score scatter.
 #include "sizepca/plot/pairs.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <string>
 
@@ -59,7 +60,12 @@ std::vector<ComponentPair> pairs_to_draw(const std::optional<std::vector<Compone
           " components that the report holds (K = " + std::to_string(components) + ")");
     }
   }
-  return *requested;
+  // A pair named twice is drawn once: its files would otherwise be written twice.
+  std::vector<ComponentPair> pairs;
+  for (const ComponentPair& pair : *requested) {
+    if (std::find(pairs.begin(), pairs.end(), pair) == pairs.end()) pairs.push_back(pair);
+  }
+  return pairs;
 }
 
 }  // namespace plot

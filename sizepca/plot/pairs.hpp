@@ -14,7 +14,7 @@ using ComponentPair = std::pair<int, int>;
 // numbers from 1 up, joined by a colon.
 std::vector<ComponentPair> parse_pairs(std::string_view text);
 
-// The pairs to draw for K components: the requested ones, each of which must be within K
+// The pairs to draw for K components: the requested ones without repeats, each within K
 // (sizepca::DataError otherwise), or without a request 1:2 and 2:3 as far as they are within K.
 std::vector<ComponentPair> pairs_to_draw(const std::optional<std::vector<ComponentPair>>& requested,
                                          int components);

@@ -106,6 +106,20 @@ fs::path beside(const fs::path& page, const std::string& name) {
   return page.has_parent_path() ? page.parent_path() / name : fs::path(name);
 }
 
+// Each figure's picture, data file and script, in this order, then the page.
+std::vector<fs::path> output_paths(const std::vector<Figure>& figures, FigureFormat format,
+                                   const fs::path& page) {
+  const std::string picture = sizepca::concat({".", extension(format)});
+  std::vector<fs::path> outputs;
+  for (const Figure& figure : figures) {
+    for (const std::string& suffix : {picture, std::string(".dat"), std::string(".gp")}) {
+      outputs.push_back(beside(page, figure.name + suffix));
+    }
+  }
+  outputs.push_back(page);
+  return outputs;
+}
+
 }  // namespace
 
 fs::path default_page_path(const fs::path& report) {
@@ -119,14 +133,7 @@ std::vector<fs::path> write_plot_page(const PlotData& data, const PlotOptions& o
   check_sizes(data);
   std::vector<std::string> notes;
   const std::vector<Figure> figures = figures_of(data, options, stem_of(page), notes);
-  const std::string extension_text = sizepca::concat({".", extension(options.format)});
-  std::vector<fs::path> outputs;
-  for (const Figure& figure : figures) {
-    for (const std::string& suffix : {extension_text, std::string(".dat"), std::string(".gp")}) {
-      outputs.push_back(beside(page, figure.name + suffix));
-    }
-  }
-  outputs.push_back(page);
+  const std::vector<fs::path> outputs = output_paths(figures, options.format, page);
   for (const fs::path& output : outputs) {
     for (const fs::path& input : inputs) sizepca::refuse_output_over_input(output, {&input});
   }

@@ -33,6 +33,8 @@ TEST(Pairs, DefaultsKeepThePairsWithinK) {
 
 TEST(Pairs, AnExplicitPairBeyondKIsAnError) {
   EXPECT_EQ(pairs_to_draw(Pairs{{3, 1}}, 3), (Pairs{{3, 1}}));
+  EXPECT_EQ(pairs_to_draw(Pairs{{2, 3}, {1, 2}, {2, 3}, {3, 2}}, 3),
+            (Pairs{{2, 3}, {1, 2}, {3, 2}}));
   try {
     pairs_to_draw(Pairs{{1, 2}, {2, 4}}, 3);
     FAIL() << "no error";
