@@ -65,10 +65,8 @@ std::string axis_title(const sizepca::Report& report, int component, const std::
 
 TEST(PlotCrabs, ScoreScatterShowsEverySpecimenByGroupWithEllipsesAndTitledAxes) {
   const CrabsRun run;
-  auto arguments = kSidecars;
-  arguments.insert(arguments.end(), {"-o", "crabs.html"});
-  const auto result = run.plot(arguments);
-  ASSERT_EQ(result.status, 0) << result.errors;
+  const auto result = run.plot_crabs_page();
+  ASSERT_EQ(result.status, 0);
   const std::string svg = run.read("crabs-scores-2-3.svg");
   std::vector<std::string> legend;
   int markers = 0;
@@ -92,10 +90,8 @@ TEST(PlotCrabs, ScoreScatterShowsEverySpecimenByGroupWithEllipsesAndTitledAxes) 
 
 TEST(PlotCrabs, ThePageHoldsTitleTableAndEveryFigureAndFetchesNothing) {
   const CrabsRun run;
-  auto arguments = kSidecars;
-  arguments.insert(arguments.end(), {"-o", "crabs.html"});
-  const auto result = run.plot(arguments);
-  ASSERT_EQ(result.status, 0) << result.errors;
+  const auto result = run.plot_crabs_page();
+  ASSERT_EQ(result.status, 0);
   EXPECT_EQ(result.errors, "");
   EXPECT_EQ(result.output,
             "crabs.html: 7 figures, each with its data file and gnuplot script beside the page\n");
@@ -145,9 +141,7 @@ TEST(PlotCrabs, ThePageHoldsTitleTableAndEveryFigureAndFetchesNothing) {
 
 TEST(PlotCrabs, AFigureScriptDrawsItsFigureAgain) {
   const CrabsRun run;
-  auto arguments = kSidecars;
-  arguments.insert(arguments.end(), {"-o", "crabs.html"});
-  ASSERT_EQ(run.plot(arguments).status, 0);
+  ASSERT_EQ(run.plot_crabs_page().status, 0);
   const std::string drawn = run.read("crabs-scores-2-3.svg");
   std::filesystem::remove(run.folder / "crabs-scores-2-3.svg");
   ASSERT_EQ(run_command({SIZEPCA_GNUPLOT, "crabs-scores-2-3.gp"}, run.folder.path(),

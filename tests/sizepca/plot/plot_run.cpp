@@ -47,6 +47,14 @@ testing_support::RunResult CrabsRun::plot(const std::vector<std::string>& argume
   return testing_support::run_program("sizepca", "", folder.path(), {}, all);
 }
 
+testing_support::RunResult CrabsRun::plot_crabs_page() const {
+  std::vector<std::string> arguments = kSidecars;
+  arguments.insert(arguments.end(), {"-o", "crabs.html"});
+  auto result = plot(arguments);
+  EXPECT_EQ(result.status, 0) << result.errors;
+  return result;
+}
+
 std::string CrabsRun::read(const std::filesystem::path& name) const {
   return folder.read(name.string());
 }

@@ -25,6 +25,8 @@ struct CrabsRun {
   // `sizepca plot --report run.rep --scores SCORES` and `arguments`, in the folder.
   testing_support::RunResult plot(const std::vector<std::string>& arguments,
                                   const std::string& scores = "run-scores.txt") const;
+  // The same with both sidecars and -o crabs.html; a run that fails fails the test.
+  testing_support::RunResult plot_crabs_page() const;
   std::string read(const std::filesystem::path& name) const;
   // The names of the files in a folder of the run's folder.
   std::set<std::string> files_in(const std::filesystem::path& name = ".") const;

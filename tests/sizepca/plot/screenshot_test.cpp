@@ -67,9 +67,7 @@ TEST(PlotScreenshot, TheCrabsPageShowsFourGroupsInFourColours) {
                     "package chromium and configure again)";
   }
   const CrabsRun run;
-  auto arguments = kSidecars;
-  arguments.insert(arguments.end(), {"-o", "crabs.html"});
-  ASSERT_EQ(run.plot(arguments).status, 0);
+  ASSERT_EQ(run.plot_crabs_page().status, 0);
 
   const testing_support::TempDir profile;
   const std::filesystem::path shot = run.folder / "crabs.png";
