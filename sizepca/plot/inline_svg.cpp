@@ -3,6 +3,7 @@
 
 #include <array>
 
+#include "sizepca/plot/plot_text.hpp"
 #include "sizepca/table/error.hpp"
 
 namespace plot {
@@ -34,9 +35,17 @@ void append_tag(std::string& text, std::string_view tag, std::string_view prefix
 
 }  // namespace
 
+// The text from `at` (just after "<title>") to the next "</title>", and where that ends.
+std::pair<std::string_view, std::size_t> title_text(std::string_view svg, std::size_t at) {
+  constexpr std::string_view kClose = "</title>";
+  const std::size_t close = svg.find(kClose, at);
+  if (close == std::string_view::npos) return {svg.substr(at), svg.size()};
+  return {svg.substr(at, close - at), close + kClose.size()};
+}
+
 // Only tags are rewritten: text (a label, a legend entry) is shown as the user wrote it. gnuplot
 // writes '<' in text as "&lt;", so every '<' starts a tag and the next '>' ends it.
-std::string inline_svg(std::string_view document, std::string_view prefix) {
+std::string inline_svg(std::string_view document, std::string_view prefix, std::string_view title) {
   const std::size_t start = document.find("<svg");
   const std::size_t end = document.rfind("</svg>");
   if (start == std::string_view::npos || end == std::string_view::npos || end < start) {
@@ -46,14 +55,27 @@ std::string inline_svg(std::string_view document, std::string_view prefix) {
   std::string text;
   text.reserve(svg.size() + svg.size() / 8);
   std::size_t at = 0;
+  bool titled = false;
   while (at < svg.size()) {
     const std::size_t open = svg.find('<', at);
     if (open == std::string_view::npos) break;
     const std::size_t close = svg.find('>', open);
     if (close == std::string_view::npos) break;
     text += svg.substr(at, open - at);
-    append_tag(text, svg.substr(open, close + 1 - open), prefix);
+    const std::string_view tag = svg.substr(open, close + 1 - open);
     at = close + 1;
+    if (tag == "<title>") {
+      const auto [shown, after] = title_text(svg, at);
+      at = after;
+      if (!titled) {
+        text += "<title>" + html_escaped(title) + "</title>";
+        titled = true;
+      } else if (!shown.starts_with("gnuplot_plot_")) {
+        text += "<title>" + std::string(shown) + "</title>";
+      }
+      continue;
+    }
+    append_tag(text, tag, prefix);
   }
   text += svg.substr(at);
   return text;

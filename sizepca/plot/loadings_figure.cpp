@@ -66,7 +66,7 @@ std::string loadings_body(const Figure& figure, const PlotData& data, int compon
          "# Positive loadings steel blue, negative ones brown.\n"
          "plot data using 2:1:(0):2:($1 - 0.35):($1 + 0.35):($2 >= 0 ? 0x5b7fa6 : 0xc2703d):"
          "ytic(3) \\\n"
-         "     with boxxyerror lc rgb variable\n";
+         "     with boxxyerror lc rgb variable notitle\n";
 }
 
 }  // namespace

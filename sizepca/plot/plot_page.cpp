@@ -149,7 +149,8 @@ std::vector<fs::path> write_plot_page(const PlotData& data, const PlotOptions& o
     std::vector<std::string> names;
     for (std::size_t n = 0; n < 3; ++n) names.push_back(outputs[3 * f + n].filename().string());
     entries.push_back(
-        {&figures[f], inline_svg(drawn.svg, "figure" + std::to_string(f + 1) + "-"), names});
+        {&figures[f],
+         inline_svg(drawn.svg, "figure" + std::to_string(f + 1) + "-", figures[f].heading), names});
     files[1 + 3 * f].write(drawn.picture);
     files[2 + 3 * f].write(figures[f].data);
     files[3 + 3 * f].write(script_text(figures[f], options.format, names[0]));

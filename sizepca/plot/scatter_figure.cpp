@@ -244,6 +244,11 @@ std::string scatter_caption(const PlotData& data, const std::vector<Group>& grou
   return text;
 }
 
+// "PC2 (shape 1)"
+std::string component_name(const PlotData& data, int component) {
+  return "PC" + std::to_string(component) + " (" + component_role(data.method, component) + ")";
+}
+
 }  // namespace
 
 Figure scatter_figure(const PlotData& data, const std::vector<Group>& groups,
@@ -252,8 +257,8 @@ Figure scatter_figure(const PlotData& data, const std::vector<Group>& groups,
   Figure figure;
   figure.name = stem + "-scores-" + std::to_string(request.x_component) + "-" +
                 std::to_string(request.y_component);
-  figure.heading = "Scores on PC" + std::to_string(request.x_component) + " and PC" +
-                   std::to_string(request.y_component);
+  figure.heading = "Scores on " + component_name(data, request.x_component) + " and " +
+                   component_name(data, request.y_component);
   figure.caption = scatter_caption(data, groups, request);
   figure.data = scatter_data(data, groups, blocks, request);
   figure.body = scatter_body(data, figure, groups, blocks, request);
