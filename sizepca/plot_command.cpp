@@ -91,40 +91,29 @@ void register_plot(CLI::App& app) {
   command->add_option("--scores", arguments->scores, "The run's component-scores file")
       ->required()
       ->option_text("FILE");
-  command
-      ->add_option("--specimens", arguments->specimens,
-                   "Specimens sidecar (row,label,group): labels and groups")
+  command->add_option("--specimens", arguments->specimens, "Specimens sidecar: labels, groups")
       ->option_text("CSV");
-  command
-      ->add_option("--variables", arguments->variables,
-                   "Variables sidecar (column,name): names for the loadings")
+  command->add_option("--variables", arguments->variables, "Variables sidecar: their names")
       ->option_text("CSV");
-  command
-      ->add_option("-o,--output", arguments->page,
-                   "The page (default: the report's name with .html); the figures' files go "
-                   "beside it")
+  command->add_option("-o,--output", arguments->page, "The page (default: REPORT as .html)")
       ->option_text("PAGE.html");
-  command
-      ->add_option("--pairs", arguments->pairs,
-                   "Components to plot against each other (default 1:2,2:3 within K)")
+  command->add_option("--pairs", arguments->pairs, "Component pairs (default: 1:2,2:3)")
       ->check(check_pairs)
       ->option_text("LIST");
-  command
-      ->add_option("--format", arguments->format,
-                   "Format of the figure files beside the page (the page holds SVG)")
+  command->add_option("--format", arguments->format, "Format of the figures' own files")
       ->check(CLI::IsMember({"svg", "pdf", "png"}))
       ->option_text("svg|pdf|png");
   command->add_flag("--label-points", arguments->label_points,
-                    "Write each specimen's label next to its point (at most 300)");
-  command->add_flag("--no-ellipses", arguments->no_ellipses,
-                    "Leave out the groups' 95 % data ellipses");
+                    "Label the points (beyond 300, the farthest)");
+  command->add_flag("--no-ellipses", arguments->no_ellipses, "Leave out the 95 % data ellipses");
   command->footer(
       "Example:\n"
       "  sizepca plot --report crabs-shapepc.rep --scores crabs-scores.txt \\\n"
       "      --specimens ../crabs.specimens.csv --variables ../crabs.variables.csv \\\n"
       "      -o crabs.html\n"
-      "writes crabs.html and, for each figure, its .svg, .dat and .gp beside it\n"
-      "(gnuplot crabs-scores-2-3.gp draws that figure again).");
+      "writes crabs.html, which holds every figure as SVG, and beside it each figure's\n"
+      "picture (.svg, or as --format says), data (.dat) and gnuplot script (.gp):\n"
+      "gnuplot crabs-scores-2-3.gp draws the scatter of PC2 and PC3 again.");
   command->callback([arguments] { run_plot(*arguments); });
 }
 

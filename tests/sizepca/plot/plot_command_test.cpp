@@ -277,6 +277,21 @@ TEST(PlotPage, NamesAndLabelsStayText) {
   EXPECT_EQ(count_of(page, "<script"), 0);
 }
 
+TEST(PlotHelp, AUsageLineALinePerOptionAndAnExample) {
+  const testing_support::TempDir folder;
+  const auto result =
+      testing_support::run_program("sizepca", "", folder.path(), {}, {"plot", "--help"});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.errors, "");
+  EXPECT_NE(result.output.find("Usage: sizepca plot [OPTIONS]\n"), std::string::npos);
+  for (const char* option : {"--report REPORT ", "--scores FILE ", "--specimens CSV ",
+                             "--variables CSV ", "-o,--output PAGE.html ", "--pairs LIST ",
+                             "--format svg|pdf|png ", "--label-points ", "--no-ellipses "}) {
+    EXPECT_EQ(count_of(result.output, std::string("\n  ") + option), 1) << option;
+  }
+  EXPECT_NE(result.output.find("\nExample:\n  sizepca plot --report "), std::string::npos);
+}
+
 struct BadCase {
   std::string name;
   std::string scores;
