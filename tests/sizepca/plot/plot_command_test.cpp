@@ -447,26 +447,37 @@ TEST(PlotErrors, WithoutGnuplotTheMessageSaysHowToInstallIt) {
 
 TEST(PlotErrors, AGnuplotFailureIsReportedInItsWordsAndLeavesNothing) {
   const CrabsRun run("shapepc", 3);
-  // A gnuplot that draws the first figures and fails on the loadings of PC3, as gnuplot does.
+  // A gnuplot that notes the folder it works in, draws the first figures and fails on the
+  // loadings of PC3 as gnuplot does: an empty line, the failing command, the message.
   std::filesystem::create_directory(run.folder / "bin");
-  run.folder.write("bin/gnuplot",
-                   "#!/bin/sh\n"
-                   "case \"$1\" in\n"
-                   "  *-loadings-3.gp) echo '' >&2; echo 'plot data using 2:1' >&2;\n"
-                   "    echo '\"crabs-loadings-3.gp\" line 22: all points y value undefined!' >&2;"
-                   " exit 1;;\n"
-                   "esac\n"
-                   "exec " SIZEPCA_GNUPLOT " \"$@\"\n");
+  std::filesystem::create_directory(run.folder / "tmp");
+  run.folder.write(
+      "bin/gnuplot",
+      "#!/bin/sh\n"
+      "pwd > \"" +
+          (run.folder / "bin/cwd").string() +
+          "\"\n"
+          "case \"$1\" in\n"
+          "  *-loadings-3.gp) echo '' >&2; echo 'plot data using 2:1' >&2;\n"
+          "    echo '\"crabs-loadings-3.gp\" line 22: all points y value undefined!' >&2;"
+          " exit 1;;\n"
+          "esac\n"
+          "exec " SIZEPCA_GNUPLOT " \"$@\"\n");
   std::filesystem::permissions(run.folder / "bin/gnuplot", std::filesystem::perms::owner_all);
   const std::set<std::string> before = run.files_in();
   const PathForRuns path((run.folder / "bin").string() + ":" + std::getenv("PATH"));
-  const auto result = run.plot({"-o", "crabs.html"});
+  const auto result = testing_support::run_program(
+      "sizepca", "", run.folder.path(), {{"TMPDIR", (run.folder / "tmp").string()}},
+      {"plot", "--report", "run.rep", "--scores", "run-scores.txt", "-o", "crabs.html"});
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.errors,
             "sizepca: gnuplot failed on crabs-loadings-3.gp (exit status 1):\n"
             "sizepca: plot data using 2:1\n"
             "sizepca: \"crabs-loadings-3.gp\" line 22: all points y value undefined!\n");
   EXPECT_EQ(run.files_in(), before);
+  // gnuplot worked in a folder of its own under TMPDIR, which is gone.
+  EXPECT_TRUE(run.read("bin/cwd").starts_with((run.folder / "tmp").string() + "/"));
+  EXPECT_TRUE(run.files_in("tmp").empty());
 }
 
 }  // namespace
