@@ -118,7 +118,10 @@ void run_gnuplot(const std::filesystem::path& folder, const std::string& script)
   const int failed =
       ::posix_spawnp(&child, "gnuplot", &spawn.actions, nullptr, arguments.data(), environ);
   writer.close();
-  if (failed == ENOENT) throw sizepca::DataError(kGnuplotMissing);
+  // posix_spawnp says ENOENT for a working directory that is missing as for a missing program.
+  if (failed == ENOENT && std::filesystem::is_directory(folder)) {
+    throw sizepca::DataError(kGnuplotMissing);
+  }
   if (failed != 0) {
     throw sizepca::DataError(std::string("cannot start gnuplot: ") + std::strerror(failed));
   }
