@@ -157,6 +157,20 @@ std::string scatter_data(const PlotData& data, const std::vector<Group>& groups,
   return text;
 }
 
+// Each centroid as a large symbol of its group, outlined in black so that it stands out.
+void add_centroid_clauses(std::vector<std::string>& clauses, const ScatterBlocks& blocks) {
+  for (std::size_t g = 0; g < blocks.groups.size(); ++g) {
+    const GroupBlocks& block = blocks.groups[g];
+    if (block.centroid_block < 0) continue;
+    const GroupStyle style = group_style(static_cast<int>(g));
+    const std::string index = "data index " + std::to_string(block.centroid_block);
+    clauses.push_back(index + " using 1:2 with points pt " + std::to_string(style.point_type) +
+                      " ps 2.2 lc rgb '" + colour_text(style.colour) + "' notitle");
+    clauses.push_back(index + " using 1:2 with points pt " + std::to_string(style.point_type - 1) +
+                      " ps 2.2 lw 1.5 lc rgb '#000000' notitle");
+  }
+}
+
 std::string plot_clauses(const PlotData& data, const std::vector<Group>& groups,
                          const ScatterBlocks& blocks) {
   const std::string size = data.rows > kManySpecimens ? "0.4" : "0.7";
@@ -167,6 +181,12 @@ std::string plot_clauses(const PlotData& data, const std::vector<Group>& groups,
                       std::to_string(style.point_type) + " ps " + size + " lc rgb '" +
                       colour_text(style.colour) + "' title " + gnuplot_quoted(groups[g].name));
   }
+  // Labels under the ellipses and centroids, which stay visible where points crowd.
+  if (blocks.labels_block >= 0) {
+    clauses.push_back("data index " + std::to_string(blocks.labels_block) +
+                      " using 1:2:3 with labels left offset 0.6,0 font ',8' tc rgb '#444444' "
+                      "notitle");
+  }
   for (std::size_t g = 0; g < groups.size(); ++g) {
     const GroupBlocks& block = blocks.groups[g];
     if (block.ellipse_block < 0) continue;
@@ -174,21 +194,7 @@ std::string plot_clauses(const PlotData& data, const std::vector<Group>& groups,
                       " using 1:2 with lines lw 1.5 lc rgb '" +
                       colour_text(group_style(static_cast<int>(g)).colour) + "' notitle");
   }
-  for (std::size_t g = 0; g < groups.size(); ++g) {
-    const GroupBlocks& block = blocks.groups[g];
-    if (block.centroid_block < 0) continue;
-    const GroupStyle style = group_style(static_cast<int>(g));
-    const std::string index = "data index " + std::to_string(block.centroid_block);
-    clauses.push_back(index + " using 1:2 with points pt " + std::to_string(style.point_type) +
-                      " ps 2.2 lc rgb '" + colour_text(style.colour) + "' notitle");
-    clauses.push_back(index + " using 1:2 with points pt " + std::to_string(style.point_type - 1) +
-                      " ps 2.2 lw 1.5 lc rgb '#000000' notitle");
-  }
-  if (blocks.labels_block >= 0) {
-    clauses.push_back("data index " + std::to_string(blocks.labels_block) +
-                      " using 1:2:3 with labels left offset 0.6,0 font ',8' tc rgb '#444444' "
-                      "notitle");
-  }
+  add_centroid_clauses(clauses, blocks);
   std::string text = "plot ";
   for (std::size_t c = 0; c < clauses.size(); ++c) {
     text += clauses[c];
