@@ -135,11 +135,9 @@ struct Matrices {
 
 RunResult run(const TempDir& dir, const Matrices& m,
               const std::map<std::string, std::string>& environment = {}) {
-  std::string typed;
-  for (const std::string& answer : {m.output_name, m.first_name, m.first_rows, m.first_columns,
-                                    m.second_name, m.second_rows, m.second_columns}) {
-    typed += answer + "\n";
-  }
+  const std::string typed =
+      testing_support::answers_text({m.output_name, m.first_name, m.first_rows, m.first_columns,
+                                     m.second_name, m.second_rows, m.second_columns});
   return testing_support::run_program("vuzedi", typed, dir.path(), environment);
 }
 
