@@ -89,6 +89,26 @@ void gencomp() {
 
 int main(int argc, char** argv) {
   return textio::run_program(
-      {"GENCOMP", "gencomp", "Size-constrained principal components as general components."}, argc,
-      argv, gencomp);
+      {.name = "GENCOMP",
+       .command = "gencomp",
+       .purpose = "Size-constrained principal components as general components.",
+       .description =
+           "Takes the logarithm of every value of a data matrix (specimens in rows,\n"
+           "variables in columns) and analyses the correlation matrix of the logs with\n"
+           "the first component fixed as isometric size, equal weight on every variable.\n"
+           "The size component is removed from the correlation matrix by deflation, as\n"
+           "every later component is, and the shape components are extracted in turn.\n"
+           "Shows and reports eigenvalues, percentages of variance, eigenvectors,\n"
+           "loadings and component scores and, when all components are extracted, the\n"
+           "data with size removed.\n",
+       .reads = "data file          R x C numbers (R specimens, C variables), row by row,\n"
+                "                   separated by blanks, tabs, commas or line ends\n",
+       .writes = "report             everything shown from the data file on: a named file, or\n"
+                 "                   the printer (P)\n"
+                 "correlation file   the C x C correlations, one value per line\n"
+                 "scores file        the scores of every specimen on all C components, one\n"
+                 "                   value per line; components not extracted score 0\n"
+                 "size-free file     the data with size removed, row by row, one value per\n"
+                 "                   line\n"},
+      argc, argv, gencomp);
 }

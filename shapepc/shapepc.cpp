@@ -113,6 +113,26 @@ void shapepc() {
 
 int main(int argc, char** argv) {
   return textio::run_program(
-      {"SHAPEPC", "shapepc", "Size-constrained principal components by size-vector projection."},
+      {.name = "SHAPEPC",
+       .command = "shapepc",
+       .purpose = "Size-constrained principal components by size-vector projection.",
+       .description =
+           "Takes the logarithm of every value of a data matrix (specimens in rows,\n"
+           "variables in columns) and analyses the correlation matrix of the logs with\n"
+           "the first component fixed as isometric size, equal weight on every variable.\n"
+           "The size direction is projected out of the correlation matrix and the shape\n"
+           "components are extracted from what remains. Shows and reports eigenvalues,\n"
+           "percentages of variance, eigenvectors, loadings and component scores and,\n"
+           "when all components are extracted, the data with size removed. Values not\n"
+           "above 0.000001 are set to 0.000001.\n",
+       .reads = "data file          R x C numbers (R specimens, C variables), row by row,\n"
+                "                   separated by blanks, tabs, commas or line ends\n",
+       .writes = "report             everything shown from the data file on: a named file, or\n"
+                 "                   the printer (P)\n"
+                 "correlation file   the C x C correlations, one value per line\n"
+                 "scores file        the scores of every specimen on all C components, one\n"
+                 "                   value per line; components not extracted score 0\n"
+                 "size-free file     the data with size removed, row by row, one value per\n"
+                 "                   line\n"},
       argc, argv, shapepc);
 }
