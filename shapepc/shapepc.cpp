@@ -123,14 +123,7 @@ int main(int argc, char** argv) {
            "percentages of variance, eigenvectors, loadings and component scores and,\n"
            "when all components are extracted, the data with size removed. Values not\n"
            "above 0.000001 are set to 0.000001.\n",
-       .reads = "data file          R x C numbers (R specimens, C variables), row by row,\n"
-                "                   separated by blanks, tabs, commas or line ends\n",
-       .writes = "report             everything shown from the data file on: a named file, or\n"
-                 "                   the printer (P)\n"
-                 "correlation file   the C x C correlations, one value per line\n"
-                 "scores file        the scores of every specimen on all C components, one\n"
-                 "                   value per line; components not extracted score 0\n"
-                 "size-free file     the data with size removed, row by row, one value per\n"
-                 "                   line\n"},
+       .reads = analysis::kFilesRead,
+       .writes = analysis::kFilesWritten},
       argc, argv, shapepc);
 }
