@@ -11,7 +11,7 @@ endif()
 get_filename_component(directory ${PAGE} DIRECTORY)
 file(MAKE_DIRECTORY ${directory})
 execute_process(
-  COMMAND ${HELP2MAN} --no-info --section=1 --source=sizepca "--manual=User Commands"
+  COMMAND ${HELP2MAN} --no-info --section=1 "--manual=User Commands"
           "--name=${NAME}" --output=${PAGE} ${PROGRAM}
   RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
