@@ -15,6 +15,7 @@
 #include "textio/fatal.hpp"
 #include "textio/files.hpp"
 #include "textio/signals.hpp"
+#include "textio/usage.hpp"
 
 namespace textio {
 
@@ -36,16 +37,6 @@ void open_missing_standard_descriptors() {
       ::close(opened);
     }
   }
-}
-
-void print_usage(std::FILE* stream, const ProgramInfo& program) {
-  std::fprintf(stream,
-               "Usage: %.*s [--help | --version]\n"
-               "%.*s\n"
-               "Run without arguments, it asks its questions on the console; answers may also\n"
-               "come from a file on standard input, one per line.\n",
-               static_cast<int>(program.command.size()), program.command.data(),
-               static_cast<int>(program.purpose.size()), program.purpose.data());
 }
 
 // What the program has registered to keep when the run ends early; failures are ignored, for the
@@ -146,7 +137,7 @@ int run_program(const ProgramInfo& program, int argc, char** argv, void (*dialog
   if (argc > 1) {
     const std::string argument = argv[1];
     if (argc == 2 && argument == "--help") {
-      print_usage(stdout, program);
+      print_help(stdout, program);
       return 0;
     }
     if (argc == 2 && argument == "--version") {
