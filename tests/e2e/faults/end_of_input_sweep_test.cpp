@@ -5,7 +5,6 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -30,13 +29,6 @@ std::string joined(const std::vector<std::string>& lines, std::size_t count) {
   std::string text;
   for (std::size_t i = 0; i < count; ++i) text += lines[i] + '\n';
   return text;
-}
-
-std::string contents(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
 }
 
 // A run of `program` in the folder out/ of a copy of the examples, as the answer files expect.
@@ -83,8 +75,9 @@ TEST_P(EndOfInputSweep, EveryCutEndsAtThePromptWithItsFilesKept) {
     EXPECT_TRUE(faults::ends_with_report(run.result.output, "Input past end of file", upper))
         << run.result.output;
     for (const fs::directory_entry& entry : fs::directory_iterator(run.dir.path() / "out")) {
-      const std::string written = contents(entry.path());
-      const std::string whole = contents(full.dir.path() / "out" / entry.path().filename());
+      const std::string file = "out/" + entry.path().filename().string();
+      const std::string written = run.dir.read(file);
+      const std::string whole = full.dir.read(file);
       EXPECT_EQ(whole.compare(0, written.size(), written), 0)
           << entry.path().filename() << " is no beginning of the full run's file";
     }

@@ -7,15 +7,6 @@
 
 namespace faults {
 
-std::string answers(std::initializer_list<std::string_view> lines) {
-  std::string text;
-  for (std::string_view line : lines) {
-    text += line;
-    text += '\n';
-  }
-  return text;
-}
-
 bool ends_with_report(const std::string& output, std::string_view message, std::string_view program,
                       std::string_view line_end) {
   std::string name(program);
@@ -37,8 +28,9 @@ void copy_example(const testing_support::TempDir& dir, std::string_view name) {
 
 std::string trees_answers(std::string_view report, std::string_view correlations,
                           std::string_view scores, std::string_view size_free) {
-  return answers({"C", "F", report, "trees.dat", "31", "3", "N", "Y", correlations, "3", "Y",
-                  scores, "Y", "Y", "N", size_free});
+  return testing_support::answers_text(
+      {"C", "F", std::string(report), "trees.dat", "31", "3", "N", "Y", std::string(correlations),
+       "3", "Y", std::string(scores), "Y", "Y", "N", std::string(size_free)});
 }
 
 }  // namespace faults

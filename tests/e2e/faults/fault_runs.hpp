@@ -1,17 +1,13 @@
-// What the fault tests share: answers joined into input, the end of a console that shows a
-// fatal-error report, and the example files copied beside a run.
+// What the fault tests share: the end of a console that shows a fatal-error report, the example
+// files copied beside a run, and the answers of the trees example.
 #pragma once
 
-#include <initializer_list>
 #include <string>
 #include <string_view>
 
 #include "tests/support/run_program.hpp"
 
 namespace faults {
-
-// One answer a line.
-std::string answers(std::initializer_list<std::string_view> lines);
 
 // The last line of `output` is the report line of `message` in `program` (upper case),
 // "<message> in module <program padded to 8> at address SSSS:LLLL", after a line end.

@@ -66,7 +66,7 @@ TEST_P(MatentryEnding, DuringEntryKeepsTheCompleteRowsAndThePartialRow) {
   TempDir dir;
   dir.write("m.txt", "old contents\r\n");
   faults::PipedProgram program("matentry", dir.path());
-  program.type(faults::answers({"m.txt", "2", "2", "1.5", "-2", "3"}));
+  program.type(testing_support::answers_text({"m.txt", "2", "2", "1.5", "-2", "3"}));
   ASSERT_TRUE(program.wait_for_output("? ", kPromptsBeforeValues + 4)) << program.output();
   GetParam().end(program);
   EXPECT_EQ(program.wait(), GetParam().ending) << program.output();
@@ -78,7 +78,8 @@ TEST_P(MatentryEnding, DuringTheReviewKeepsTheCorrections) {
   TempDir dir;
   faults::PipedProgram program("matentry", dir.path());
   // Row 1's second value corrected to 7; the run ends at the change question shown again.
-  program.type(faults::answers({"m.txt", "2", "2", "1", "2", "3", "4", "Y", "Y", "2", "7"}));
+  program.type(
+      testing_support::answers_text({"m.txt", "2", "2", "1", "2", "3", "4", "Y", "Y", "2", "7"}));
   ASSERT_TRUE(program.wait_for_output("DO YOU WANT TO CHANGE ANY VALUES?", 2)) << program.output();
   ASSERT_TRUE(program.wait_for_output("? ", kPromptsBeforeValues + 4 + 5)) << program.output();
   GetParam().end(program);
@@ -95,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(Endings, MatentryEnding, testing::ValuesIn(endings()),
 TEST(MatentryEnding, ConsoleCutOffKeepsTheValueTypedLast) {
   TempDir dir;
   faults::PipedProgram program("matentry", dir.path());
-  program.type(faults::answers({"m.txt", "1", "3", "1", "2"}));
+  program.type(testing_support::answers_text({"m.txt", "1", "3", "1", "2"}));
   ASSERT_TRUE(program.wait_for_output("? ", kPromptsBeforeValues + 3)) << program.output();
   program.close_output();
   program.type("8\n");  // stored, then the next prompt finds no reader
@@ -107,8 +108,8 @@ TEST(MatentryEnding, ConsoleCutOffKeepsTheValueTypedLast) {
 TEST(MatentryEnding, BeforeTheFirstValueTheFileStaysEmpty) {
   TempDir dir;
   dir.write("m.txt", "old contents\r\n");
-  const testing_support::RunResult result =
-      testing_support::run_program("matentry", faults::answers({"m.txt", "2", "2"}), dir.path());
+  const testing_support::RunResult result = testing_support::run_program(
+      "matentry", testing_support::answers_text({"m.txt", "2", "2"}), dir.path());
   EXPECT_EQ(result.status, 255);
   EXPECT_EQ(dir.read("m.txt"), "");
 }

@@ -24,7 +24,7 @@ using testing_support::TempDir;
 
 // The trees run's answers up to the component count, where the run waits.
 const std::string kUpToTheCount =
-    faults::answers({"C", "F", "t.rep", "trees.dat", "31", "3", "N", "Y", "c.txt"});
+    testing_support::answers_text({"C", "F", "t.rep", "trees.dat", "31", "3", "N", "Y", "c.txt"});
 constexpr const char* kCountPrompt = "THE USUAL NUMBER (AND THE MAXIMUM) IS  3  ...? ";
 
 struct SignalCase {
@@ -104,7 +104,7 @@ std::string data_file(int rows, int columns) {
 TEST(SignalWhileWriting, TerminationEndsARunWhoseConsoleIsNoLongerRead) {
   // A correlation matrix of 120 variables printed: far more than a pipe holds.
   const std::string answers =
-      faults::answers({"C", "F", "t.rep", "wide.dat", "150", "120", "Y", "N"});
+      testing_support::answers_text({"C", "F", "t.rep", "wide.dat", "150", "120", "Y", "N"});
   TempDir reference;
   reference.write("wide.dat", data_file(150, 120));
   ASSERT_EQ(testing_support::run_program("shapepc", answers, reference.path()).status, 255);
@@ -124,14 +124,14 @@ TEST(SignalWhileWriting, TerminationEndsARunWhoseConsoleIsNoLongerRead) {
 
 TEST(SignalWhileOpening, BreakEndsTheWaitForAFifosWriter) {
   TempDir reference;
-  ASSERT_EQ(testing_support::run_program("shapepc", faults::answers({"C", "F", "t.rep"}),
-                                         reference.path())
+  ASSERT_EQ(testing_support::run_program(
+                "shapepc", testing_support::answers_text({"C", "F", "t.rep"}), reference.path())
                 .status,
             255);
   TempDir dir;
   ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
   faults::PipedProgram program("shapepc", dir.path());
-  program.type(faults::answers({"C", "F", "t.rep", "fifo"}));
+  program.type(testing_support::answers_text({"C", "F", "t.rep", "fifo"}));
   ASSERT_TRUE(waits_in_open(program.pid())) << program.output();
   program.send_signal(SIGINT);
   EXPECT_EQ(program.wait(), exited(255)) << program.output();

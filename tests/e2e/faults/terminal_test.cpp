@@ -28,7 +28,8 @@ std::string shapepc() {
 // The report as answers that run out at the data-file prompt leave it.
 std::string report_before_the_data() {
   TempDir dir;
-  testing_support::run_program("shapepc", faults::answers({"C", "F", "t.rep"}), dir.path());
+  testing_support::run_program("shapepc", testing_support::answers_text({"C", "F", "t.rep"}),
+                               dir.path());
   return dir.read("t.rep");
 }
 
