@@ -83,14 +83,14 @@ Terminal::~Terminal() {
 void Terminal::read_some(std::chrono::milliseconds timeout) {
   pollfd poll_fd{master_, POLLIN, 0};
   if (::poll(&poll_fd, 1, static_cast<int>(timeout.count())) <= 0) return;
-  if ((poll_fd.revents & POLLIN) == 0) {
-    // The other side has closed: nothing more will come.
-    if (!ending_) ::usleep(static_cast<useconds_t>(timeout.count()) * 1000);
-    return;
-  }
   char block[4096];
-  const ssize_t n = ::read(master_, block, sizeof block);
-  if (n > 0) shown_.append(block, static_cast<std::size_t>(n));
+  const ssize_t n = (poll_fd.revents & POLLIN) != 0 ? ::read(master_, block, sizeof block) : -1;
+  if (n > 0) {
+    shown_.append(block, static_cast<std::size_t>(n));
+  } else {
+    // The program's side is closed: nothing more will come; wait as a quiet terminal would.
+    ::usleep(static_cast<useconds_t>(timeout.count()) * 1000);
+  }
 }
 
 bool Terminal::expect(std::string_view text, std::chrono::milliseconds timeout) {
