@@ -2,9 +2,17 @@
 // confirmation, the data file holds the values entered so far, with their corrections.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <csignal>
+#include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/e2e/faults/fault_runs.hpp"
@@ -103,6 +111,50 @@ TEST(MatentryEnding, ConsoleCutOffKeepsTheValueTypedLast) {
   EXPECT_EQ(program.wait(), exited(255));
   EXPECT_EQ(program.errors(), "");
   EXPECT_EQ(dir.read("m.txt"), data_line({1, 2, 8}));
+}
+
+// Whether the process waits in write(2) on a descriptor other than the console's.
+bool waits_writing_a_file(pid_t pid) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  for (;;) {
+    std::ifstream syscall("/proc/" + std::to_string(pid) + "/syscall");
+    long number = -1;
+    std::string fd;
+    if (syscall >> number >> fd && number == SYS_write && fd != "0x1") return true;
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
+
+TEST(MatentryEnding, BreakDuringTheWriteLetsTheFileBeCompleted) {
+  // The data file is a FIFO that the test reads only after the break: the write waits for it.
+  TempDir dir;
+  ASSERT_EQ(::mkfifo((dir / "m.fifo").c_str(), 0600), 0);
+  const int reader = ::open((dir / "m.fifo").c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  constexpr int kSide = 100;  // 100 rows of 100 fields: more than the buffer and the FIFO hold
+  std::vector<std::string> typed{"m.fifo", std::to_string(kSide), std::to_string(kSide)};
+  typed.insert(typed.end(), kSide * kSide, "1");
+  typed.push_back("N");
+  faults::PipedProgram program("matentry", dir.path());
+  program.type(testing_support::answers_text(typed));
+  ASSERT_TRUE(program.wait_for_output("DO YOU WANT TO DOUBLE CHECK")) << program.output();
+  ASSERT_TRUE(waits_writing_a_file(program.pid()));
+  program.send_signal(SIGINT);
+
+  ::fcntl(reader, F_SETFL, 0);
+  std::string written;
+  char block[65536];
+  for (ssize_t n; (n = ::read(reader, block, sizeof block)) > 0;) {
+    written.append(block, static_cast<std::size_t>(n));
+  }
+  ::close(reader);
+  EXPECT_EQ(program.wait(), exited(255));
+  EXPECT_TRUE(ends_as(program.output(), nullptr)) << program.output();
+  EXPECT_EQ(program.output().find("THE DATA HAVE BEEN WRITTEN"), std::string::npos);
+  std::string expected;
+  for (int row = 0; row < kSide; ++row) expected += data_line(std::vector<float>(kSide, 1.0f));
+  EXPECT_EQ(written, expected);
 }
 
 TEST(MatentryEnding, BeforeTheFirstValueTheFileStaysEmpty) {
