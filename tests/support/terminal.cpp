@@ -42,9 +42,12 @@ Ending killed_by(int signal) {
   return {true, signal};
 }
 
-std::string describe(const Ending& ending) {
-  if (ending.by_signal) return std::string("signal ") + ::strsignal(ending.code);
-  return "exit status " + std::to_string(ending.code);
+void PrintTo(const Ending& ending, std::ostream* out) {
+  if (ending.by_signal) {
+    *out << "signal " << ::strsignal(ending.code);
+  } else {
+    *out << "exit status " << ending.code;
+  }
 }
 
 Terminal::Terminal(const std::vector<std::string>& command, const std::filesystem::path& directory,

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,8 +24,8 @@ struct Ending {
 };
 Ending exited(int status);
 Ending killed_by(int signal);
-// "exit status N" or "signal NAME", for failure messages.
-std::string describe(const Ending& ending);
+// "exit status N" or "signal NAME", as failure messages show an ending.
+void PrintTo(const Ending& ending, std::ostream* out);
 
 class Terminal {
  public:
