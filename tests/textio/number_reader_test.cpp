@@ -99,4 +99,17 @@ TEST(NumberReader, LargeFileReadsEveryValue) {
   EXPECT_FATAL(reader.next(), "Input past end of file");
 }
 
+// A field longer than the reader's buffer, with an exponent of seven digits that its many
+// zeros bring back into range: read whole and converted right.
+TEST(NumberReader, FieldOfAnyLength) {
+  testing_support::TempDir dir;
+  dir.write("data", "0." + std::string(300000, '0') + "15E+0300003\r\n7");
+  const int fd = ::open((dir / "data").c_str(), O_RDONLY);
+  ASSERT_GE(fd, 0);
+  NumberReader reader(fd);
+  EXPECT_EQ(reader.next(), 150.0f);
+  EXPECT_EQ(reader.next(), 7.0f);
+  EXPECT_FATAL(reader.next(), "Input past end of file");
+}
+
 }  // namespace
