@@ -39,6 +39,16 @@ void handle(int signal, void (*handler)(int)) {
   sigaction(signal, &action, nullptr);
 }
 
+// A signal ignored when the program was started stays ignored (a run under nohup keeps going
+// when the terminal hangs up), as careful Unix programs do.
+bool ignored_from_the_start(int signal) {
+  struct sigaction current {};
+  sigaction(signal, nullptr, &current);
+  return (current.sa_flags & SA_SIGINFO) == 0 && current.sa_handler == SIG_IGN;
+}
+
+bool suspend_ignored = false;
+
 }  // namespace
 
 void catch_signals() {
@@ -47,8 +57,10 @@ void catch_signals() {
   interrupt.sa_flags = SA_SIGINFO;
   sigemptyset(&interrupt.sa_mask);
   sigaction(SIGINT, &interrupt, nullptr);
-  handle(SIGTERM, on_termination);
-  handle(SIGHUP, on_termination);
+  for (int signal : {SIGTERM, SIGHUP}) {
+    if (!ignored_from_the_start(signal)) handle(signal, on_termination);
+  }
+  suspend_ignored = ignored_from_the_start(SIGTSTP);
   handle(SIGPIPE, SIG_IGN);
 }
 
@@ -79,7 +91,7 @@ sigset_t waking_signals() {
 
 void catch_suspend(bool catching) {
   suspend_requested.store(false, std::memory_order_relaxed);
-  handle(SIGTSTP, catching ? on_suspend : SIG_DFL);
+  if (!suspend_ignored) handle(SIGTSTP, catching ? on_suspend : SIG_DFL);
 }
 
 bool take_suspend_request() noexcept {

@@ -69,6 +69,9 @@ Terminal::Terminal(const std::vector<std::string>& command, const std::filesyste
   if (pid_ < 0) throw std::runtime_error("forkpty failed");
   if (pid_ == 0) {
     if (::chdir(cwd.c_str()) != 0) ::_exit(127);
+    // As a shell starts a program: whatever the test runner ignores, the program does not.
+    for (int signal : {SIGPIPE, SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGTSTP})
+      ::signal(signal, SIG_DFL);
     ::execve(argv[0], argv.data(), envp.data());
     ::_exit(127);
   }

@@ -25,9 +25,9 @@ std::string reference_report() {
   return dir.read("t.rep");
 }
 
-std::optional<Ending> run_trees(const TempDir& dir, const faults::Console& console,
+std::optional<Ending> run_trees(const TempDir& dir, const faults::Setup& setup,
                                 std::string* errors = nullptr) {
-  faults::PipedProgram program("shapepc", dir.path(), console);
+  faults::PipedProgram program("shapepc", dir.path(), setup);
   program.type(kTrees);
   program.close_input();
   const std::optional<Ending> ending = program.wait();

@@ -31,7 +31,7 @@ std::vector<std::string> environment() {
 }  // namespace
 
 PipedProgram::PipedProgram(std::string_view command, const std::filesystem::path& directory,
-                           const Console& console) {
+                           const Setup& setup) {
   std::random_device seed;
   errors_path_ = std::filesystem::temp_directory_path() /
                  ("sizepca-faults-stderr-" + std::to_string(seed()) + std::to_string(::getpid()));
@@ -54,13 +54,15 @@ PipedProgram::PipedProgram(std::string_view command, const std::filesystem::path
   if (pid_ == 0) {
     const int err = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     const int sink =
-        console.output_path.empty() ? out[1] : ::open(console.output_path.c_str(), O_WRONLY);
+        setup.output_path.empty() ? out[1] : ::open(setup.output_path.c_str(), O_WRONLY);
     if (err < 0 || sink < 0 || ::chdir(cwd.c_str()) != 0) ::_exit(127);
     ::dup2(in[0], 0);
     ::dup2(sink, 1);
     ::dup2(err, 2);
-    if (console.closed >= 0) ::close(console.closed);
-    ::signal(SIGPIPE, SIG_DFL);
+    if (setup.closed >= 0) ::close(setup.closed);
+    // As a shell starts a program: whatever the test runner ignores, the program does not.
+    for (int signal : {SIGPIPE, SIGINT, SIGTERM, SIGHUP, SIGTSTP}) ::signal(signal, SIG_DFL);
+    if (setup.ignored != 0) ::signal(setup.ignored, SIG_IGN);
     ::execve(argv[0], argv, envp.data());
     ::_exit(127);
   }

@@ -15,17 +15,20 @@
 
 namespace faults {
 
-struct Console {
+// How the program is started.
+struct Setup {
   // Standard output: a pipe the test reads, or this path opened for writing ("/dev/full").
   std::string output_path;
   // A standard descriptor (0, 1 or 2) left closed in the program; -1 for none.
   int closed = -1;
+  // A signal the program starts with ignored, as nohup leaves SIGHUP; 0 for none.
+  int ignored = 0;
 };
 
 class PipedProgram {
  public:
   PipedProgram(std::string_view command, const std::filesystem::path& directory,
-               const Console& console = {});
+               const Setup& setup = {});
   PipedProgram(const PipedProgram&) = delete;
   PipedProgram& operator=(const PipedProgram&) = delete;
   ~PipedProgram();

@@ -72,6 +72,19 @@ INSTANTIATE_TEST_SUITE_P(Signals, SignalAtAPrompt,
                            return std::string(test.param.name);
                          });
 
+TEST(SignalAtAPrompt, HangUpIgnoredFromTheStartStaysIgnored) {
+  TempDir dir;
+  faults::copy_example(dir, "trees.dat");
+  faults::PipedProgram program("shapepc", dir.path(), {"", -1, SIGHUP});
+  program.type(kUpToTheCount);
+  ASSERT_TRUE(program.wait_for_output(kCountPrompt)) << program.output();
+  program.send_signal(SIGHUP);
+  // The run goes on to its end as if nothing had come.
+  program.type(testing_support::answers_text({"3", "N", "N"}));
+  program.close_input();
+  EXPECT_EQ(program.wait(), exited(0)) << program.output();
+}
+
 // Whether the process waits in a system call that `matches`: what /proc shows of it.
 template <typename Matches>
 bool waits_in(pid_t pid, Matches matches) {
