@@ -29,7 +29,7 @@ bool stdin_is_terminal() {
   return ::isatty(STDIN_FILENO) == 1;
 }
 
-enum class Wait { ready, broken, suspended };
+enum class Wait { ready, broken, suspended, continued };
 
 // Waits until standard input can be read, or a break or Ctrl+Z arrives. The signals are let
 // through only during the wait itself, so that one arriving just before it still ends it
@@ -46,6 +46,10 @@ Wait wait_for_input() {
     }
     if (take_suspend_request()) {
       result = Wait::suspended;
+      break;
+    }
+    if (take_continue_notice()) {
+      result = Wait::continued;
       break;
     }
     pollfd input{STDIN_FILENO, POLLIN, 0};
@@ -125,8 +129,17 @@ int end_line_for_break() {
   return '\n';
 }
 
+// After the process was stopped and continued: the terminal prepared again for the line editor
+// and the prompt drawn anew with what was typed.
+void take_the_terminal_again() {
+  take_continue_notice();
+  rl_reset_after_signal();
+  std::fputs("\r", rl_outstream);
+  rl_forced_update_display();
+}
+
 // Ctrl+Z at a prompt: the terminal is given back as it was, the process stops, and once it is
-// continued the terminal is prepared again and the prompt is drawn anew with what was typed.
+// continued the line editor takes the terminal again.
 void suspend_line_editor() {
   rl_cleanup_after_signal();
   catch_suspend(false);
@@ -138,9 +151,14 @@ void suspend_line_editor() {
   ::raise(SIGTSTP);  // the default action stops the process here until it is continued
   ::sigprocmask(SIG_SETMASK, &before, nullptr);
   catch_suspend(true);
-  rl_reset_after_signal();
-  std::fputs("\r", rl_outstream);
-  rl_forced_update_display();
+  take_the_terminal_again();
+}
+
+// Stopped by another process and continued: whatever ran meanwhile (the shell) may have set the
+// terminal its own way.
+void continue_line_editor() {
+  rl_cleanup_after_signal();
+  take_the_terminal_again();
 }
 
 // Reads keys for readline; Ctrl+C makes the read return so that the break is taken at once.
@@ -150,6 +168,10 @@ int read_key(FILE*) {
     if (wait == Wait::broken) return end_line_for_break();
     if (wait == Wait::suspended) {
       suspend_line_editor();
+      continue;
+    }
+    if (wait == Wait::continued) {
+      continue_line_editor();
       continue;
     }
     unsigned char c;

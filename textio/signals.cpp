@@ -14,6 +14,7 @@ namespace {
 std::atomic<int> terminated_by{0};
 std::atomic<bool> typed_break{false};
 std::atomic<bool> suspend_requested{false};
+std::atomic<bool> continued{false};
 
 extern "C" void on_interrupt(int, siginfo_t* info, void*) {
   // The terminal's keyboard sends it from the kernel; kill() from a process does not.
@@ -29,6 +30,10 @@ extern "C" void on_termination(int signal) {
 
 extern "C" void on_suspend(int) {
   suspend_requested.store(true, std::memory_order_relaxed);
+}
+
+extern "C" void on_continue(int) {
+  continued.store(true, std::memory_order_relaxed);
 }
 
 // No SA_RESTART: a waiting read returns, so that the signal is taken at once.
@@ -85,17 +90,23 @@ bool break_typed_at_terminal() noexcept {
 sigset_t waking_signals() {
   sigset_t set;
   sigemptyset(&set);
-  for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGTSTP}) sigaddset(&set, signal);
+  for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGTSTP, SIGCONT}) sigaddset(&set, signal);
   return set;
 }
 
 void catch_suspend(bool catching) {
   suspend_requested.store(false, std::memory_order_relaxed);
+  continued.store(false, std::memory_order_relaxed);
   if (!suspend_ignored) handle(SIGTSTP, catching ? on_suspend : SIG_DFL);
+  handle(SIGCONT, catching ? on_continue : SIG_DFL);
 }
 
 bool take_suspend_request() noexcept {
   return suspend_requested.exchange(false, std::memory_order_relaxed);
+}
+
+bool take_continue_notice() noexcept {
+  return continued.exchange(false, std::memory_order_relaxed);
 }
 
 }  // namespace textio

@@ -21,8 +21,10 @@ bool break_typed_at_terminal() noexcept;
 sigset_t waking_signals();
 
 // Ctrl+Z while the line editor waits: recorded instead of stopping at once, so that the editor
-// can give the terminal back first.
+// can give the terminal back first; and the process continued after any stop, so that it can
+// take the terminal again and draw its line anew.
 void catch_suspend(bool catching);
 bool take_suspend_request() noexcept;
+bool take_continue_notice() noexcept;
 
 }  // namespace textio

@@ -5,6 +5,7 @@
 #include <termios.h>
 
 #include <csignal>
+#include <fstream>
 #include <string>
 
 #include "tests/e2e/faults/fault_runs.hpp"
@@ -163,6 +164,41 @@ TEST_F(FromAShell, CtrlZAndFgAtAPromptRedrawTheTypedText) {
   screen_.type("k");
   leave_the_shell();
   EXPECT_EQ(dir_.read("t.rep"), report_before_the_data());
+}
+
+// The process the shell started last: its one child.
+pid_t child_of(pid_t shell) {
+  std::ifstream children("/proc/" + std::to_string(shell) + "/task/" + std::to_string(shell) +
+                         "/children");
+  pid_t child = -1;
+  children >> child;
+  return child;
+}
+
+TEST_F(FromAShell, StoppedFromOutsideAndContinuedTheLineIsDrawnAgain) {
+  start_shapepc();
+  ASSERT_TRUE(screen_.expect("throughout the program]...? ")) << screen_.shown();
+  screen_.type("C\r");
+  ASSERT_TRUE(screen_.expect("TYPE F OR P...? ")) << screen_.shown();
+  screen_.type("F\r");
+  ASSERT_TRUE(screen_.expect("SPECIFY THE OUTPUT FILE NAME...? ")) << screen_.shown();
+  screen_.type("t.r");
+  ASSERT_TRUE(screen_.expect("t.r")) << screen_.shown();
+  const pid_t program = child_of(screen_.pid());
+  ASSERT_GT(program, 0);
+  ::kill(program, SIGSTOP);
+  ASSERT_TRUE(screen_.expect("Stopped")) << screen_.shown();
+  ASSERT_TRUE(screen_.expect("READY> ")) << screen_.shown();
+  screen_.type("fg\r");
+  ASSERT_TRUE(screen_.expect("SPECIFY THE OUTPUT FILE NAME...? t.r")) << screen_.shown();
+  EXPECT_EQ(screen_.modes().c_lflag & (ICANON | ECHO), 0u);
+  screen_.type("ep\r");
+  ASSERT_TRUE(screen_.expect("OUTPUT TO BE SAVED IN FILE: t.rep")) << screen_.shown();
+  ASSERT_TRUE(screen_.expect(kDataPrompt)) << screen_.shown();
+  screen_.type("\x03");
+  ASSERT_TRUE(screen_.expect(kKeyRequest)) << screen_.shown();
+  screen_.type("k");
+  leave_the_shell();
 }
 
 TEST(AtTheTerminal, TabCompletesAFileNameWithBlanks) {
