@@ -19,9 +19,6 @@ namespace {
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::size_t kChunk = 1 << 20;
 
-int is_blank_or_tab(unsigned char c) {
-  return c == ' ' || c == '\t';
-}
 int is_blank(unsigned char c) {
   return c == ' ';
 }
@@ -46,8 +43,8 @@ struct CsvParserState {
       : name(file_name), handler(&on_record) {
     if (csv_init(&parser, CSV_STRICT | CSV_STRICT_FINI) != 0) fail("out of memory");
     csv_set_delim(&parser, static_cast<unsigned char>(delimiter));
-    // A tab that separates cells is no blank to be trimmed.
-    csv_set_space_func(&parser, delimiter == '\t' ? is_blank : is_blank_or_tab);
+    // A tab that separates cells is no blank to be trimmed (libcsv trims blanks and tabs).
+    if (delimiter == '\t') csv_set_space_func(&parser, is_blank);
   }
   CsvParserState(const CsvParserState&) = delete;
   CsvParserState& operator=(const CsvParserState&) = delete;
@@ -114,8 +111,10 @@ struct CsvParserState {
 };
 
 void read_csv_text(std::string_view text, std::string_view name, char delimiter,
-                   const CsvRecordHandler& handler) {
+                   const CsvRecordHandler& handler, std::size_t first_line) {
   auto state = std::make_unique<CsvParserState>(name, delimiter, handler);
+  state->line = first_line;
+  state->at_start = first_line == 1;
   state->feed(text);
   state->finish();
 }
@@ -135,26 +134,6 @@ void read_csv(const std::filesystem::path& file, char delimiter, const CsvRecord
     state->feed(std::string_view(buffer.data(), static_cast<std::size_t>(n)));
   }
   state->finish();
-}
-
-std::string first_line(const std::filesystem::path& file) {
-  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) fail_system(file.string(), errno);
-  FileCloser closer{fd};
-  std::string text;
-  char buffer[4096];
-  for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) fail_system(file.string(), errno);
-    if (n == 0) break;
-    text.append(buffer, static_cast<std::size_t>(n));
-    if (text.find('\n') != std::string::npos) break;
-  }
-  if (text.starts_with(kByteOrderMark)) text.erase(0, kByteOrderMark.size());
-  text.resize(std::min(text.find('\n'), text.size()));
-  if (!text.empty() && text.back() == '\r') text.pop_back();
-  return text;
 }
 
 }  // namespace sizepca

@@ -41,12 +41,9 @@ using CsvRecordHandler = std::function<void(const CsvRecord&)>;
 // or is badly quoted is a DataError naming the file and the line.
 void read_csv(const std::filesystem::path& file, char delimiter, const CsvRecordHandler& handler);
 
-// The same for bytes already in memory (`name` is used in messages).
+// The same for bytes already in memory (`name` is used in messages); `first_line` is the line
+// number of the text's first line in its file.
 void read_csv_text(std::string_view text, std::string_view name, char delimiter,
-                   const CsvRecordHandler& handler);
-
-// The first line of a file, without its line end and any byte-order mark (for detecting the
-// delimiter); empty for an empty file.
-std::string first_line(const std::filesystem::path& file);
+                   const CsvRecordHandler& handler, std::size_t first_line = 1);
 
 }  // namespace sizepca
