@@ -23,12 +23,12 @@ struct ImportArguments {
   std::string output;
   std::string delimiter;
   bool header = false;
+  bool no_header = false;
   bool decimal_comma = false;
   std::string label;
   std::string groups;
   std::string columns;
   bool drop_incomplete = false;
-  const CLI::Option* header_option = nullptr;
   const CLI::Option* label_option = nullptr;
   const CLI::Option* groups_option = nullptr;
   const CLI::Option* columns_option = nullptr;
@@ -41,7 +41,8 @@ ImportOptions import_options(const ImportArguments& arguments) {
     options.delimiter = arguments.delimiter == "tab" ? '\t' : arguments.delimiter.front();
   }
   options.decimal_comma = arguments.decimal_comma;
-  if (arguments.header_option->count() > 0) options.header = arguments.header;
+  if (arguments.header) options.header = true;
+  if (arguments.no_header) options.header = false;
   if (arguments.label_option->count() > 0) options.label = arguments.label;
   if (arguments.groups_option->count() > 0) options.groups = arguments.groups;
   if (arguments.columns_option->count() > 0) options.columns = arguments.columns;
@@ -95,41 +96,66 @@ void run_import(const ImportArguments& arguments) {
 
 }  // namespace
 
+// The delimiter's values as a check that adds nothing to the help line.
+std::string check_delimiter(const std::string& value) {
+  if (value == "," || value == ";" || value == "tab") return "";
+  return "the delimiter is one of , ; tab";
+}
+
 void register_import(CLI::App& app) {
   CLI::App* command = app.add_subcommand(
       "import", "Turn a table (CSV) into a data file for the programs, with two sidecars");
   auto arguments = std::make_shared<ImportArguments>();
   command->add_option("TABLE", arguments->table, "The table: CSV with , ; or tab between cells")
-      ->required();
-  command->add_option("-o,--output", arguments->output,
-                      "The data file (default: TABLE with .dat for its extension); the sidecars "
-                      "NAME.specimens.csv and NAME.variables.csv go beside it");
+      ->required()
+      ->type_name("");
+  command
+      ->add_option("-o,--output", arguments->output,
+                   "The data file (default: TABLE with .dat for its extension); the sidecars "
+                   "NAME.specimens.csv and NAME.variables.csv go beside it")
+      ->type_name("FILE");
   arguments->delimiter_option =
       command
           ->add_option("--delimiter", arguments->delimiter,
-                       "The cell delimiter: , ; or tab (default: detected)")
-          ->check(CLI::IsMember({",", ";", "tab"}));
+                       "The cell delimiter: , ; or tab (default: detected from the first line)")
+          ->check(CLI::Validator(check_delimiter, ""))
+          ->type_name("CHAR");
   command->add_flag("--decimal-comma", arguments->decimal_comma,
                     "A comma in a number is its decimal point (always so with ; as delimiter)");
-  arguments->header_option =
-      command->add_flag("--header,!--no-header", arguments->header,
-                        "The first line is (or is not) a header of names (default: detected)");
-  arguments->label_option = command->add_option("--label", arguments->label,
-                                                "The column naming each specimen (name or number)");
-  arguments->groups_option = command->add_option(
-      "--group", arguments->groups,
-      "The column(s) of each specimen's group, comma-separated; several are joined with a blank");
-  arguments->columns_option = command->add_option(
-      "--columns", arguments->columns,
-      "The measurement columns: names, numbers and ranges such as 2-6, comma-separated (default: "
-      "every column that is not the label or a group)");
+  command->add_flag("--header", arguments->header,
+                    "The first line is a header of names (default: detected)");
+  command->add_flag("--no-header", arguments->no_header, "The first line is data");
+  arguments->label_option =
+      command
+          ->add_option("--label", arguments->label,
+                       "The column naming each specimen, by name or number (default: a first "
+                       "column without numbers)")
+          ->type_name("COLUMN");
+  arguments->groups_option =
+      command
+          ->add_option("--group", arguments->groups,
+                       "The columns of each specimen's group, comma-separated; several are joined "
+                       "with a blank")
+          ->type_name("COLUMNS");
+  arguments->columns_option =
+      command
+          ->add_option("--columns", arguments->columns,
+                       "The measurement columns: names, numbers and ranges such as 2-6, "
+                       "comma-separated (default: every other column)")
+          ->type_name("LIST");
   command->add_flag("--drop-incomplete", arguments->drop_incomplete,
-                    "Leave out the specimens with a missing value (listed on stderr)");
+                    "Leave out the specimens with a missing value, listed on stderr");
   command->footer(
-      "Example:\n  sizepca import --group sp,sex --columns 4-8 -o crabs.dat examples/crabs.csv\n"
-      "  writes crabs.dat, crabs.specimens.csv and crabs.variables.csv and prints\n"
-      "  crabs.dat: 200 rows (specimens), 5 columns (variables)");
-  command->callback([arguments] { run_import(*arguments); });
+      "Example:\n"
+      "  sizepca import --group sp,sex --columns 4-8 -o crabs.dat examples/crabs.csv\n"
+      "writes crabs.dat, crabs.specimens.csv and crabs.variables.csv, and prints\n"
+      "  crabs.dat: 200 rows (specimens), 5 columns (variables)\n");
+  command->callback([arguments] {
+    if (arguments->header && arguments->no_header) {
+      throw CLI::ValidationError("--header", "cannot go with --no-header");
+    }
+    run_import(*arguments);
+  });
 }
 
 }  // namespace sizepca

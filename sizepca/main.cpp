@@ -57,7 +57,7 @@ int main(int argc, char** argv) {
   app.get_formatter()->label("SUBCOMMAND", "COMMAND");
   app.get_formatter()->label("Subcommands", "Commands");
   app.require_subcommand(1);
-  app.footer("Run 'sizepca COMMAND --help' for the options of a command.");
+  app.footer("Run 'sizepca COMMAND --help' for the options of a command.\n");
 
   // One registration per command; a new command adds its header above and its line here.
   sizepca::register_import(app);

@@ -77,9 +77,10 @@ class RowReader {
 
   void take(const CsvRecord& record) {
     if (record.size() != layout_.count) {
-      fail(concat({name_, ":", std::to_string(record.line()), ": ", std::to_string(record.size()),
-                   " cells where the ", has_header_ ? "header has " : "first line has ",
-                   std::to_string(layout_.count)}));
+      fail(
+          concat({name_, ":", std::to_string(record.line()), ": ", std::to_string(record.size()),
+                  record.size() == 1 ? " cell" : " cells", " where the ",
+                  has_header_ ? "header has " : "first line has ", std::to_string(layout_.count)}));
     }
     RowInfo info{record.line()};
     for (std::size_t column : layout_.measures) {
@@ -170,7 +171,10 @@ class TableReader {
   // A first line whose measurement cells are not all numbers.
   bool looks_like_header(const CsvRecord& record, const std::vector<std::string>& cells) const {
     const Layout layout = resolve_layout(options_, cells, record.size());
-    for (std::size_t column : layout.measures) {
+    std::vector<std::size_t> measures = layout.measures;
+    // A first column that would be the only measurement is one (see settle_candidate).
+    if (measures.empty() && layout.candidate_measures) measures.push_back(0);
+    for (std::size_t column : measures) {
       if (read_cell(record.cell(column), decimal_comma_).kind != CellKind::number) return true;
     }
     return false;
@@ -237,14 +241,15 @@ class TableReader {
     }
   }
 
-  // Column 1 is the label when none of its cells is a number; otherwise a measurement (when the
-  // measurements are not chosen) or nothing.
+  // Column 1 is the label when none of its cells is a number, unless it would be the only
+  // measurement; otherwise a measurement (when the measurements are not chosen) or nothing.
   void settle_candidate() {
     if (!layout_.candidate) return;
     const bool any_number =
         std::any_of(rows_.first_values.begin(), rows_.first_values.end(),
                     [](const CellValue& v) { return v.kind == CellKind::number; });
-    if (!any_number) {
+    const bool only_measure = layout_.measures.empty() && layout_.candidate_measures;
+    if (!any_number && !only_measure) {
       for (std::size_t i = 0; i < rows_.specimens.size(); ++i) {
         rows_.specimens[i].label = std::move(rows_.first_cells[i]);
       }
@@ -331,6 +336,11 @@ class TableReader {
       table.specimens.push_back(std::move(rows_.specimens[row]));
     }
     table.rows = table.specimens.size();
+    if (table.columns > kMaxTableSize) {
+      fail(concat({name_, ": ", std::to_string(table.columns),
+                   " measurement columns: the programs take at most ",
+                   std::to_string(kMaxTableSize)}));
+    }
     if (table.rows == 0)
       fail(concat({name_, ": no specimens left: every row has a missing value"}));
     if (table.rows > kMaxTableSize) {

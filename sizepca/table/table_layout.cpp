@@ -66,11 +66,6 @@ Layout resolve_layout(const ImportOptions& options, const std::vector<std::strin
     layout.roles[0] = Role::unused;
   }
   for (std::size_t column : layout.measures) layout.roles[column] = Role::measure;
-  if (layout.measures.size() > kMaxTableSize) {
-    fail(concat({std::to_string(layout.measures.size()),
-                 " measurement columns: the programs take at most ",
-                 std::to_string(kMaxTableSize)}));
-  }
   return layout;
 }
 

@@ -72,7 +72,8 @@ TEST(Sidecars, WrongCountsAndShapesAreNamed) {
       {"row,label,group\n1,a\n", "f.csv:2: 2 cells where the header has 3"},
       {"row,label,group\n1,a,\n1,b,\n3,c,\n", "f.csv:3: row 1 is listed twice"},
       {"row,label,group\n1,a,\nx,b,\n3,c,\n", "f.csv:3: \"x\" is not a row number"},
-      {"row,label,group\n1,a,\n2,\"b\n", "f.csv: a quoted cell is not closed by the end of the file"},
+      {"row,label,group\n1,a,\n2,\"b\n",
+       "f.csv: a quoted cell is not closed by the end of the file"},
   };
   for (const auto& c : cases) {
     dir.write("f.csv", c.text);
