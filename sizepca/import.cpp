@@ -64,7 +64,12 @@ void run_import(const ImportArguments& arguments) {
   ImportedTable table = import_table(table_path, import_options(arguments));
 
   AtomicFile data(data_path);
-  write_data_rows(data, table.values.data(), table.rows, table.columns);
+  write_rows(
+      table.rows, table.columns,
+      [&](std::size_t i, std::string& text) {
+        append_data_row(text, table.values.data() + i * table.columns, table.columns);
+      },
+      [&](std::string_view text) { data.write(text); });
   AtomicFile specimen_file(specimens);
   specimen_file.write(specimens_csv(table.specimens));
   AtomicFile variable_file(variables);

@@ -1,11 +1,12 @@
-// Writing a matrix text file that the programs read: one row a line, blanks between values,
-// CR LF line ends, each value the shortest text that reads back to the same float.
+// Writing rows of numbers: as a matrix text file that the programs read (one row a line, blanks
+// between values, CR LF), or as CSV lines, each value the shortest text that reads back to the
+// same float; large tables are formatted on all cores.
 #include "sizepca/table/data_file.hpp"
 
 #include <algorithm>
+#include <future>
 #include <vector>
 
-#include "sizepca/table/atomic_file.hpp"
 #include "sizepca/table/csv_writer.hpp"
 #include "sizepca/table/parallel.hpp"
 
@@ -24,21 +25,33 @@ void append_data_row(std::string& out, const float* values, std::size_t count) {
   out += "\r\n";
 }
 
-void write_data_rows(AtomicFile& file, const float* values, std::size_t rows, std::size_t columns) {
+void write_rows(std::size_t rows, std::size_t values_per_row,
+                const std::function<void(std::size_t, std::string&)>& format_row,
+                const std::function<void(std::string_view)>& write) {
   const std::size_t block_rows =
-      std::max<std::size_t>(1, kBlockValues / std::max<std::size_t>(1, columns));
-  // A batch of blocks at a time keeps the text in memory to a few blocks a core.
-  std::vector<std::string> blocks(worker_count());
-  for (std::size_t first = 0; first < rows; first += block_rows * blocks.size()) {
+      std::max<std::size_t>(1, kBlockValues / std::max<std::size_t>(1, values_per_row));
+  // A batch of blocks at a time keeps a few blocks a core in memory; one batch is written while
+  // the next is formatted.
+  const std::size_t batch_rows = block_rows * worker_count();
+  auto format = [&](std::size_t first, std::vector<std::string>& blocks) {
     for_each_piece(blocks.size(), [&](std::size_t b) {
       std::string& text = blocks[b];
       text.clear();
       const std::size_t begin = std::min(rows, first + b * block_rows);
       const std::size_t end = std::min(rows, begin + block_rows);
-      for (std::size_t i = begin; i < end; ++i)
-        append_data_row(text, values + i * columns, columns);
+      for (std::size_t i = begin; i < end; ++i) format_row(i, text);
     });
-    for (const std::string& text : blocks) file.write(text);
+  };
+  std::vector<std::string> current(worker_count());
+  std::vector<std::string> next(worker_count());
+  format(0, current);
+  for (std::size_t first = 0; first < rows; first += batch_rows) {
+    auto writing = std::async(std::launch::async, [&] {
+      for (const std::string& text : current) write(text);
+    });
+    if (first + batch_rows < rows) format(first + batch_rows, next);
+    writing.get();
+    std::swap(current, next);
   }
 }
 

@@ -1,18 +1,22 @@
-// Writing a matrix text file that the programs read: one row a line, blanks between values,
-// CR LF line ends, each value the shortest text that reads back to the same float.
+// Writing rows of numbers: as a matrix text file that the programs read (one row a line, blanks
+// between values, CR LF), or as CSV lines, each value the shortest text that reads back to the
+// same float; large tables are formatted on all cores.
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
+#include <string_view>
 
 namespace sizepca {
 
-class AtomicFile;
-
 void append_data_row(std::string& out, const float* values, std::size_t count);
 
-// Writes `rows` rows of `columns` values (row by row in `values`) to `file`, formatting blocks
-// of rows on all cores; the text is the same as row after row with append_data_row.
-void write_data_rows(AtomicFile& file, const float* values, std::size_t rows, std::size_t columns);
+// Formats rows 0 to `rows` - 1 with `format_row` (which appends one row's text) in blocks on
+// all cores and hands the text to `write` in row order; the result is the same as formatting
+// row after row. `values_per_row` sizes the blocks.
+void write_rows(std::size_t rows, std::size_t values_per_row,
+                const std::function<void(std::size_t, std::string&)>& format_row,
+                const std::function<void(std::string_view)>& write);
 
 }  // namespace sizepca
