@@ -7,8 +7,8 @@
 
 #include "sizepca/table/atomic_file.hpp"
 #include "sizepca/table/concat.hpp"
-#include "sizepca/table/data_file.hpp"
 #include "sizepca/table/error.hpp"
+#include "sizepca/table/import_files.hpp"
 #include "sizepca/table/sidecars.hpp"
 #include "sizepca/table/table_import.hpp"
 
@@ -61,22 +61,9 @@ void run_import(const ImportArguments& arguments) {
     refuse_output_over_input(*output, {&table_path});
   }
 
-  ImportedTable table = import_table(table_path, import_options(arguments));
+  const ImportedTable table = import_table(table_path, import_options(arguments));
 
-  AtomicFile data(data_path);
-  write_rows(
-      table.rows, table.columns,
-      [&](std::size_t i, std::string& text) {
-        append_data_row(text, table.values.data() + i * table.columns, table.columns);
-      },
-      [&](std::string_view text) { data.write(text); });
-  AtomicFile specimen_file(specimens);
-  specimen_file.write(specimens_csv(table.specimens));
-  AtomicFile variable_file(variables);
-  variable_file.write(variables_csv(table.variables));
-  data.commit();
-  specimen_file.commit();
-  variable_file.commit();
+  write_imported_table(table, data_path);
 
   for (const std::string& line : table.left_out) warn(line);
   if (!table.left_out.empty()) {
