@@ -5,6 +5,7 @@
 #include <csv.h>
 
 #include <charconv>
+#include <cmath>
 
 namespace sizepca {
 
@@ -29,9 +30,18 @@ void append_csv_cell(std::string& out, std::string_view cell) {
   csv_write(out.data() + at, length, cell.data(), cell.size());
 }
 
+// The programs read a number as the nearest double and then the nearest float. For a very few
+// floats (7.038531e-26 is one) that double rounding takes the shortest float text to the
+// neighbouring float; those are written with the shortest text of their exact double value,
+// which reads back exactly both ways.
 void append_float(std::string& out, float value) {
   char text[32];
-  const auto result = std::to_chars(text, text + sizeof text, value);
+  auto result = std::to_chars(text, text + sizeof text, value);
+  double read = 0;
+  std::from_chars(text, result.ptr, read);
+  if (static_cast<float>(read) != value && !std::isnan(value)) {
+    result = std::to_chars(text, text + sizeof text, static_cast<double>(value));
+  }
   out.append(text, result.ptr);
 }
 
