@@ -37,6 +37,16 @@ std::size_t count_lines(const std::string& text) {
   return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
 }
 
+// A test case's name, made of letters, digits and underscores.
+template <typename Case>
+std::string case_name(const testing::TestParamInfo<Case>& param_info) {
+  std::string name = param_info.param.name;
+  for (char& ch : name) {
+    if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+  }
+  return name;
+}
+
 struct GoodTable {
   const char* name;
   std::string table;  // the text of "t.csv"
@@ -140,13 +150,7 @@ INSTANTIATE_TEST_SUITE_P(
                               {3, 4},
                               "row,label,group\n1,,\n",
                               "column,name\n1,1\n2,2\n"}),
-    [](const testing::TestParamInfo<GoodTable>& param_info) {
-      std::string name = param_info.param.name;
-      for (char& ch : name) {
-        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-      }
-      return name;
-    });
+    case_name<GoodTable>);
 
 struct BadTable {
   const char* name;
@@ -248,13 +252,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "sp,A,B\nx,1,2\n",
                  {"--group", "sp", "--columns", "1-3"},
                  "sizepca: --columns: column 1 is the group column\n"}),
-    [](const testing::TestParamInfo<BadTable>& param_info) {
-      std::string name = param_info.param.name;
-      for (char& ch : name) {
-        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-      }
-      return name;
-    });
+    case_name<BadTable>);
 
 TEST(Import, DropIncompleteLeavesOutAndListsTheSpecimensWithMissingValues) {
   TempDir dir;

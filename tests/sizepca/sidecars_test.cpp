@@ -5,22 +5,13 @@
 #include <gtest/gtest.h>
 
 #include "sizepca/table/error.hpp"
+#include "tests/sizepca/data_error.hpp"
 #include "tests/support/run_program.hpp"
 
 namespace {
 
-using sizepca::DataError;
+using sizepca_testing::error_of;
 using testing_support::TempDir;
-
-template <typename Action>
-std::string error_of(Action action) {
-  try {
-    action();
-  } catch (const DataError& error) {
-    return error.what();
-  }
-  return "";
-}
 
 TEST(Sidecars, AreNamedFromTheDataFileWithoutItsDat) {
   EXPECT_EQ(sizepca::specimens_path("out/crabs.dat"), "out/crabs.specimens.csv");
