@@ -4,8 +4,9 @@
 
 #include <csv.h>
 
+#include <bit>
 #include <charconv>
-#include <cmath>
+#include <cstdint>
 
 namespace sizepca {
 
@@ -30,18 +31,17 @@ void append_csv_cell(std::string& out, std::string_view cell) {
   csv_write(out.data() + at, length, cell.data(), cell.size());
 }
 
-// The programs read a number as the nearest double and then the nearest float. For a very few
-// floats (7.038531e-26 is one) that double rounding takes the shortest float text to the
-// neighbouring float; those are written with the shortest text of their exact double value,
-// which reads back exactly both ways.
+// The programs read a number as the nearest double and then the nearest float. For one pair of
+// floats, +-7.038531e-26 (bits 0x15AE43FD), that double rounding takes the shortest float text
+// to the neighbouring float: a check of every finite float finds no other (std::to_chars's
+// shortest text is fully defined, and so is the reading rule). That pair is written with the
+// shortest text of its exact double value, which reads back exactly both ways.
 void append_float(std::string& out, float value) {
+  constexpr std::uint32_t kMisread = 0x15AE43FDu;
   char text[32];
-  auto result = std::to_chars(text, text + sizeof text, value);
-  double read = 0;
-  std::from_chars(text, result.ptr, read);
-  if (static_cast<float>(read) != value && !std::isnan(value)) {
-    result = std::to_chars(text, text + sizeof text, static_cast<double>(value));
-  }
+  const auto result = (std::bit_cast<std::uint32_t>(value) & 0x7FFFFFFFu) == kMisread
+                          ? std::to_chars(text, text + sizeof text, static_cast<double>(value))
+                          : std::to_chars(text, text + sizeof text, value);
   out.append(text, result.ptr);
 }
 
