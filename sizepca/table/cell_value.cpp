@@ -1,9 +1,11 @@
 // What a table cell holds when it should be a measurement: a number, a missing value, or text.
 #include "sizepca/table/cell_value.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 namespace sizepca {
@@ -35,33 +37,24 @@ bool is_digit(char c) {
   return c >= '0' && c <= '9';
 }
 
-// The decimal number grammar: [sign] (digits [point [digits]] | point digits) [e [sign] digits].
-bool is_decimal_number(std::string_view text, char point) {
-  std::size_t i = 0;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
-  std::size_t digits = 0;
-  while (i < text.size() && is_digit(text[i])) ++i, ++digits;
-  if (i < text.size() && text[i] == point) {
-    ++i;
-    while (i < text.size() && is_digit(text[i])) ++i, ++digits;
+// The nearest double to a decimal number as a whole text: [sign] (digits [point [digits]] |
+// point digits) [e [sign] digits], or nothing for any other text. std::from_chars reads that
+// grammar except for a leading "+", and "inf", "nan" and hexadecimal forms, which the first
+// character after the sign rules out; it must take the whole text.
+std::optional<double> decimal_number(std::string_view text) {
+  if (!text.empty() && text.front() == '+') {
+    text.remove_prefix(1);
+    if (!text.empty() && text.front() == '-') return std::nullopt;
   }
-  if (digits == 0) return false;
-  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-    ++i;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
-    std::size_t exponent_digits = 0;
-    while (i < text.size() && is_digit(text[i])) ++i, ++exponent_digits;
-    if (exponent_digits == 0) return false;
-  }
-  return i == text.size();
-}
-
-// The nearest double; beyond the double range, strtod's infinity or (for tiny values) zero.
-double nearest_double(std::string_view text) {
-  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  const std::size_t first = !text.empty() && text.front() == '-' ? 1 : 0;
+  if (first >= text.size() || !(is_digit(text[first]) || text[first] == '.')) return std::nullopt;
   double value = 0;
-  const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+  const char* end = text.data() + text.size();
+  const auto result = std::from_chars(text.data(), end, value, std::chars_format::general);
+  if (result.ptr != end) return std::nullopt;
   if (result.ec == std::errc()) return value;
+  if (result.ec != std::errc::result_out_of_range) return std::nullopt;
+  // Beyond the double range: infinity, or zero for a tiny value, as strtod gives them.
   const std::string copy(text);
   return std::strtod(copy.c_str(), nullptr);
 }
@@ -70,19 +63,16 @@ double nearest_double(std::string_view text) {
 
 CellValue read_cell(std::string_view cell, bool decimal_comma) {
   const std::string_view text = trim(cell);
-  if (is_missing(text)) return {CellKind::missing, 0};
-  if (!is_decimal_number(text, decimal_comma ? ',' : '.')) return {CellKind::text, 0};
-  double value;
-  if (decimal_comma) {
+  std::optional<double> value;
+  if (decimal_comma && text.find('.') == std::string_view::npos) {
     std::string dotted(text);
-    for (char& c : dotted) {
-      if (c == ',') c = '.';
-    }
-    value = nearest_double(dotted);
-  } else {
-    value = nearest_double(text);
+    std::replace(dotted.begin(), dotted.end(), ',', '.');
+    if (std::count(dotted.begin(), dotted.end(), '.') <= 1) value = decimal_number(dotted);
+  } else if (!decimal_comma) {
+    value = decimal_number(text);
   }
-  const auto stored = static_cast<float>(value);
+  if (!value) return {is_missing(text) ? CellKind::missing : CellKind::text, 0};
+  const auto stored = static_cast<float>(*value);
   if (!std::isfinite(stored)) return {CellKind::out_of_range, 0};
   return {CellKind::number, stored};
 }

@@ -38,12 +38,16 @@ std::vector<CsvChunk> split_csv(std::string_view text, std::size_t first_line, s
     const auto quotes = std::count(before.begin(), before.end(), '"');
     std::size_t lines = static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n'));
     const std::size_t cut = next_record_end(text, nominal, quoted != (quotes % 2 == 1), lines);
-    chunks.push_back({text.substr(start, cut - start), line});
+    chunks.push_back({text.substr(start, cut - start), line, lines});
     line += lines;
     start = cut;
     quoted = false;
   }
-  if (start < size) chunks.push_back({text.substr(start), line});
+  if (start < size) {
+    const std::string_view rest = text.substr(start);
+    chunks.push_back(
+        {rest, line, static_cast<std::size_t>(std::count(rest.begin(), rest.end(), '\n'))});
+  }
   return chunks;
 }
 

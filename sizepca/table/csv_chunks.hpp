@@ -11,6 +11,7 @@ namespace sizepca {
 struct CsvChunk {
   std::string_view text;
   std::size_t first_line = 1;  // the line number of the piece's first line in the file
+  std::size_t lines = 0;       // the line feeds in it: about its records, to reserve room
 };
 
 // Cuts `text`, whose first line is line `first_line`, into at most `pieces` pieces of about

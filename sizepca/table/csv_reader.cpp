@@ -37,10 +37,12 @@ struct CsvParserState {
   bool at_start = true;
   std::string_view name;
   const CsvRecordHandler* handler = nullptr;
+  CsvCellHandler* cells = nullptr;  // instead of `handler`
   std::exception_ptr pending;
 
-  CsvParserState(std::string_view file_name, char delimiter, const CsvRecordHandler& on_record)
-      : name(file_name), handler(&on_record) {
+  CsvParserState(std::string_view file_name, char delimiter, const CsvRecordHandler* on_record,
+                 CsvCellHandler* on_cells)
+      : name(file_name), handler(on_record), cells(on_cells) {
     if (csv_init(&parser, CSV_STRICT | CSV_STRICT_FINI) != 0) fail("out of memory");
     csv_set_delim(&parser, static_cast<unsigned char>(delimiter));
     // A tab that separates cells is no blank to be trimmed (libcsv trims blanks and tabs).
@@ -53,6 +55,14 @@ struct CsvParserState {
   static void on_cell(void* bytes, std::size_t length, void* data) {
     auto& state = *static_cast<CsvParserState*>(data);
     if (state.pending) return;
+    if (state.cells != nullptr) {
+      try {
+        state.cells->cell(std::string_view(static_cast<const char*>(bytes), length), state.line);
+      } catch (...) {
+        state.pending = std::current_exception();
+      }
+      return;
+    }
     CsvRecord& record = state.record;
     if (record.cells_.empty()) record.first_line_ = state.line;
     record.cells_.push_back({record.text_.size(), length, state.line});
@@ -65,7 +75,11 @@ struct CsvParserState {
     auto& state = *static_cast<CsvParserState*>(data);
     if (!state.pending) {
       try {
-        (*state.handler)(state.record);
+        if (state.cells != nullptr) {
+          state.cells->record_end();
+        } else {
+          (*state.handler)(state.record);
+        }
       } catch (...) {
         state.pending = std::current_exception();
       }
@@ -112,7 +126,16 @@ struct CsvParserState {
 
 void read_csv_text(std::string_view text, std::string_view name, char delimiter,
                    const CsvRecordHandler& handler, std::size_t first_line) {
-  auto state = std::make_unique<CsvParserState>(name, delimiter, handler);
+  auto state = std::make_unique<CsvParserState>(name, delimiter, &handler, nullptr);
+  state->line = first_line;
+  state->at_start = first_line == 1;
+  state->feed(text);
+  state->finish();
+}
+
+void read_csv_cells(std::string_view text, std::string_view name, char delimiter,
+                    CsvCellHandler& handler, std::size_t first_line) {
+  auto state = std::make_unique<CsvParserState>(name, delimiter, nullptr, &handler);
   state->line = first_line;
   state->at_start = first_line == 1;
   state->feed(text);
@@ -124,7 +147,7 @@ void read_csv(const std::filesystem::path& file, char delimiter, const CsvRecord
   const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) fail_system(name, errno);
   FileCloser closer{fd};
-  auto state = std::make_unique<CsvParserState>(name, delimiter, handler);
+  auto state = std::make_unique<CsvParserState>(name, delimiter, &handler, nullptr);
   std::vector<char> buffer(kChunk);
   for (;;) {
     const ssize_t n = ::read(fd, buffer.data(), buffer.size());

@@ -37,6 +37,15 @@ class CsvRecord {
 
 using CsvRecordHandler = std::function<void(const CsvRecord&)>;
 
+// Takes a table cell by cell, as libcsv completes them, for tables too large to gather records.
+class CsvCellHandler {
+ public:
+  virtual ~CsvCellHandler() = default;
+  // The next cell of the record and the line it ends on; the view lasts for the call.
+  virtual void cell(std::string_view text, std::size_t line) = 0;
+  virtual void record_end() = 0;
+};
+
 // Feeds every non-empty record of the file to `handler`, in order. A file that cannot be read
 // or is badly quoted is a DataError naming the file and the line.
 void read_csv(const std::filesystem::path& file, char delimiter, const CsvRecordHandler& handler);
@@ -45,5 +54,9 @@ void read_csv(const std::filesystem::path& file, char delimiter, const CsvRecord
 // number of the text's first line in its file.
 void read_csv_text(std::string_view text, std::string_view name, char delimiter,
                    const CsvRecordHandler& handler, std::size_t first_line = 1);
+
+// The same, cell by cell.
+void read_csv_cells(std::string_view text, std::string_view name, char delimiter,
+                    CsvCellHandler& handler, std::size_t first_line = 1);
 
 }  // namespace sizepca

@@ -36,13 +36,17 @@ void append_csv_cell(std::string& out, std::string_view cell) {
 // to the neighbouring float: a check of every finite float finds no other (std::to_chars's
 // shortest text is fully defined, and so is the reading rule). That pair is written with the
 // shortest text of its exact double value, which reads back exactly both ways.
-void append_float(std::string& out, float value) {
+char* write_float(char* at, float value) {
   constexpr std::uint32_t kMisread = 0x15AE43FDu;
-  char text[32];
-  const auto result = (std::bit_cast<std::uint32_t>(value) & 0x7FFFFFFFu) == kMisread
-                          ? std::to_chars(text, text + sizeof text, static_cast<double>(value))
-                          : std::to_chars(text, text + sizeof text, value);
-  out.append(text, result.ptr);
+  if ((std::bit_cast<std::uint32_t>(value) & 0x7FFFFFFFu) == kMisread) {
+    return std::to_chars(at, at + kMaxFloatText, static_cast<double>(value)).ptr;
+  }
+  return std::to_chars(at, at + kMaxFloatText, value).ptr;
+}
+
+void append_float(std::string& out, float value) {
+  char text[kMaxFloatText];
+  out.append(text, write_float(text, value));
 }
 
 }  // namespace sizepca

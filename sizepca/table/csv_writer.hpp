@@ -15,4 +15,10 @@ void append_csv_cell(std::string& out, std::string_view cell);
 // (nearest double, then nearest float) and by any reader that takes the nearest float.
 void append_float(std::string& out, float value);
 
+// The longest text append_float writes.
+inline constexpr std::size_t kMaxFloatText = 32;
+
+// Writes that text at `at`, which must have room for kMaxFloatText characters; returns its end.
+char* write_float(char* at, float value);
+
 }  // namespace sizepca

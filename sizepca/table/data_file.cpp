@@ -18,11 +18,21 @@ constexpr std::size_t kBlockValues = 1 << 19;
 }  // namespace
 
 void append_data_row(std::string& out, const float* values, std::size_t count) {
+  append_row(out, values, count, ' ', "\r\n");
+}
+
+void append_row(std::string& out, const float* values, std::size_t count, char separator,
+                std::string_view line_end) {
+  // Room for the longest row, written in place and cut to its length.
+  const std::size_t start = out.size();
+  out.resize(start + count * (kMaxFloatText + 1) + line_end.size());
+  char* at = out.data() + start;
   for (std::size_t j = 0; j < count; ++j) {
-    if (j > 0) out += ' ';
-    append_float(out, values[j]);
+    if (j > 0) *at++ = separator;
+    at = write_float(at, values[j]);
   }
-  out += "\r\n";
+  at = std::copy(line_end.begin(), line_end.end(), at);
+  out.resize(static_cast<std::size_t>(at - out.data()));
 }
 
 void write_rows(std::size_t rows, std::size_t values_per_row,

@@ -12,6 +12,10 @@ namespace sizepca {
 
 void append_data_row(std::string& out, const float* values, std::size_t count);
 
+// Appends `count` values with `separator` between them and `line_end` after them.
+void append_row(std::string& out, const float* values, std::size_t count, char separator,
+                std::string_view line_end);
+
 // Formats rows 0 to `rows` - 1 with `format_row` (which appends one row's text) in blocks on
 // all cores and hands the text to `write` in row order; the result is the same as formatting
 // row after row. `values_per_row` sizes the blocks.

@@ -35,12 +35,8 @@ void write_specimen_table(const std::vector<float>& values, std::size_t rows, st
         if (!specimens.empty()) append_csv_cell(text, specimens[i].label);
         text += ',';
         if (!specimens.empty()) append_csv_cell(text, specimens[i].group);
-        const float* row = values.data() + i * stride;
-        for (std::size_t j = 0; j < count; ++j) {
-          text += ',';
-          append_float(text, row[j]);
-        }
-        text += '\n';
+        text += ',';
+        append_row(text, values.data() + i * stride, count, ',', "\n");
       },
       write);
 }

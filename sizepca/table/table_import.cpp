@@ -63,8 +63,8 @@ struct Rows {
   BadCells bad;
 };
 
-// Reads rows of a table whose layout is known into `Rows`.
-class RowReader {
+// Reads the rows of a table whose layout is known into `Rows`, cell by cell.
+class RowReader final : public CsvCellHandler {
  public:
   RowReader(const Layout& layout, const ImportOptions& options, bool decimal_comma,
             const std::string& name, bool has_header, Rows& rows)
@@ -73,45 +73,75 @@ class RowReader {
         decimal_comma_(decimal_comma),
         name_(name),
         has_header_(has_header),
-        rows_(rows) {}
+        rows_(rows),
+        slot_(layout.count, 0),
+        row_(layout.measures.size()),
+        group_parts_(layout.groups.size()) {
+    for (std::size_t i = 0; i < layout.measures.size(); ++i) slot_[layout.measures[i]] = i;
+    for (std::size_t i = 0; i < layout.groups.size(); ++i) slot_[layout.groups[i]] = i;
+  }
 
-  void take(const CsvRecord& record) {
-    if (record.size() != layout_.count) {
+  // Room for about `records` more rows.
+  void reserve(std::size_t records) {
+    rows_.values.reserve(rows_.values.size() + records * row_.size());
+    rows_.specimens.reserve(rows_.specimens.size() + records);
+    rows_.info.reserve(rows_.info.size() + records);
+  }
+
+  void cell(std::string_view text, std::size_t line) override {
+    const std::size_t column = column_++;
+    if (column == 0) info_ = RowInfo{line};
+    if (column >= layout_.count) return;  // refused at the record's end
+    switch (layout_.roles[column]) {
+      case Role::measure: {
+        const CellValue cell = read_cell(text, decimal_comma_);
+        if (cell.kind != CellKind::number) check(text, line, column, cell.kind);
+        row_[slot_[column]] = cell.value;
+        break;
+      }
+      case Role::label:
+        specimen_.label = text;
+        break;
+      case Role::group:
+        group_parts_[slot_[column]] = text;
+        break;
+      case Role::unused:
+        break;
+    }
+    if (column == 0 && layout_.candidate) {
+      rows_.first_cells.emplace_back(text);
+      rows_.first_values.push_back(read_cell(text, decimal_comma_));
+      rows_.first_lines.push_back(line);
+    }
+  }
+
+  void record_end() override {
+    if (column_ != layout_.count) {
       fail(
-          concat({name_, ":", std::to_string(record.line()), ": ", std::to_string(record.size()),
-                  record.size() == 1 ? " cell" : " cells", " where the ",
+          concat({name_, ":", std::to_string(info_.line), ": ", std::to_string(column_),
+                  column_ == 1 ? " cell" : " cells", " where the ",
                   has_header_ ? "header has " : "first line has ", std::to_string(layout_.count)}));
     }
-    RowInfo info{record.line()};
-    for (std::size_t column : layout_.measures) {
-      const CellValue cell = read_cell(record.cell(column), decimal_comma_);
-      if (cell.kind != CellKind::number) check(record, column, cell.kind, info);
-      rows_.values.push_back(cell.value);
+    column_ = 0;
+    rows_.values.insert(rows_.values.end(), row_.begin(), row_.end());
+    for (const std::string& part : group_parts_) {
+      if (!specimen_.group.empty()) specimen_.group += ' ';
+      specimen_.group += part;
     }
-    if (layout_.candidate) {
-      rows_.first_cells.emplace_back(record.cell(0));
-      rows_.first_values.push_back(read_cell(record.cell(0), decimal_comma_));
-      rows_.first_lines.push_back(record.line_of(0));
-    }
-    Specimen specimen;
-    if (layout_.label) specimen.label = record.cell(*layout_.label);
-    for (std::size_t column : layout_.groups) {
-      if (!specimen.group.empty()) specimen.group += ' ';
-      specimen.group += record.cell(column);
-    }
-    rows_.specimens.push_back(std::move(specimen));
-    rows_.info.push_back(info);
+    rows_.specimens.push_back(std::move(specimen_));
+    specimen_ = Specimen{};
+    rows_.info.push_back(info_);
   }
 
  private:
   // A missing value marks the row when such rows are left out; anything else but a number is a
   // bad cell.
-  void check(const CsvRecord& record, std::size_t column, CellKind kind, RowInfo& info) {
+  void check(std::string_view text, std::size_t line, std::size_t column, CellKind kind) {
     if (kind == CellKind::missing && options_.drop_incomplete) {
-      if (info.missing++ == 0) info.first_missing = column;
+      if (info_.missing++ == 0) info_.first_missing = column;
       return;
     }
-    rows_.bad.add(record.line_of(column), column, record.cell(column), kind);
+    rows_.bad.add(line, column, text, kind);
   }
 
   const Layout& layout_;
@@ -120,6 +150,13 @@ class RowReader {
   const std::string& name_;
   bool has_header_;
   Rows& rows_;
+  std::vector<std::size_t> slot_;  // a column's place among the measurements or the groups
+  // The record being read.
+  std::size_t column_ = 0;
+  RowInfo info_{0};
+  std::vector<float> row_;
+  Specimen specimen_;
+  std::vector<std::string> group_parts_;
 };
 
 // The whole reading: the first record decides the header and the layout; the rest is read in
@@ -180,15 +217,17 @@ class TableReader {
     return false;
   }
 
+  // The first record as data, when it is no header.
   void read_rows(const CsvRecord& record, Rows& rows) {
-    RowReader(layout_, options_, decimal_comma_, name_, !header_.empty(), rows).take(record);
+    RowReader reader(layout_, options_, decimal_comma_, name_, !header_.empty(), rows);
+    for (std::size_t i = 0; i < record.size(); ++i) reader.cell(record.cell(i), record.line_of(i));
+    reader.record_end();
   }
 
   void read_piece(const CsvChunk& chunk, Rows& rows) {
     RowReader reader(layout_, options_, decimal_comma_, name_, !header_.empty(), rows);
-    read_csv_text(
-        chunk.text, name_, delimiter_, [&](const CsvRecord& record) { reader.take(record); },
-        chunk.first_line);
+    reader.reserve(chunk.lines + 1);
+    read_csv_cells(chunk.text, name_, delimiter_, reader, chunk.first_line);
   }
 
   // Reads the pieces at once and appends them in order. A failure in any piece (a row of the
