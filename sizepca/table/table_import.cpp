@@ -11,8 +11,8 @@
 #include "sizepca/table/csv_reader.hpp"
 #include "sizepca/table/error.hpp"
 #include "sizepca/table/mapped_file.hpp"
-#include "sizepca/table/parallel.hpp"
 #include "sizepca/table/table_layout.hpp"
+#include "textio/parallel.hpp"
 
 namespace sizepca {
 
@@ -234,12 +234,13 @@ class TableReader {
   // wrong length, bad quoting) is taken from one reading from the start, so that the message is
   // the one for the first failure in the file.
   void read_rest(std::string_view rest, std::size_t first_line) {
-    const std::size_t pieces =
-        std::min(worker_count() * 4, std::max<std::size_t>(1, rest.size() / kMinChunk));
+    const std::size_t pieces = std::min(static_cast<std::size_t>(textio::thread_count()) * 4,
+                                        std::max<std::size_t>(1, rest.size() / kMinChunk));
     const std::vector<CsvChunk> chunks = split_csv(rest, first_line, pieces);
     std::vector<Rows> parts(chunks.size());
     std::vector<std::exception_ptr> failures(chunks.size());
-    for_each_piece(chunks.size(), [&](std::size_t i) {
+    textio::parallel_for(0, static_cast<std::int64_t>(chunks.size()), [&](std::int64_t piece) {
+      const auto i = static_cast<std::size_t>(piece);
       try {
         read_piece(chunks[i], parts[i]);
       } catch (...) {

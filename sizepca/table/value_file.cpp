@@ -9,9 +9,9 @@
 #include "sizepca/table/concat.hpp"
 #include "sizepca/table/error.hpp"
 #include "sizepca/table/mapped_file.hpp"
-#include "sizepca/table/parallel.hpp"
 #include "textio/fatal.hpp"
 #include "textio/number_reader.hpp"
+#include "textio/parallel.hpp"
 
 namespace sizepca {
 
@@ -63,11 +63,14 @@ std::vector<float> read_value_file(const std::filesystem::path& file, std::size_
   const std::size_t wanted = rows * columns;
   const MappedFile mapped(file);
   const std::string_view text = mapped.text();
-  const std::size_t count =
-      std::min(worker_count() * 4, std::max<std::size_t>(1, text.size() / kMinPiece));
+  const std::size_t count = std::min(static_cast<std::size_t>(textio::thread_count()) * 4,
+                                     std::max<std::size_t>(1, text.size() / kMinPiece));
   const std::vector<std::string_view> cuts = cut_after_line_feeds(text, count);
   std::vector<Piece> pieces(cuts.size());
-  for_each_piece(cuts.size(), [&](std::size_t i) { pieces[i] = read_piece(cuts[i], wanted); });
+  textio::parallel_for(0, static_cast<std::int64_t>(cuts.size()), [&](std::int64_t piece) {
+    const auto i = static_cast<std::size_t>(piece);
+    pieces[i] = read_piece(cuts[i], wanted);
+  });
 
   std::vector<float> values;
   values.reserve(wanted);
