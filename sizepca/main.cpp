@@ -64,7 +64,12 @@ int main(int argc, char** argv) {
   app.set_help_flag("-h,--help", "Print this help and exit");
   app.get_formatter()->label("SUBCOMMAND", "COMMAND");
   app.require_subcommand(1);
-  app.footer("Run 'sizepca COMMAND --help' for the options of a command.\n");
+  app.footer(
+      "Example:\n"
+      "  sizepca import --group sp,sex --columns 4-8 -o crabs.dat examples/crabs.csv\n"
+      "  sizepca export scores --report crabs.rep --scores crabs-scores.txt \\\n"
+      "      --specimens crabs.specimens.csv -o crabs-scores.csv\n"
+      "Run 'sizepca COMMAND --help' for the options of a command.\n");
 
   // One registration per command; a new command adds its header above and its line here.
   sizepca::register_import(app);
