@@ -61,6 +61,8 @@ struct Rows {
   std::vector<CellValue> first_values;
   std::vector<std::size_t> first_lines;
   BadCells bad;
+  // For each measurement (in output order): whether any of its cells holds a number.
+  std::vector<char> has_number;
 };
 
 // Reads the rows of a table whose layout is known into `Rows`, cell by cell.
@@ -83,6 +85,7 @@ class RowReader final : public CsvCellHandler {
 
   // Room for about `records` more rows.
   void reserve(std::size_t records) {
+    rows_.has_number.resize(row_.size(), 0);
     rows_.values.reserve(rows_.values.size() + records * row_.size());
     rows_.specimens.reserve(rows_.specimens.size() + records);
     rows_.info.reserve(rows_.info.size() + records);
@@ -97,6 +100,7 @@ class RowReader final : public CsvCellHandler {
         const CellValue cell = read_cell(text, decimal_comma_);
         if (cell.kind != CellKind::number) check(text, line, column, cell.kind);
         row_[slot_[column]] = cell.value;
+        if (cell.kind == CellKind::number) rows_.has_number[slot_[column]] = 1;
         break;
       }
       case Role::label:
@@ -220,6 +224,7 @@ class TableReader {
   // The first record as data, when it is no header.
   void read_rows(const CsvRecord& record, Rows& rows) {
     RowReader reader(layout_, options_, decimal_comma_, name_, !header_.empty(), rows);
+    reader.reserve(1);
     for (std::size_t i = 0; i < record.size(); ++i) reader.cell(record.cell(i), record.line_of(i));
     reader.record_end();
   }
@@ -275,6 +280,9 @@ class TableReader {
     move_all(rows_.first_cells, part.first_cells);
     move_all(rows_.first_values, part.first_values);
     move_all(rows_.first_lines, part.first_lines);
+    rows_.has_number.resize(part.has_number.size(), 0);
+    for (std::size_t j = 0; j < part.has_number.size(); ++j)
+      rows_.has_number[j] |= part.has_number[j];
     rows_.bad.count += part.bad.count;
     for (BadCell& cell : part.bad.listed) {
       if (rows_.bad.listed.size() < kListedBadCells) rows_.bad.listed.push_back(std::move(cell));
@@ -350,7 +358,20 @@ class TableReader {
                                      [](const BadCell& c) { return c.kind == CellKind::missing; });
     if (missing) message += "; --drop-incomplete leaves out the specimens with missing values";
     message += "; nothing was written";
+    message += hints();
     fail(std::move(message));
+  }
+
+  // A measurement column without a single number is most likely a label or a group.
+  std::string hints() const {
+    std::string text;
+    for (std::size_t j = 0; j < layout_.measures.size(); ++j) {
+      if (j < rows_.has_number.size() && rows_.has_number[j] != 0) continue;
+      text += concat({"\n", name_, ": column ", column_name(layout_.measures[j]),
+                      " holds no number: name it with --group or --label, or choose the "
+                      "measurements with --columns"});
+    }
+    return text;
   }
 
   ImportedTable build() {

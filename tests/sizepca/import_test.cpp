@@ -204,7 +204,9 @@ INSTANTIATE_TEST_SUITE_P(
                  "A,notes,B\n1,\"two\nlines\",abc\n",
                  {"--columns", "1,3"},
                  "sizepca: t.csv:3: column B: not a number \"abc\"\n"
-                 "sizepca: t.csv: 1 bad cell; nothing was written\n"},
+                 "sizepca: t.csv: 1 bad cell; nothing was written\n"
+                 "sizepca: t.csv: column B holds no number: name it with --group or --label, or "
+                 "choose the measurements with --columns\n"},
         BadTable{"beyond the float range",
                  "A,B\n1,3.5e38\n-1e39,2\n",
                  {},
