@@ -282,6 +282,16 @@ TEST(Import, KeepsValuesNotAboveTheFloorWithAWarning) {
             (std::vector<float>{0, static_cast<float>(1e-6), -2, static_cast<float>(1.5e-6)}));
 }
 
+TEST(Import, WarnsWhenTheVariablesOutnumberTheSpecimens) {
+  TempDir dir;
+  dir.write("t.csv", "A,B,C\n1,2,3\n4,5,6\n");
+  const RunResult run = sizepca(dir, {"t.csv"});
+  ASSERT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(run.errors,
+            "sizepca: warning: more columns (variables) than rows (specimens): SHAPEPC and "
+            "GENCOMP need at least as many specimens as variables\n");
+}
+
 TEST(Import, BigTablesReadInPiecesGiveWhatOneReadingGives) {
   // Enough rows for several pieces, with quoted line breaks and quotes near every cut.
   TempDir dir;
