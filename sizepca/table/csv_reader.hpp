@@ -1,5 +1,6 @@
-// Reading a CSV file record by record with libcsv: RFC 4180 quoting (quoted delimiters, quotes
-// and line breaks), a byte-order mark, CR LF or LF line ends, blanks around cells.
+// Reading a CSV file record by record (or cell by cell) with libcsv: RFC 4180 quoting (quoted
+// delimiters, quotes and line breaks), a byte-order mark, CR LF or LF line ends, blanks around
+// cells.
 #pragma once
 
 #include <cstddef>
