@@ -8,6 +8,7 @@
 
 #include "sizepca/export.hpp"
 #include "sizepca/import.hpp"
+#include "sizepca/plot_command.hpp"
 #include "sizepca/table/concat.hpp"
 #include "sizepca/table/error.hpp"
 #include "textio/fatal.hpp"
@@ -74,6 +75,7 @@ int main(int argc, char** argv) {
   // One registration per command; a new command adds its header above and its line here.
   sizepca::register_import(app);
   sizepca::register_export(app);
+  sizepca::register_plot(app);
   for (CLI::App* command : app.get_subcommands({})) command->group("Commands");
 
   try {
