@@ -53,7 +53,8 @@ struct RowInfo {
 
 // The rows of one piece of the table, as read.
 struct Rows {
-  std::vector<float> values;  // width values a row
+  // The measurements of each row; a column 1 that may be a measurement comes first.
+  std::vector<float> values;
   std::vector<Specimen> specimens;
   std::vector<RowInfo> info;
   // Column 1 while it may be the label: its cells as written and as read.
@@ -64,6 +65,12 @@ struct Rows {
   // For each measurement (in output order): whether any of its cells holds a number.
   std::vector<char> has_number;
 };
+
+// Column 1 takes the first place in each row while it may be a measurement, so that the rows
+// need no rebuilding when it is one.
+std::size_t lead(const Layout& layout) {
+  return layout.candidate_measures ? 1 : 0;
+}
 
 // Reads the rows of a table whose layout is known into `Rows`, cell by cell.
 class RowReader final : public CsvCellHandler {
@@ -77,9 +84,11 @@ class RowReader final : public CsvCellHandler {
         has_header_(has_header),
         rows_(rows),
         slot_(layout.count, 0),
-        row_(layout.measures.size()),
+        row_(layout.measures.size() + lead(layout)),
         group_parts_(layout.groups.size()) {
-    for (std::size_t i = 0; i < layout.measures.size(); ++i) slot_[layout.measures[i]] = i;
+    for (std::size_t i = 0; i < layout.measures.size(); ++i) {
+      slot_[layout.measures[i]] = i + lead(layout);
+    }
     for (std::size_t i = 0; i < layout.groups.size(); ++i) slot_[layout.groups[i]] = i;
   }
 
@@ -116,6 +125,7 @@ class RowReader final : public CsvCellHandler {
       rows_.first_cells.emplace_back(text);
       rows_.first_values.push_back(read_cell(text, decimal_comma_));
       rows_.first_lines.push_back(line);
+      if (lead(layout_) != 0) row_[0] = rows_.first_values.back().value;
     }
   }
 
@@ -366,7 +376,8 @@ class TableReader {
   std::string hints() const {
     std::string text;
     for (std::size_t j = 0; j < layout_.measures.size(); ++j) {
-      if (j < rows_.has_number.size() && rows_.has_number[j] != 0) continue;
+      const std::size_t slot = j + lead(layout_);
+      if (slot < rows_.has_number.size() && rows_.has_number[slot] != 0) continue;
       text += concat({"\n", name_, ": column ", column_name(layout_.measures[j]),
                       " holds no number: name it with --group or --label, or choose the "
                       "measurements with --columns"});
@@ -376,23 +387,28 @@ class TableReader {
 
   ImportedTable build() {
     ImportedTable table;
-    const std::size_t width = layout_.measures.size();
-    table.columns = width + (first_is_measure_ ? 1 : 0);
+    // The rows as read hold `stored` values; those written skip column 1 when it is no
+    // measurement after all.
+    const std::size_t stored = layout_.measures.size() + lead(layout_);
+    const std::size_t skip = lead(layout_) != 0 && !first_is_measure_ ? 1 : 0;
+    table.columns = stored - skip;
     if (first_is_measure_) table.variables.push_back(variable_name(0, 0));
     for (std::size_t column : layout_.measures) {
       table.variables.push_back(variable_name(column, table.variables.size()));
     }
-    const bool compact = first_is_measure_ || options_.drop_incomplete;
-    if (!compact) table.values = std::move(rows_.values);
+    const bool any_left_out = std::any_of(rows_.info.begin(), rows_.info.end(),
+                                          [](const RowInfo& row) { return row.missing > 0; });
+    const bool rebuild = skip != 0 || any_left_out;
+    if (!rebuild) table.values = std::move(rows_.values);
     for (std::size_t row = 0; row < rows_.info.size(); ++row) {
       if (rows_.info[row].missing > 0) {
         table.left_out.push_back(left_out_line(rows_.info[row]));
         continue;
       }
-      if (compact) {
-        if (first_is_measure_) table.values.push_back(rows_.first_values[row].value);
-        const auto begin = rows_.values.begin() + static_cast<std::ptrdiff_t>(row * width);
-        table.values.insert(table.values.end(), begin, begin + static_cast<std::ptrdiff_t>(width));
+      if (rebuild) {
+        const auto begin = rows_.values.begin() + static_cast<std::ptrdiff_t>(row * stored + skip);
+        table.values.insert(table.values.end(), begin,
+                            begin + static_cast<std::ptrdiff_t>(table.columns));
       }
       table.specimens.push_back(std::move(rows_.specimens[row]));
     }
