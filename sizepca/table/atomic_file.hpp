@@ -22,10 +22,16 @@ class AtomicFile {
   explicit AtomicFile(std::filesystem::path target);
   AtomicFile(const AtomicFile&) = delete;
   AtomicFile& operator=(const AtomicFile&) = delete;
-  // Without commit() the temporary file is removed and the target stays as it was.
+  // Without commit() the temporary file is removed and the target stays as it was; so it is
+  // when Ctrl+C, SIGTERM or SIGHUP ends the program first.
   ~AtomicFile();
 
   void write(std::string_view bytes) {
+    if (bytes.size() >= kFlushSize) {
+      flush();
+      write_through(bytes);
+      return;
+    }
     buffer_.append(bytes);
     if (buffer_.size() >= kFlushSize) flush();
   }
@@ -38,9 +44,11 @@ class AtomicFile {
  private:
   static constexpr std::size_t kFlushSize = 1 << 20;
   void flush();
+  void write_through(std::string_view bytes);
 
   std::filesystem::path target_;
   std::string temporary_;
+  int slot_ = -1;  // in the table of temporary files that a signal removes
   int fd_ = -1;
   std::string buffer_;
 };
