@@ -1,0 +1,156 @@
+// parallel_for: every index once, the lowest failure carried out, a Break taken, the thread
+// count from the environment.
+#include "textio/parallel.hpp"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// Runs each test with a given count and restores the environment's count afterwards.
+class ParallelFor : public ::testing::TestWithParam<int> {
+ protected:
+  void SetUp() override { textio::set_thread_count(GetParam()); }
+  void TearDown() override {
+    textio::set_thread_count(0);
+    textio::clear_break();
+  }
+};
+
+TEST_P(ParallelFor, RunsEveryIndexOnce) {
+  for (const std::int64_t count : {0, 1, 2, 3, 7, 31, 224, 1001, 65537}) {
+    std::vector<std::atomic<int>> runs(static_cast<std::size_t>(count) + 10);
+    textio::parallel_for(10, 10 + count, [&](std::int64_t i) { ++runs[i]; });
+    for (std::int64_t i = 0; i < count + 10; ++i) {
+      EXPECT_EQ(runs[i].load(), i < 10 ? 0 : 1) << "count " << count << ", index " << i;
+    }
+  }
+}
+
+TEST_P(ParallelFor, RethrowsTheFailureOfTheLowestIndex) {
+  for (int repeat = 0; repeat < 20; ++repeat) {
+    try {
+      textio::parallel_for(0, 5000, [](std::int64_t i) {
+        if (i == 4321 || i == 1234 || i == 2222) throw std::runtime_error(std::to_string(i));
+      });
+      FAIL() << "no exception";
+    } catch (const std::runtime_error& error) {
+      EXPECT_STREQ(error.what(), "1234");
+    }
+  }
+}
+
+TEST_P(ParallelFor, CarriesAFatalErrorOut) {
+  try {
+    textio::parallel_for(0, 100, [](std::int64_t i) {
+      if (i >= 60) textio::fatal(textio::msg::overflow);
+    });
+    FAIL() << "no fatal error";
+  } catch (const textio::FatalError& error) {
+    EXPECT_EQ(error.message, textio::msg::overflow);
+  }
+}
+
+TEST_P(ParallelFor, IndicesBeforeTheFailureAllRun) {
+  std::vector<std::atomic<int>> runs(3000);
+  EXPECT_THROW(textio::parallel_for(0, 3000,
+                                    [&](std::int64_t i) {
+                                      if (i == 2500) throw 1;
+                                      ++runs[i];
+                                    }),
+               int);
+  for (int i = 0; i < 2500; ++i) ASSERT_EQ(runs[i].load(), 1) << i;
+}
+
+// A body of a millisecond an index for a minute in all: the Break must end it within a second.
+TEST_P(ParallelFor, TakesABreakPromptly) {
+  std::thread presser([] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    textio::request_break();
+  });
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_THROW(textio::parallel_for(
+                   0, 60000 * GetParam(),
+                   [](std::int64_t) { std::this_thread::sleep_for(std::chrono::milliseconds(1)); }),
+               textio::BreakRequested);
+  presser.join();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+}
+
+TEST_P(ParallelFor, ABreakDuringAFailingLoopLeavesTheFatalError) {
+  try {
+    textio::parallel_for(0, 1000, [](std::int64_t i) {
+      if (i == 0) {
+        textio::request_break();
+        textio::fatal(textio::msg::division_by_zero);
+      }
+    });
+    FAIL() << "nothing thrown";
+  } catch (const textio::FatalError& error) {
+    EXPECT_EQ(error.message, textio::msg::division_by_zero);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Threads, ParallelFor, ::testing::Values(1, 2, 7));
+
+TEST(ParallelForNesting, AnInnerLoopRunsPlainlyInItsThread) {
+  textio::set_thread_count(4);
+  std::vector<std::atomic<int>> runs(64 * 64);
+  textio::parallel_for(0, 64, [&](std::int64_t i) {
+    textio::parallel_for(0, 64, [&](std::int64_t j) { ++runs[i * 64 + j]; });
+  });
+  for (const auto& run : runs) ASSERT_EQ(run.load(), 1);
+  textio::set_thread_count(0);
+}
+
+struct Setting {
+  const char* sizepca_threads;
+  const char* omp_num_threads;
+  int count;
+  bool warned;
+};
+
+TEST(ThreadCountSetting, FollowsTheEnvironment) {
+  const Setting settings[] = {
+      {nullptr, nullptr, 0, false}, {"4", nullptr, 4, false},   {"1", "8", 1, false},
+      {nullptr, "6", 6, false},     {nullptr, "3,2", 3, false}, {"0", nullptr, 0, true},
+      {"-2", "5", 5, true},         {"2.5", nullptr, 0, true},  {"", nullptr, 0, true},
+      {" 3", nullptr, 0, true},     {"3x", "2", 2, true},       {nullptr, "abc", 0, false},
+  };
+  for (const Setting& setting : settings) {
+    ::testing::internal::CaptureStderr();
+    const int count =
+        textio::thread_count_setting(setting.sizepca_threads, setting.omp_num_threads);
+    const std::string warning = ::testing::internal::GetCapturedStderr();
+    const std::string name =
+        std::string("SIZEPCA_THREADS=") +
+        (setting.sizepca_threads ? setting.sizepca_threads : "(unset)") +
+        " OMP_NUM_THREADS=" + (setting.omp_num_threads ? setting.omp_num_threads : "(unset)");
+    EXPECT_EQ(count, setting.count) << name;
+    if (setting.warned) {
+      EXPECT_EQ(warning, std::string("SIZEPCA_THREADS=") + setting.sizepca_threads +
+                             " ignored: the thread count is a whole number from 1 up\n")
+          << name;
+    } else {
+      EXPECT_EQ(warning, "") << name;
+    }
+  }
+}
+
+TEST(ThreadCount, SetForTestsAndBackToTheEnvironment) {
+  const int from_environment = textio::thread_count();
+  EXPECT_GE(from_environment, 1);
+  textio::set_thread_count(3);
+  EXPECT_EQ(textio::thread_count(), 3);
+  textio::set_thread_count(0);
+  EXPECT_EQ(textio::thread_count(), from_environment);
+}
+
+}  // namespace

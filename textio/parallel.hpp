@@ -1,0 +1,91 @@
+// Loops shared over the processors the program may use: each index runs once, in one thread, so
+// every value a loop body stores comes out as the plain loop would store it.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <exception>
+#include <mutex>
+#include <type_traits>
+
+#include "textio/fatal.hpp"
+
+namespace textio {
+
+// The threads a parallel loop uses: SIZEPCA_THREADS (a whole number from 1 up), else
+// OMP_NUM_THREADS, else the processors in the program's affinity mask.
+int thread_count();
+// Overrides the count from the environment (tests and benchmarks); 0 or less returns to it.
+void set_thread_count(int count);
+// The count the two settings give (either may be null), 0 when neither gives one; a
+// SIZEPCA_THREADS that is not a whole number from 1 up is ignored with one line on stderr.
+int thread_count_setting(const char* sizepca_threads, const char* omp_num_threads);
+
+namespace parallel_detail {
+
+// What the threads of one loop share: the lowest index whose body failed, with its exception.
+class LoopState {
+ public:
+  // Whether a thread about to run index `i` should stop instead: a Break is pending, or a lower
+  // index has already failed (a sequential loop would never have reached `i`).
+  bool should_stop(std::int64_t i) const noexcept {
+    return break_requested() || i > lowest_failure_.load(std::memory_order_relaxed);
+  }
+  void fail(std::int64_t i, std::exception_ptr error) noexcept;
+
+  bool failed() const noexcept { return error_ != nullptr; }
+  std::exception_ptr error() const noexcept { return error_; }
+
+ private:
+  std::atomic<std::int64_t> lowest_failure_{INT64_MAX};
+  std::mutex mutex_;
+  std::exception_ptr error_;
+};
+
+using PieceRunner = void (*)(void* body, std::int64_t first, std::int64_t last,
+                             LoopState& state) noexcept;
+
+// Splits begin..end into pieces, runs them on `threads` threads and rethrows the failure of the
+// lowest index, or takes a pending Break, once every thread has stopped.
+void run_pieces(std::int64_t begin, std::int64_t end, int threads, PieceRunner runner, void* body);
+
+template <class Body>
+void run_piece(void* body, std::int64_t first, std::int64_t last, LoopState& state) noexcept {
+  auto& call = *static_cast<Body*>(body);
+  for (std::int64_t i = first; i < last; ++i) {
+    if (state.should_stop(i)) return;
+    try {
+      call(i);
+    } catch (...) {
+      state.fail(i, std::current_exception());
+      return;
+    }
+  }
+}
+
+// Whether the caller is already inside a parallel loop (its body then runs plainly).
+bool inside_parallel_loop() noexcept;
+
+}  // namespace parallel_detail
+
+// body(i) once for each i in begin..end-1. With one thread this is the plain loop. A Break is
+// checked before every index, so it is taken as soon as the running bodies return. No exception
+// leaves a worker thread: the exception of the lowest failing index is rethrown here after every
+// thread has stopped, the one the plain loop would have met first.
+template <class Body>
+void parallel_for(std::int64_t begin, std::int64_t end, Body&& body) {
+  if (end <= begin) return;
+  const int threads = thread_count();
+  if (threads == 1 || end - begin == 1 || parallel_detail::inside_parallel_loop()) {
+    for (std::int64_t i = begin; i < end; ++i) {
+      check_break();
+      body(i);
+    }
+    return;
+  }
+  using Plain = std::remove_reference_t<Body>;
+  parallel_detail::run_pieces(begin, end, threads, &parallel_detail::run_piece<Plain>,
+                              const_cast<void*>(static_cast<const void*>(&body)));
+}
+
+}  // namespace textio
