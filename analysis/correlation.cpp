@@ -10,6 +10,7 @@
 #include "analysis/channels.hpp"
 #include "analysis/kernels.hpp"
 #include "analysis/matrix_file.hpp"
+#include "analysis/parallel_each.hpp"
 #include "textio/arith.hpp"
 
 namespace analysis {
@@ -52,16 +53,39 @@ void save_matrix(const Run& run, std::string_view file_name) {
 }
 
 // The sums of products of a block of variables j are formed in one pass over the data, so the
-// data are read once per block rather than once per variable.
+// data are read once per block rather than once per variable. The blocks are cut further into
+// tiles of variables k, one thread's work each, enough tiles for every thread.
 constexpr int kBlock = 32;
+constexpr int kNarrowestTile = 16;
+constexpr int kWidestTile = 256;
+constexpr int kTilesPerThread = 8;
 
 struct ColumnSums {
   std::vector<float> sum, squares;
 };
 
-// Each variable's sum and sum of squares, over the observations in ascending order.
+// Each variable's sum and sum of squares, over the observations in ascending order: shared over
+// the threads by variables, stored unchecked; should one come out beyond the float range, the
+// plain loop is taken again to fail where it fails.
 ColumnSums sum_columns(const Matrix& z, int rows, int cols) {
   ColumnSums s{std::vector<float>(cols + 1, 0.0f), std::vector<float>(cols + 1, 0.0f)};
+  constexpr int kVariables = 64;
+  const int pieces = (cols + kVariables - 1) / kVariables;
+  parallel_each(0, pieces - 1, [&](int piece) {
+    const int first = piece * kVariables + 1, last = std::min(first + kVariables - 1, cols);
+    for (int i = 1; i <= rows; ++i) {
+      const float* zi = z.row(i);
+      for (int k = first; k <= last; ++k) {
+        s.sum[k] = static_cast<float>(double(zi[k]) + s.sum[k]);
+        s.squares[k] = static_cast<float>(double(zi[k]) * zi[k] + s.squares[k]);
+      }
+    }
+  });
+  const auto finite = [](float x) { return std::isfinite(x); };
+  if (std::all_of(s.sum.begin(), s.sum.end(), finite) &&
+      std::all_of(s.squares.begin(), s.squares.end(), finite))
+    return s;
+  s = ColumnSums{std::vector<float>(cols + 1, 0.0f), std::vector<float>(cols + 1, 0.0f)};
   for (int i = 1; i <= rows; ++i) {
     const float* zi = z.row(i);
     for (int k = 1; k <= cols; ++k) {
@@ -72,15 +96,42 @@ ColumnSums sum_columns(const Matrix& z, int rows, int cols) {
   return s;
 }
 
-// Row j of `products`, columns j + 1..cols: the sums of z(i, j) z(i, k), for the variables j of
-// the block that starts at `first`.
-void sum_products(const Matrix& z, Matrix& products, int rows, int cols, int first) {
-  const int last = std::min(first + kBlock - 1, cols - 1);
-  for (int j = first; j <= last; ++j)
-    std::fill(products.row(j) + j + 1, products.row(j) + cols + 1, 0.0f);
+// Variables j = first..last (a block) by k = first_k..last_k (k > j as well).
+struct Tile {
+  int first, last, first_k, last_k;
+};
+
+std::vector<Tile> cut_tiles(int cols, int width) {
+  std::vector<Tile> tiles;
+  for (int first = 1; first <= cols - 1; first += kBlock) {
+    const int last = std::min(first + kBlock - 1, cols - 1);
+    for (int k = first + 1; k <= cols; k += width)
+      tiles.push_back({first, last, k, std::min(k + width - 1, cols)});
+  }
+  return tiles;
+}
+
+// The widest tiles that still give every thread several to take.
+std::vector<Tile> tiles_for_threads(int cols) {
+  const std::size_t wanted = static_cast<std::size_t>(kTilesPerThread) * textio::thread_count();
+  int width = kWidestTile;
+  std::vector<Tile> tiles = cut_tiles(cols, width);
+  while (tiles.size() < wanted && width > kNarrowestTile) tiles = cut_tiles(cols, width /= 2);
+  return tiles;
+}
+
+// Row j of `products`, columns of the tile above j: the sums of z(i, j) z(i, k) over the
+// observations in ascending order.
+void sum_products(const Matrix& z, Matrix& products, int rows, const Tile& t) {
+  for (int j = t.first; j <= t.last; ++j) {
+    const int from = std::max(j + 1, t.first_k);
+    if (from <= t.last_k) std::fill(products.row(j) + from, products.row(j) + t.last_k + 1, 0.0f);
+  }
   for (int i = 1; i <= rows; ++i) {
     const float* zi = z.row(i);
-    for (int j = first; j <= last; ++j) add_scaled(products.row(j), zi, zi[j], j + 1, cols);
+    for (int j = t.first; j <= t.last; ++j) {
+      add_scaled(products.row(j), zi, zi[j], std::max(j + 1, t.first_k), t.last_k);
+    }
   }
 }
 
@@ -102,36 +153,37 @@ void correlations_from_sums(Run& run, const ColumnSums& s, const Matrix& product
   }
   run.work(run.C, run.C) = 1;
 }
+// Mean and deviation of variable j's logs and of its back-transformed values; the logs are
+// replaced by their z-scores.
+void standardize_column(Run& run, int rows, int j) {
+  const double r = run.R;
+  float s1 = 0, s2 = 0, s3 = 0, s4 = 0;
+  for (int i = 1; i <= rows; ++i) {
+    const double v = run.data.at(i, j);
+    const double e = textio::exponential(v);
+    s1 = store(v + s1);
+    s2 = store(e + s2);
+    s3 = store(v * v + s3);
+    s4 = store(e * e + s4);
+  }
+  const float log_sd =
+      store(textio::square_root(std::fabs(divide(s3 - divide(double(s1) * s1, r), r - 1))));
+  run.raw_sd.at(j) =
+      store(textio::square_root(std::fabs(divide(s4 - divide(double(s2) * s2, r), r - 1))));
+  const float log_mean = store(divide(s1, r));
+  run.raw_mean.at(j) = store(divide(s2, r));
+  for (int i = 1; i <= rows; ++i) {
+    float& z = run.data.at(i, j);
+    z = store(divide(double(z) - log_mean, log_sd));
+  }
+}
+
 }  // namespace
 
-// Mean and deviation of each variable's logs and of its back-transformed values; the logs are
-// replaced by their z-scores.
+// Variable by variable, each one thread's from its first sum to its last z-score.
 void standardize(Run& run) {
   const int rows = textio::loop_count(run.R);
-  const int cols = textio::loop_count(run.C);
-  const double r = run.R;
-  for (int j = 1; j <= cols; ++j) {
-    float s1 = 0, s2 = 0, s3 = 0, s4 = 0;
-    for (int i = 1; i <= rows; ++i) {
-      const double v = run.data.at(i, j);
-      const double e = textio::exponential(v);
-      s1 = store(v + s1);
-      s2 = store(e + s2);
-      s3 = store(v * v + s3);
-      s4 = store(e * e + s4);
-    }
-    const float log_sd =
-        store(textio::square_root(std::fabs(divide(s3 - divide(double(s1) * s1, r), r - 1))));
-    run.raw_sd.at(j) =
-        store(textio::square_root(std::fabs(divide(s4 - divide(double(s2) * s2, r), r - 1))));
-    const float log_mean = store(divide(s1, r));
-    run.raw_mean.at(j) = store(divide(s2, r));
-    for (int i = 1; i <= rows; ++i) {
-      float& z = run.data.at(i, j);
-      z = store(divide(double(z) - log_mean, log_sd));
-    }
-    textio::check_break();
-  }
+  parallel_each(1, textio::loop_count(run.C), [&](int j) { standardize_column(run, rows, j); });
 }
 
 // r for every pair j < k from the centred sums of products. The sums of a variable alone are the
@@ -143,10 +195,9 @@ void form_correlations(Run& run) {
   const int cols = textio::loop_count(run.C);
   const ColumnSums sums = sum_columns(run.data, rows, cols);
   Matrix& products = run.scratch;  // free until the size component is set
-  for (int first = 1; first <= cols - 1; first += kBlock) {
-    sum_products(run.data, products, rows, cols, first);
-    textio::check_break();
-  }
+  const std::vector<Tile> tiles = tiles_for_threads(cols);
+  parallel_each(0, static_cast<int>(tiles.size()) - 1,
+                [&](int t) { sum_products(run.data, products, rows, tiles[t]); });
   correlations_from_sums(run, sums, products, cols);
 }
 

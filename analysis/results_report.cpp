@@ -6,6 +6,7 @@
 #include "analysis/channels.hpp"
 #include "analysis/dialogue.hpp"
 #include "analysis/kernels.hpp"
+#include "analysis/parallel_each.hpp"
 #include "textio/arith.hpp"
 
 namespace analysis {
@@ -144,10 +145,10 @@ void form_loadings(Run& run) {
     }
     d.at(l, l) = run.root_values.at(l);
   }
-  for (int l = 1; l <= cols; ++l) {
+  parallel_each(1, cols, [&](int l) {
     float* row = loadings.row(l);
     for (int m = 1; m <= cols; ++m) add_scaled(row, d.row(m), run.vectors.at(l, m), 1, cols);
-  }
+  });
 }
 
 void report_results(Run& run) {
