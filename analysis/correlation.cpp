@@ -121,17 +121,24 @@ std::vector<Tile> tiles_for_threads(int cols) {
 }
 
 // Row j of `products`, columns of the tile above j: the sums of z(i, j) z(i, k) over the
-// observations in ascending order.
+// observations in ascending order. They are formed in a buffer of the tile's own and copied in
+// at the end, so that no two threads write to one cache line while they sum.
 void sum_products(const Matrix& z, Matrix& products, int rows, const Tile& t) {
+  const int width = t.last_k - t.first_k + 1;
+  std::vector<float> tile(static_cast<std::size_t>(kBlock) * width, 0.0f);
+  const auto tile_row = [&](int j) {
+    return tile.data() + static_cast<std::size_t>(j - t.first) * width;
+  };
+  for (int i = 1; i <= rows; ++i) {
+    const float* zk = z.row(i) + t.first_k;  // z(i, k) at zk[k - first_k]
+    for (int j = t.first; j <= t.last; ++j) {
+      add_scaled(tile_row(j), zk, z.at(i, j), std::max(j + 1, t.first_k) - t.first_k, width - 1);
+    }
+  }
   for (int j = t.first; j <= t.last; ++j) {
     const int from = std::max(j + 1, t.first_k);
-    if (from <= t.last_k) std::fill(products.row(j) + from, products.row(j) + t.last_k + 1, 0.0f);
-  }
-  for (int i = 1; i <= rows; ++i) {
-    const float* zi = z.row(i);
-    for (int j = t.first; j <= t.last; ++j) {
-      add_scaled(products.row(j), zi, zi[j], std::max(j + 1, t.first_k), t.last_k);
-    }
+    if (from <= t.last_k)
+      std::copy(tile_row(j) + (from - t.first_k), tile_row(j) + width, products.row(j) + from);
   }
 }
 
@@ -180,10 +187,17 @@ void standardize_column(Run& run, int rows, int j) {
 
 }  // namespace
 
-// Variable by variable, each one thread's from its first sum to its last z-score.
+// Variable by variable in groups of a cache line's width, each group one thread's from its first
+// sum to its last z-score, so that no two threads write to the same line but at a group's edge.
 void standardize(Run& run) {
+  constexpr int kGroup = 16;
   const int rows = textio::loop_count(run.R);
-  parallel_each(1, textio::loop_count(run.C), [&](int j) { standardize_column(run, rows, j); });
+  const int cols = textio::loop_count(run.C);
+  parallel_each(0, (cols + kGroup - 1) / kGroup - 1, [&](int group) {
+    const int first = group * kGroup + 1;
+    for (int j = first; j <= std::min(first + kGroup - 1, cols); ++j)
+      standardize_column(run, rows, j);
+  });
 }
 
 // r for every pair j < k from the centred sums of products. The sums of a variable alone are the
