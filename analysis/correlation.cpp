@@ -129,10 +129,12 @@ void sum_products(const Matrix& z, Matrix& products, int rows, const Tile& t) {
   const auto tile_row = [&](int j) {
     return tile.data() + static_cast<std::size_t>(j - t.first) * width;
   };
+  std::vector<double> zk(static_cast<std::size_t>(width));  // z(i, k) at zk[k - first_k]
   for (int i = 1; i <= rows; ++i) {
-    const float* zk = z.row(i) + t.first_k;  // z(i, k) at zk[k - first_k]
+    std::copy(z.row(i) + t.first_k, z.row(i) + t.last_k + 1, zk.begin());
     for (int j = t.first; j <= t.last; ++j) {
-      add_scaled(tile_row(j), zk, z.at(i, j), std::max(j + 1, t.first_k) - t.first_k, width - 1);
+      add_scaled(tile_row(j), zk.data(), z.at(i, j), std::max(j + 1, t.first_k) - t.first_k,
+                 width - 1);
     }
   }
   for (int j = t.first; j <= t.last; ++j) {
