@@ -1,16 +1,17 @@
-// Column statistics, standardization and the correlation matrix, with its printout and file.
+// The correlation matrix of the standardized logs, with its printout and file.
+#include "analysis/correlation.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "analysis/correlation.hpp"
-
 #include "analysis/channels.hpp"
 #include "analysis/kernels.hpp"
 #include "analysis/matrix_file.hpp"
 #include "analysis/parallel_each.hpp"
+#include "analysis/standardize.hpp"
 #include "textio/arith.hpp"
 
 namespace analysis {
@@ -162,45 +163,7 @@ void correlations_from_sums(Run& run, const ColumnSums& s, const Matrix& product
   }
   run.work(run.C, run.C) = 1;
 }
-// Mean and deviation of variable j's logs and of its back-transformed values; the logs are
-// replaced by their z-scores.
-void standardize_column(Run& run, int rows, int j) {
-  const double r = run.R;
-  float s1 = 0, s2 = 0, s3 = 0, s4 = 0;
-  for (int i = 1; i <= rows; ++i) {
-    const double v = run.data.at(i, j);
-    const double e = textio::exponential(v);
-    s1 = store(v + s1);
-    s2 = store(e + s2);
-    s3 = store(v * v + s3);
-    s4 = store(e * e + s4);
-  }
-  const float log_sd =
-      store(textio::square_root(std::fabs(divide(s3 - divide(double(s1) * s1, r), r - 1))));
-  run.raw_sd.at(j) =
-      store(textio::square_root(std::fabs(divide(s4 - divide(double(s2) * s2, r), r - 1))));
-  const float log_mean = store(divide(s1, r));
-  run.raw_mean.at(j) = store(divide(s2, r));
-  for (int i = 1; i <= rows; ++i) {
-    float& z = run.data.at(i, j);
-    z = store(divide(double(z) - log_mean, log_sd));
-  }
-}
-
 }  // namespace
-
-// Variable by variable in groups of a cache line's width, each group one thread's from its first
-// sum to its last z-score, so that no two threads write to the same line but at a group's edge.
-void standardize(Run& run) {
-  constexpr int kGroup = 16;
-  const int rows = textio::loop_count(run.R);
-  const int cols = textio::loop_count(run.C);
-  parallel_each(0, (cols + kGroup - 1) / kGroup - 1, [&](int group) {
-    const int first = group * kGroup + 1;
-    for (int j = first; j <= std::min(first + kGroup - 1, cols); ++j)
-      standardize_column(run, rows, j);
-  });
-}
 
 // r for every pair j < k from the centred sums of products. The sums of a variable alone are the
 // same for every pair, so they are formed once per variable; every sum of products runs over the

@@ -16,6 +16,7 @@
 #include "analysis/run.hpp"
 #include "analysis/size_component.hpp"
 #include "analysis/size_free.hpp"
+#include "analysis/standardize.hpp"
 #include "textio/files.hpp"
 #include "textio/parallel.hpp"
 

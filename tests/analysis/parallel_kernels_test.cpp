@@ -19,6 +19,7 @@
 #include "analysis/run.hpp"
 #include "analysis/size_component.hpp"
 #include "analysis/size_free.hpp"
+#include "analysis/standardize.hpp"
 #include "textio/fatal.hpp"
 #include "textio/parallel.hpp"
 
@@ -264,6 +265,46 @@ TEST(Scores, SameBitsAsTheSumsOverEveryComponent) {
         ASSERT_EQ(std::bit_cast<std::uint32_t>(run.work.at(i, j)),
                   std::bit_cast<std::uint32_t>(sum))
             << "observation " << i << ", component " << j;
+      }
+    }
+  }
+}
+
+// Standardization reads the data row by row; it stores what the plain loop, variable by variable,
+// stores: the sums, the statistics and the z-scores below, as the arithmetic rules state them.
+TEST(Standardize, SameBitsAsThePlainLoop) {
+  for (const Size size : kSizes) {
+    analysis::Run run(SizeRemoval::projection);
+    run.R = static_cast<float>(size.rows);
+    run.C = static_cast<float>(size.cols);
+    analysis::size_storage(run);
+    fill(run, 11);
+    analysis::take_logs(run);
+    const textio::Matrix logs = run.data;
+    analysis::standardize(run);
+    const double r = run.R;
+    for (int j = 1; j <= size.cols; ++j) {
+      float s1 = 0, s2 = 0, s3 = 0, s4 = 0;
+      for (int i = 1; i <= size.rows; ++i) {
+        const double v = logs.at(i, j), e = std::exp(v);
+        s1 = static_cast<float>(v + s1);
+        s2 = static_cast<float>(e + s2);
+        s3 = static_cast<float>(v * v + s3);
+        s4 = static_cast<float>(e * e + s4);
+      }
+      const auto sd = [r](float sum, float squares) {
+        return static_cast<float>(
+            std::sqrt(std::fabs((squares - double(sum) * sum / r) / (r - 1))));
+      };
+      const float log_sd = sd(s1, s3), log_mean = static_cast<float>(s1 / r);
+      EXPECT_EQ(std::bit_cast<std::uint32_t>(run.raw_sd.at(j)),
+                std::bit_cast<std::uint32_t>(sd(s2, s4)));
+      EXPECT_EQ(std::bit_cast<std::uint32_t>(run.raw_mean.at(j)),
+                std::bit_cast<std::uint32_t>(static_cast<float>(s2 / r)));
+      for (int i = 1; i <= size.rows; ++i) {
+        const auto z = static_cast<float>((double(logs.at(i, j)) - log_mean) / log_sd);
+        ASSERT_EQ(std::bit_cast<std::uint32_t>(run.data.at(i, j)), std::bit_cast<std::uint32_t>(z))
+            << size.rows << " x " << size.cols << ", observation " << i << ", variable " << j;
       }
     }
   }
