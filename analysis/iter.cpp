@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "analysis/channels.hpp"
+#include "analysis/iter_refine.hpp"
 #include "analysis/kernels.hpp"
 #include "textio/arith.hpp"
 
@@ -142,7 +143,8 @@ bool iterate_roots(Run& run) {
     if (!(k < run.K)) return true;
     const float next = k + 1;
     lay_out_transposed(run.work, run.scratch, cols);  // the scratch matrix is free by now
-    if (iterate_root(run, next, cols, previous_change) == RootOutcome::stalled) {
+    if (iterate_root(run, next, cols, previous_change) == RootOutcome::stalled &&
+        !finish_stalled_root(run, next, cols)) {
       report_no_convergence();
       return false;
     }
