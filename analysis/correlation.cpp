@@ -66,21 +66,23 @@ struct ColumnSums {
 };
 
 // Each variable's sum and sum of squares, over the observations in ascending order: shared over
-// the threads by variables, stored unchecked; should one come out beyond the float range, the
-// plain loop is taken again to fail where it fails.
+// the threads by groups of variables, each summed in a buffer of its own, unchecked; should one
+// come out beyond the float range, the plain loop is taken again to fail where it fails.
 ColumnSums sum_columns(const Matrix& z, int rows, int cols) {
+  constexpr int kGroup = 64;
   ColumnSums s{std::vector<float>(cols + 1, 0.0f), std::vector<float>(cols + 1, 0.0f)};
-  constexpr int kVariables = 64;
-  const int pieces = (cols + kVariables - 1) / kVariables;
-  parallel_each(0, pieces - 1, [&](int piece) {
-    const int first = piece * kVariables + 1, last = std::min(first + kVariables - 1, cols);
+  parallel_each(0, (cols + kGroup - 1) / kGroup - 1, [&](int group) {
+    const int first = group * kGroup + 1, count = std::min(kGroup, cols - first + 1);
+    float sum[kGroup] = {}, squares[kGroup] = {};
     for (int i = 1; i <= rows; ++i) {
-      const float* zi = z.row(i);
-      for (int k = first; k <= last; ++k) {
-        s.sum[k] = static_cast<float>(double(zi[k]) + s.sum[k]);
-        s.squares[k] = static_cast<float>(double(zi[k]) * zi[k] + s.squares[k]);
+      const float* zi = z.row(i) + first;
+      for (int k = 0; k < count; ++k) {
+        sum[k] = static_cast<float>(double(zi[k]) + sum[k]);
+        squares[k] = static_cast<float>(double(zi[k]) * zi[k] + squares[k]);
       }
     }
+    std::copy(sum, sum + count, s.sum.begin() + first);
+    std::copy(squares, squares + count, s.squares.begin() + first);
   });
   const auto finite = [](float x) { return std::isfinite(x); };
   if (std::all_of(s.sum.begin(), s.sum.end(), finite) &&
@@ -163,6 +165,7 @@ void correlations_from_sums(Run& run, const ColumnSums& s, const Matrix& product
   }
   run.work(run.C, run.C) = 1;
 }
+
 }  // namespace
 
 // r for every pair j < k from the centred sums of products. The sums of a variable alone are the
