@@ -69,8 +69,8 @@ void print_eigenvalue(const Run& run, int j) {
   spacer(9);
 }
 
-void print_eigenvector_table(const Run& run, int j) {
-  const int cols = textio::loop_count(run.C);
+// The three heading lines of component j's table, on the console and in the report.
+void print_table_heading(int j) {
   for (auto* channel : {&screen(), &report()}) {
     channel->text("EIGENVECTOR ");
     channel->number(static_cast<float>(j));
@@ -90,6 +90,12 @@ void print_eigenvector_table(const Run& run, int j) {
     channel->text("------------");
     channel->end_line();
   }
+}
+
+// Component j: each variable's eigenvector element, loading and share of the variance.
+void print_eigenvector_table(const Run& run, int j) {
+  print_table_heading(j);
+  const int cols = textio::loop_count(run.C);
   for (int i = 1; i <= cols; ++i) {
     const double element = run.vectors.at(i, j);
     const float share = store(element * element * run.percent.at(j));
