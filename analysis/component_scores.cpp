@@ -17,8 +17,8 @@ namespace {
 
 using textio::store;
 
-// The last column of V that holds a component, 0 for none. Every column after it is zero, and
-// so is every score on it: those sums are not formed.
+// The last column of V that holds a component, 0 for none. The columns after it are zero: their
+// sums would add only zeros to the +0 the working matrix holds and stay +0, so they are not formed.
 int last_component(const Matrix& v, int cols) {
   for (int j = cols; j >= 1; --j) {
     for (int l = 1; l <= cols; ++l) {
