@@ -24,6 +24,7 @@ int last_component(const Matrix& v, int cols) {
     for (int l = 1; l <= cols; ++l) {
       if (v.at(l, j) != 0) return j;
     }
+    textio::check_break();
   }
   return 0;
 }

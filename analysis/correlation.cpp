@@ -162,6 +162,7 @@ void correlations_from_sums(Run& run, const ColumnSums& s, const Matrix& product
       run.work(static_cast<float>(k), static_cast<float>(j)) = correlation;
     }
     run.work(static_cast<float>(j), static_cast<float>(j)) = 1;
+    textio::check_break();
   }
   run.work(run.C, run.C) = 1;
 }

@@ -150,6 +150,7 @@ void form_loadings(Run& run) {
       loadings.at(l, i) = 0;
     }
     d.at(l, l) = run.root_values.at(l);
+    textio::check_break();
   }
   parallel_each(1, cols, [&](int l) {
     float* row = loadings.row(l);

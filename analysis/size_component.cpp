@@ -20,10 +20,12 @@ void set_size_component(Run& run) {
     for (int i = 1; i <= cols; ++i) run.vectors.at(i, 1) = store(weight);
     for (int i = 1; i <= cols; ++i) {
       for (int j = 1; j <= cols; ++j) b.at(i, j) = store(weight * a.at(i, j));
+      textio::check_break();
     }
     for (int i = 1; i <= cols; ++i) {
       y.at(i) = 0;
       for (int j = 1; j <= cols; ++j) y.at(i) = store(double(b.at(j, i)) + y.at(i));
+      textio::check_break();
     }
     for (int i = 1; i <= cols; ++i) size_eigenvalue = store(weight * y.at(i) + size_eigenvalue);
   }
@@ -40,6 +42,7 @@ void project_out_size(Run& run) {
   for (int i = 1; i <= cols; ++i) q.at(i, i) = 1;
   for (int i = 1; i <= cols; ++i) {
     for (int j = 1; j <= cols; ++j) q.at(i, j) = store(q.at(i, j) - textio::divide(1, run.C));
+    textio::check_break();
   }
   // W = RQ, then A = QW; every sum runs over m in ascending order, for all j of a row at once,
   // a row to a thread.

@@ -110,6 +110,7 @@ void rebuild_without_size(Run& run) {
   Matrix& by_component = run.scratch;  // row l holds column l of V
   for (int j = 1; j <= cols; ++j) {
     for (int l = 1; l <= cols; ++l) by_component.at(l, j) = run.vectors.at(j, l);
+    textio::check_break();
   }
   parallel_each(1, rows, [&](int i) {
     float* yi = y.row(i);
