@@ -1,8 +1,11 @@
 #include "textio/number_reader.hpp"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 #include "textio/fatal.hpp"
 #include "textio/number_text.hpp"
@@ -10,18 +13,30 @@
 namespace textio {
 
 namespace {
-constexpr std::size_t kBufferSize = 1 << 18;
+// Large enough for the threads to share a block; a small file gets a buffer of its own size.
+constexpr std::size_t kBlockSize = 1 << 24;
 
 bool ends_field(int c) {
   return c < 0 || c == ' ' || c == '\t' || c == ',' || c == '\r' || c == '\n';
 }
+
+std::size_t buffer_size_for(int fd) {
+  struct stat info {};
+  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size >= 0) {
+    return std::clamp<std::size_t>(static_cast<std::size_t>(info.st_size) + 1, 1 << 12, kBlockSize);
+  }
+  return kBlockSize;
+}
 }  // namespace
 
-NumberReader::NumberReader(int fd) : fd_(fd), buffer_(kBufferSize) {}
+NumberReader::NumberReader(int fd)
+    : fd_(fd), buffer_(new char[buffer_size_for(fd)]), capacity_(buffer_size_for(fd)) {}
 
 NumberReader NumberReader::from_text(std::string_view text) {
   NumberReader reader;
-  reader.buffer_.assign(text.begin(), text.end());
+  reader.capacity_ = text.size();
+  reader.buffer_.reset(new char[text.size()]);
+  std::memcpy(reader.buffer_.get(), text.data(), text.size());
   reader.end_ = text.size();
   return reader;
 }
@@ -29,9 +44,14 @@ NumberReader NumberReader::from_text(std::string_view text) {
 NumberReader::NumberReader(NumberReader&& other) noexcept
     : fd_(other.fd_),
       buffer_(std::move(other.buffer_)),
+      capacity_(other.capacity_),
       pos_(other.pos_),
       end_(other.end_),
-      field_(std::move(other.field_)) {
+      field_(std::move(other.field_)),
+      decoded_(std::move(other.decoded_)),
+      taken_(other.taken_),
+      pieces_(std::move(other.pieces_)),
+      pending_(std::move(other.pending_)) {
   other.fd_ = -1;
 }
 
@@ -44,14 +64,14 @@ void NumberReader::close() noexcept {
   fd_ = -1;
 }
 
+// Every block is a chance to take a Break: an endless input (NULs from /dev/zero) never ends
+// the read by itself.
 void NumberReader::refill(here where) {
   pos_ = end_ = 0;
   while (fd_ >= 0) {
-    const ssize_t n = ::read(fd_, buffer_.data(), buffer_.size());
-    if (n < 0 && errno == EINTR) {
-      check_break();
-      continue;
-    }
+    check_break();
+    const ssize_t n = ::read(fd_, buffer_.get(), capacity_);
+    if (n < 0 && errno == EINTR) continue;
     if (n < 0) fatal(msg::device_io_error, where);
     if (n == 0) close();
     end_ = static_cast<std::size_t>(n);
@@ -72,7 +92,52 @@ inline int NumberReader::peek(here where) {
   }
 }
 
+// Whether a decoded number is ready, after decoding the whole lines that the buffer holds from
+// the current field on. A field beyond the float range among them becomes the pending failure.
+bool NumberReader::have_decoded() {
+  if (taken_ < decoded_.values.size()) return true;
+  if (!pending_.empty()) return false;
+  const std::string_view rest(buffer_.get() + pos_, end_ - pos_);
+  const std::size_t length = complete_lines_length(rest);
+  if (length == 0) return false;
+  decode_lines(rest.substr(0, length), decoded_, pieces_);
+  taken_ = 0;
+  pos_ += length;
+  if (decoded_.overflow) pending_ = msg::overflow;
+  return !decoded_.values.empty();
+}
+
 float NumberReader::next(here where) {
+  if (have_decoded()) return decoded_.values[taken_++];
+  if (!pending_.empty()) fatal(pending_, where);
+  return next_field(where);
+}
+
+std::size_t NumberReader::next_many(float* values, std::size_t count, here where) {
+  std::size_t done = 0;
+  while (done < count) {
+    if (have_decoded()) {
+      const std::size_t take = std::min(count - done, decoded_.values.size() - taken_);
+      std::copy_n(decoded_.values.data() + taken_, take, values + done);
+      taken_ += take;
+      done += take;
+      continue;
+    }
+    if (!pending_.empty()) return done;
+    // A field that runs over the end of the buffer, or one of the file's last line.
+    try {
+      values[done] = next_field(where);
+    } catch (const FatalError& error) {
+      pending_ = error.message;
+      return done;
+    }
+    ++done;
+  }
+  return done;
+}
+
+// The plain read of one field, for a field that the buffer does not hold whole.
+float NumberReader::next_field(here where) {
   int c = peek(where);
   while (c == ' ' || c == '\t') {
     ++pos_;
@@ -88,7 +153,7 @@ float NumberReader::next(here where) {
            buffer_[pos_] != '\0') {
       ++pos_;
     }
-    field_.append(buffer_.data() + start, pos_ - start);
+    field_.append(buffer_.get() + start, pos_ - start);
     c = peek(where);
   }
 
