@@ -58,6 +58,14 @@ void OutputChannel::end_line(here where) {
   if (buffer_.size() >= kBufferSize || (device_ == Device::console && terminal_)) flush(where);
 }
 
+void OutputChannel::append_lines(std::string_view chars, here where) {
+  check_break();
+  buffer_ += chars;
+  column_ = 0;
+  current_line_.clear();
+  if (buffer_.size() >= kBufferSize || (device_ == Device::console && terminal_)) flush(where);
+}
+
 void OutputChannel::answer_ended() {
   column_ = 0;
   current_line_.clear();
