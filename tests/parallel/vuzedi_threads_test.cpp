@@ -24,7 +24,10 @@ Rows random_rows(int rows, int cols, unsigned seed) {
   std::normal_distribution<float> value(0.0f, 0.4f);
   Rows matrix(static_cast<std::size_t>(rows), std::vector<float>(static_cast<std::size_t>(cols)));
   for (auto& row : matrix) {
-    for (float& v : row) v = textio::parse_field_number(textio::free_format(value(random))).value;
+    for (float& v : row) {
+      const std::string text = textio::free_format(value(random));
+      v = textio::parse_field_number(text.substr(text.find_first_not_of(' '))).value;
+    }
   }
   return matrix;
 }
