@@ -104,9 +104,12 @@ std::size_t complete_lines_length(std::string_view text) {
 
 // One call of the sequential read after another: blanks, tabs and NULs skipped, the field up to a
 // blank, tab, comma or line end, blanks skipped again, then one comma or one line end consumed.
-// The text ends at a cut point, so every field ends within it.
+// The text ends at a cut point, so every field ends within it. The numbers gather in a vector
+// of this thread's own (the pieces' vectors lie side by side: growing them in place would make
+// the threads fight over their cache lines).
 void decode_lines_sequentially(std::string_view text, BlockNumbers& out) {
-  out.values.clear();
+  std::vector<float> values = std::move(out.values);
+  values.clear();
   out.overflow = false;
   const char* p = text.data();
   const char* const end = p + text.size();
@@ -132,10 +135,11 @@ void decode_lines_sequentially(std::string_view text, BlockNumbers& out) {
     const float value = field_value(text_of_field, has_nul, overflow);
     if (overflow) {
       out.overflow = true;
-      return;
+      break;
     }
-    out.values.push_back(value);
+    values.push_back(value);
   }
+  out.values = std::move(values);
 }
 
 void decode_lines(std::string_view text, BlockNumbers& out, std::vector<BlockNumbers>& pieces) {

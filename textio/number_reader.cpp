@@ -5,16 +5,21 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "textio/fatal.hpp"
 #include "textio/number_text.hpp"
+#include "textio/parallel.hpp"
 
 namespace textio {
 
 namespace {
 // Large enough for the threads to share a block; a small file gets a buffer of its own size.
 constexpr std::size_t kBlockSize = 1 << 24;
+// A regular file's block is read in parts of this size, each by one thread.
+constexpr std::size_t kReadPart = 1 << 20;
 
 bool ends_field(int c) {
   return c < 0 || c == ' ' || c == '\t' || c == ',' || c == '\r' || c == '\n';
@@ -30,7 +35,13 @@ std::size_t buffer_size_for(int fd) {
 }  // namespace
 
 NumberReader::NumberReader(int fd)
-    : fd_(fd), buffer_(new char[buffer_size_for(fd)]), capacity_(buffer_size_for(fd)) {}
+    : fd_(fd), buffer_(new char[buffer_size_for(fd)]), capacity_(buffer_size_for(fd)) {
+  struct stat info {};
+  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+    const off_t at = ::lseek(fd, 0, SEEK_CUR);
+    if (at >= 0) offset_ = at;
+  }
+}
 
 NumberReader NumberReader::from_text(std::string_view text) {
   NumberReader reader;
@@ -45,6 +56,7 @@ NumberReader::NumberReader(NumberReader&& other) noexcept
     : fd_(other.fd_),
       buffer_(std::move(other.buffer_)),
       capacity_(other.capacity_),
+      offset_(other.offset_),
       pos_(other.pos_),
       end_(other.end_),
       field_(std::move(other.field_)),
@@ -68,15 +80,54 @@ void NumberReader::close() noexcept {
 // the read by itself.
 void NumberReader::refill(here where) {
   pos_ = end_ = 0;
-  while (fd_ >= 0) {
-    check_break();
+  if (fd_ < 0) return;
+  check_break();
+  const std::size_t n = offset_ >= 0 ? read_at_offset(where) : read_stream(where);
+  if (n == 0) close();
+  end_ = n;
+}
+
+std::size_t NumberReader::read_stream(here where) {
+  for (;;) {
     const ssize_t n = ::read(fd_, buffer_.get(), capacity_);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) fatal(msg::device_io_error, where);
-    if (n == 0) close();
-    end_ = static_cast<std::size_t>(n);
-    return;
+    if (n >= 0) return static_cast<std::size_t>(n);
+    if (errno != EINTR) fatal(msg::device_io_error, where);
+    check_break();
   }
+}
+
+// A regular file is read in parts on all threads, each part from its own offset; the block is
+// the parts up to the first that came back short (the end of the file).
+std::size_t NumberReader::read_at_offset(here where) {
+  const std::size_t parts = (capacity_ + kReadPart - 1) / kReadPart;
+  std::vector<ssize_t> got(parts);
+  parallel_for(0, static_cast<std::int64_t>(parts), [&](std::int64_t part) {
+    const std::size_t first = static_cast<std::size_t>(part) * kReadPart;
+    const std::size_t length = std::min(kReadPart, capacity_ - first);
+    std::size_t done = 0;
+    while (done < length) {
+      const ssize_t n = ::pread(fd_, buffer_.get() + first + done, length - done,
+                                offset_ + static_cast<off_t>(first + done));
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        got[part] = -1;
+        return;
+      }
+      if (n == 0) break;
+      done += static_cast<std::size_t>(n);
+    }
+    got[part] = static_cast<ssize_t>(done);
+  });
+  std::size_t total = 0;
+  for (std::size_t part = 0; part < parts; ++part) {
+    if (got[part] < 0) fatal(msg::device_io_error, where);
+    total += static_cast<std::size_t>(got[part]);
+    if (static_cast<std::size_t>(got[part]) < std::min(kReadPart, capacity_ - part * kReadPart)) {
+      break;
+    }
+  }
+  offset_ += static_cast<off_t>(total);
+  return total;
 }
 
 // The next byte that is not a NUL, or -1 at the end of the file.

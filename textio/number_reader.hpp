@@ -1,7 +1,9 @@
 // The reading rule: numbers taken from a text file as a flat stream of fields.
 #pragma once
 
+#include <sys/types.h>
 #include <cstddef>
+
 #include <memory>
 #include <source_location>
 #include <string>
@@ -42,10 +44,14 @@ class NumberReader {
   float next_field(here where);
   int peek(here where);
   void refill(here where);
+  std::size_t read_stream(here where);
+  std::size_t read_at_offset(here where);
 
   int fd_ = -1;
   std::unique_ptr<char[]> buffer_;
   std::size_t capacity_ = 0;
+  // Where the next block of a regular file starts; -1 for a stream read as it comes.
+  off_t offset_ = -1;
   std::size_t pos_ = 0;
   std::size_t end_ = 0;
   std::string field_;
