@@ -56,13 +56,21 @@ bool takes_pieces(const OutputChannel& channel) {
 }
 
 std::int64_t pieces_per_round() {
-  return 4 * static_cast<std::int64_t>(thread_count());
+  return 8 * static_cast<std::int64_t>(thread_count());
 }
 
-void write_up_to_failure(OutputChannel& channel, const Round& round,
+bool WriteTurns::wait_for(std::int64_t piece) const {
+  while (next_.load(std::memory_order_acquire) != piece) {
+    if (given_up_.load(std::memory_order_acquire) || break_requested()) return false;
+    std::this_thread::yield();
+  }
+  return !given_up_.load(std::memory_order_acquire);
+}
+
+void write_up_to_failure(OutputChannel& channel, const Round& round, std::int64_t from,
                          const std::vector<LineBuffer>& buffers,
                          const std::vector<std::int64_t>& done, std::source_location where) {
-  for (std::int64_t piece = 0; piece < round.pieces(); ++piece) {
+  for (std::int64_t piece = from; piece < round.pieces(); ++piece) {
     channel.append_lines(buffers[piece].chars(), where);
     if (done[piece] != round.piece_last(piece)) return;
   }

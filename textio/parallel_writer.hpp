@@ -9,8 +9,10 @@
 #include <source_location>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
+#include "textio/fatal.hpp"
 #include "textio/number_format.hpp"
 #include "textio/output_channel.hpp"
 #include "textio/parallel.hpp"
@@ -71,9 +73,26 @@ struct Round {
   std::int64_t pieces() const { return (last - first + kItemsPerPiece - 1) / kItemsPerPiece; }
 };
 
-// After a failure inside a round: the text of the pieces that ran whole, and of the one that
-// failed up to its failure, goes out before the failure is raised, as in a plain loop.
-void write_up_to_failure(OutputChannel& channel, const Round& round,
+// The order in which a round's pieces reach the channel: each piece is written by the thread
+// that formatted it, once every piece before it has been written.
+class WriteTurns {
+ public:
+  // Waits for the turn of `piece`; false when the round's writing was given up (a failure, a
+  // Break, or a console item that left its line open).
+  bool wait_for(std::int64_t piece) const;
+  void written(std::int64_t piece) { next_.store(piece + 1, std::memory_order_release); }
+  void give_up() { given_up_.store(true, std::memory_order_release); }
+  // The first piece not written.
+  std::int64_t next() const { return next_.load(std::memory_order_acquire); }
+
+ private:
+  std::atomic<std::int64_t> next_{0};
+  std::atomic<bool> given_up_{false};
+};
+
+// After a failure inside an item: the pieces not yet written that ran whole, and the one that
+// failed up to its failure, go out before the failure is raised, as in a plain loop.
+void write_up_to_failure(OutputChannel& channel, const Round& round, std::int64_t from,
                          const std::vector<LineBuffer>& buffers,
                          const std::vector<std::int64_t>& done, std::source_location where);
 
@@ -81,9 +100,10 @@ void write_up_to_failure(OutputChannel& channel, const Round& round,
 
 // Writes items 0..count-1, item i written by format(i, out) through the calls text, number,
 // end_line and line, `out` being the channel itself or a LineBuffer laid out by its rules. On
-// the console every item must end with a line end. The text is the channel's text exactly; a
-// failing write is raised as the channel raises it. A failure inside format(i) comes after the
-// text of every item before i and of item i up to the failure, as a plain loop leaves it.
+// the console an item should end with a line end (a round with one that does not is written
+// one call at a time). The text is the channel's text exactly; a failing write is raised as the
+// channel raises it. A failure inside format(i) comes after the text of every item before i and
+// of item i up to the failure, as a plain loop leaves it.
 template <class Format>
 void write_items(OutputChannel& channel, std::int64_t count, Format&& format,
                  std::source_location where = std::source_location::current()) {
@@ -95,35 +115,60 @@ void write_items(OutputChannel& channel, std::int64_t count, Format&& format,
   const std::int64_t per_round = writer_detail::pieces_per_round();
   std::vector<LineBuffer> buffers(static_cast<std::size_t>(per_round),
                                   LineBuffer(channel.device()));
-  // The items each piece has written whole.
+  // The items each piece has formatted whole.
   std::vector<std::int64_t> done(static_cast<std::size_t>(per_round));
   for (std::int64_t first = 0; first < count; first += per_round * writer_detail::kItemsPerPiece) {
     const Round round{first, std::min(count, first + per_round * writer_detail::kItemsPerPiece)};
-    for (std::int64_t piece = 0; piece < round.pieces(); ++piece) {
-      buffers[piece].clear();
-      done[piece] = round.piece_first(piece);
-    }
-    std::atomic<bool> lines_whole{true};
+    writer_detail::WriteTurns turns;
+    std::atomic<bool> write_failed{false};
     try {
       parallel_for(0, round.pieces(), [&](std::int64_t piece) {
-        LineBuffer& out = buffers[piece];
-        for (std::int64_t i = round.piece_first(piece); i < round.piece_last(piece); ++i) {
-          format(i, out);
-          if (out.column() != 0) lines_whole.store(false, std::memory_order_relaxed);
-          done[piece] = i + 1;
+        // Formatted in a buffer of this thread's own, put back when done: the slots lie side
+        // by side, and growing them in place would make the threads fight over cache lines.
+        LineBuffer out = std::move(buffers[piece]);
+        out.clear();
+        std::int64_t i = round.piece_first(piece);
+        bool line_open = false;
+        try {
+          for (; i < round.piece_last(piece); ++i) {
+            format(i, out);
+            line_open |= out.column() != 0;
+          }
+        } catch (...) {
+          turns.give_up();
+          buffers[piece] = std::move(out);
+          done[piece] = i;
+          throw;
         }
+        done[piece] = i;
+        if (line_open) turns.give_up();
+        if (!turns.wait_for(piece)) {
+          buffers[piece] = std::move(out);
+          return;
+        }
+        try {
+          channel.append_lines(out.chars(), where);
+        } catch (...) {
+          write_failed = true;
+          turns.give_up();
+          throw;
+        }
+        buffers[piece] = std::move(out);
+        turns.written(piece);
       });
+    } catch (const BreakRequested&) {
+      throw;
     } catch (...) {
-      writer_detail::write_up_to_failure(channel, round, buffers, done, where);
+      if (!write_failed) {
+        writer_detail::write_up_to_failure(channel, round, turns.next(), buffers, done, where);
+      }
       throw;
     }
-    if (!lines_whole.load()) {
-      // An item left a console line open: the round again, one call at a time.
-      for (std::int64_t i = round.first; i < round.last; ++i) format(i, channel);
-      continue;
-    }
-    for (std::int64_t piece = 0; piece < round.pieces(); ++piece) {
-      channel.append_lines(buffers[piece].chars(), where);
+    // A console item that left its line open: the rest of the round one call at a time.
+    if (turns.next() < round.pieces()) {
+      for (std::int64_t i = round.piece_first(turns.next()); i < round.last; ++i) {
+        format(i, channel);
+      }
     }
   }
 }

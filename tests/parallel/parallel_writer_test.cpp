@@ -60,9 +60,10 @@ void write_item(Item kind, const std::vector<float>& values, std::int64_t i, Out
       out.end_line();
       break;
     case Item::open_on_odd:
+    case Item::open_late:
       out.text("  ");
       out.number(v);
-      if (i % 2 == 0) out.end_line();
+      if (i % 2 == 0 || (kind == Item::open_late && i < 9000)) out.end_line();
       break;
   }
 }
