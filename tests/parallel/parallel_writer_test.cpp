@@ -37,6 +37,7 @@ enum class Item {
   cut_rows,     // blanks and templates, closed by " " and a line end, as SCORECUT's
   long_lines,   // many free-format numbers on one line: moved on the console
   open_on_odd,  // odd items leave the line open
+  open_late,    // only odd items from 9000 on leave it open
 };
 
 template <class Out>
