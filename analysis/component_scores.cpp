@@ -1,11 +1,12 @@
 // Component scores: every observation projected onto every component, printed and saved.
 #include <cmath>
 
+#include "analysis/component_scores.hpp"
+
 #include "analysis/channels.hpp"
-#include "analysis/computations.hpp"
 #include "analysis/dialogue.hpp"
 #include "analysis/kernels.hpp"
-#include "analysis/stages.hpp"
+#include "analysis/matrix_file.hpp"
 #include "textio/arith.hpp"
 
 namespace analysis {
@@ -55,44 +56,29 @@ void print_component(const Run& run, int j) {
   report().end_line();
   report().line("--------- ");
   spacer(10);
-  for (int i = 1; i <= rows; ++i) {
-    const float score = run.work.at(i, j);
-    out.text("  ");
-    out.number(score, "####.######");
-    report().text("  ");
-    report().number(score, "####.######");
-  }
+  for (int i = 1; i <= rows; ++i) both_item(run.work.at(i, j), "####.######");
   out.end_line();
   out.line();
   report().line("  ");
   spacer(2);
 }
 
-void confirm_and_write(const Run& run) {
+void confirm_and_write(const Run& run, std::string_view file_name, const ScoresWording& wording) {
   auto& out = screen();
   out.line();
   out.text("THE COMPONENT SCORES HAVE BEEN WRITTEN TO THE FILE:");
-  out.text(run.scores_file);
+  out.text(file_name);
   out.end_line();
   out.line(" AS A STRING OF NUMBERS BY ROWS (I.E., ALL SCORES FOR");
   out.line(" OBSERVATION i THEN OBSERVATION i+1 AND SO ON).");
-  spacer(run.method.scores_confirmation_spacer);
+  spacer(wording.confirmation_spacer);
   report().text("THE COMPONENT SCORES HAVE BEEN WRITTEN TO THE FILE: ");
-  report().text(run.scores_file);
+  report().text(file_name);
   report().end_line();
   report().line(" AS A STRING OF NUMBERS BY ROWS (I.E., ALL SCORES FOR");
   report().line(" OBSERVATION i THEN OBSERVATION i+1 AND SO ON).");
-  for (std::string_view note : run.method.scores_notes) both(note);
-
-  auto& file = textio::output_file(kScoresFile);
-  const int rows = textio::loop_count(run.R);
-  const int cols = textio::loop_count(run.C);
-  for (int i = 1; i <= rows; ++i) {
-    for (int j = 1; j <= cols; ++j) {
-      file.number(run.work.at(i, j));
-      file.end_line();
-    }
-  }
+  for (std::string_view note : wording.notes) both(note);
+  write_matrix(kScoresFile, run.work, textio::loop_count(run.R), textio::loop_count(run.C));
 }
 
 }  // namespace
@@ -100,7 +86,7 @@ void confirm_and_write(const Run& run) {
 void compute_scores(Run& run) {
   const int rows = textio::loop_count(run.R);
   const int cols = textio::loop_count(run.C);
-  if (run.method.size_removal == Method::SizeRemoval::projection) {
+  if (run.size_removal == SizeRemoval::projection) {
     accumulate_scores(run.data, run.vectors, run.work, rows, cols, 1);
     return;
   }
@@ -115,7 +101,8 @@ void compute_scores(Run& run) {
   accumulate_scores(run.data, run.vectors, run.work, rows, cols, 2);
 }
 
-void score_components(Run& run) {
+void score_components(Run& run, const std::optional<std::string>& scores_file,
+                      const ScoresWording& wording) {
   const int rows = textio::loop_count(run.R);
   const int cols = textio::loop_count(run.C);
   for (int i = 1; i <= rows; ++i) {
@@ -134,12 +121,11 @@ void score_components(Run& run) {
     print_component(run, j);
     if (static_cast<float>(j) == run.K) break;
     if (j >= 4) {
-      run.continue_answer = continue_or_quit();
-      if (run.continue_answer == "Q") break;
+      if (continue_or_quit() == "Q") break;
     }
   }
 
-  if (run.scores_answer != "N") confirm_and_write(run);
+  if (scores_file) confirm_and_write(run, *scores_file, wording);
 }
 
 }  // namespace analysis

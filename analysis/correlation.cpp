@@ -2,12 +2,14 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "analysis/correlation.hpp"
+
 #include "analysis/channels.hpp"
-#include "analysis/computations.hpp"
 #include "analysis/kernels.hpp"
-#include "analysis/stages.hpp"
+#include "analysis/matrix_file.hpp"
 #include "textio/arith.hpp"
 
 namespace analysis {
@@ -17,7 +19,7 @@ namespace {
 using textio::divide;
 using textio::store;
 
-void print_matrix(Run& run) {
+void print_matrix(const Run& run) {
   auto& out = screen();
   const int cols = textio::loop_count(run.C);
   out.line();
@@ -26,13 +28,7 @@ void print_matrix(Run& run) {
   out.line();
   spacer(8);
   for (int j = 1; j <= cols; ++j) {
-    for (int k = 1; k <= cols; ++k) {
-      const float value = run.work.at(j, k);
-      out.text("  ");
-      out.number(value, "##.####");
-      report().text("  ");
-      report().number(value, "##.####");
-    }
+    for (int k = 1; k <= cols; ++k) both_item(run.work.at(j, k), "##.####");
     out.end_line();
     report().line("         ");
   }
@@ -40,27 +36,72 @@ void print_matrix(Run& run) {
   spacer(9);
 }
 
-void save_matrix(Run& run) {
+void save_matrix(const Run& run, std::string_view file_name) {
   auto& out = screen();
-  const int cols = textio::loop_count(run.C);
   out.line();
   spacer(9);
   for (auto* channel : {&out, &report()}) {
     channel->text("THE MATRIX HAS BEEN WRITTEN TO THE FILE: ");
-    channel->text(run.correlation_file);
+    channel->text(file_name);
     channel->end_line();
   }
   out.line();
   spacer(9);
-  auto& file = textio::output_file(kCorrelationFile);
-  for (int j = 1; j <= cols; ++j) {
+  const int cols = textio::loop_count(run.C);
+  write_matrix(kCorrelationFile, run.work, cols, cols);
+}
+
+// The sums of products of a block of variables j are formed in one pass over the data, so the
+// data are read once per block rather than once per variable.
+constexpr int kBlock = 32;
+
+struct ColumnSums {
+  std::vector<float> sum, squares;
+};
+
+// Each variable's sum and sum of squares, over the observations in ascending order.
+ColumnSums sum_columns(const Matrix& z, int rows, int cols) {
+  ColumnSums s{std::vector<float>(cols + 1, 0.0f), std::vector<float>(cols + 1, 0.0f)};
+  for (int i = 1; i <= rows; ++i) {
+    const float* zi = z.row(i);
     for (int k = 1; k <= cols; ++k) {
-      file.number(run.work.at(j, k));
-      file.end_line();
+      s.sum[k] = store(double(zi[k]) + s.sum[k]);
+      s.squares[k] = store(double(zi[k]) * zi[k] + s.squares[k]);
     }
+  }
+  return s;
+}
+
+// Row j of `products`, columns j + 1..cols: the sums of z(i, j) z(i, k), for the variables j of
+// the block that starts at `first`.
+void sum_products(const Matrix& z, Matrix& products, int rows, int cols, int first) {
+  const int last = std::min(first + kBlock - 1, cols - 1);
+  for (int j = first; j <= last; ++j)
+    std::fill(products.row(j) + j + 1, products.row(j) + cols + 1, 0.0f);
+  for (int i = 1; i <= rows; ++i) {
+    const float* zi = z.row(i);
+    for (int j = first; j <= last; ++j) add_scaled(products.row(j), zi, zi[j], j + 1, cols);
   }
 }
 
+// r(j, k) and r(k, j) from the sums, pair by pair in ascending j and k, and the unit diagonal.
+void correlations_from_sums(Run& run, const ColumnSums& s, const Matrix& products, int cols) {
+  const double r = run.R;
+  for (int j = 1; j <= cols - 1; ++j) {
+    const float* pj = products.row(j);
+    for (int k = j + 1; k <= cols; ++k) {
+      if (!std::isfinite(pj[k])) textio::fatal(textio::msg::overflow);
+      const float vx = store(s.squares[j] - divide(double(s.sum[j]) * s.sum[j], r));
+      const float vy = store(s.squares[k] - divide(double(s.sum[k]) * s.sum[k], r));
+      const float cxy = store(pj[k] - divide(double(s.sum[j]) * s.sum[k], r));
+      const float correlation = store(divide(cxy, textio::square_root(double(vx) * vy)));
+      run.work(static_cast<float>(j), static_cast<float>(k)) = correlation;
+      run.work(static_cast<float>(k), static_cast<float>(j)) = correlation;
+    }
+    run.work(static_cast<float>(j), static_cast<float>(j)) = 1;
+  }
+  run.work(run.C, run.C) = 1;
+}
 }  // namespace
 
 // Mean and deviation of each variable's logs and of its back-transformed values; the logs are
@@ -94,69 +135,38 @@ void standardize(Run& run) {
 }
 
 // r for every pair j < k from the centred sums of products. The sums of a variable alone are the
-// same for every pair, so they are formed once per variable; the sums of products for all k of
-// one j are formed together, each in ascending order of the observations.
+// same for every pair, so they are formed once per variable; every sum of products runs over the
+// observations in ascending order. All sums are formed before the first r, so the first failure
+// is the one met in the order of the pairs.
 void form_correlations(Run& run) {
   const int rows = textio::loop_count(run.R);
   const int cols = textio::loop_count(run.C);
-  const double r = run.R;
-  std::vector<float> sum(cols + 1, 0.0f), sum_squares(cols + 1, 0.0f);
-  for (int i = 1; i <= rows; ++i) {
-    const float* z = run.data.row(i);
-    for (int k = 1; k <= cols; ++k) {
-      sum[k] = store(double(z[k]) + sum[k]);
-      sum_squares[k] = store(double(z[k]) * z[k] + sum_squares[k]);
-    }
-  }
-  // The sums of products of a block of variables j are formed in one pass over the data, so the
-  // data are read once per block rather than once per variable.
-  constexpr int kBlock = 32;
-  const std::size_t stride = static_cast<std::size_t>(cols) + 1;
-  std::vector<float> cross(kBlock * stride);
+  const ColumnSums sums = sum_columns(run.data, rows, cols);
+  Matrix& products = run.scratch;  // free until the size component is set
   for (int first = 1; first <= cols - 1; first += kBlock) {
-    const int last = std::min(first + kBlock - 1, cols - 1);
-    std::fill(cross.begin(), cross.end(), 0.0f);
-    for (int i = 1; i <= rows; ++i) {
-      const float* z = run.data.row(i);
-      for (int j = first; j <= last; ++j) {
-        add_scaled(cross.data() + (j - first) * stride, z, z[j], j + 1, cols);
-      }
-    }
-    for (int j = first; j <= last; ++j) {
-      const float* products = cross.data() + (j - first) * stride;
-      for (int k = j + 1; k <= cols; ++k) {
-        if (!std::isfinite(products[k])) textio::fatal(textio::msg::overflow);
-        const float vx = store(sum_squares[j] - divide(double(sum[j]) * sum[j], r));
-        const float vy = store(sum_squares[k] - divide(double(sum[k]) * sum[k], r));
-        const float cxy = store(products[k] - divide(double(sum[j]) * sum[k], r));
-        const float correlation = store(divide(cxy, textio::square_root(double(vx) * vy)));
-        run.work(static_cast<float>(j), static_cast<float>(k)) = correlation;
-        run.work(static_cast<float>(k), static_cast<float>(j)) = correlation;
-      }
-      run.work(static_cast<float>(j), static_cast<float>(j)) = 1;
-    }
+    sum_products(run.data, products, rows, cols, first);
     textio::check_break();
   }
-  run.work(run.C, run.C) = 1;
+  correlations_from_sums(run, sums, products, cols);
 }
 
 void correlate(Run& run) {
   auto& out = screen();
   out.line("DO YOU WANT TO PRINT THE CORRELATION MATRIX?");
-  run.print_answer = textio::ask_text("TYPE Y OR N...");
+  const bool printing = textio::ask_text("TYPE Y OR N...") != "N";
   out.line("DO YOU WANT TO SAVE THIS MATRIX?");
-  run.save_answer = textio::ask_text("TYPE Y OR N...");
-  if (run.save_answer != "N") {
-    run.correlation_file =
-        textio::ask_file_name("SPECIFY THE FILE WHERE YOU WANT THE MATRIX SAVED...");
-    textio::open_output(kCorrelationFile, run.correlation_file);
+  const bool saving = textio::ask_text("TYPE Y OR N...") != "N";
+  std::string file_name;
+  if (saving) {
+    file_name = textio::ask_file_name("SPECIFY THE FILE WHERE YOU WANT THE MATRIX SAVED...");
+    textio::open_output(kCorrelationFile, file_name);
   }
 
   standardize(run);
   form_correlations(run);
 
-  if (run.print_answer != "N") print_matrix(run);
-  if (run.save_answer != "N") save_matrix(run);
+  if (printing) print_matrix(run);
+  if (saving) save_matrix(run, file_name);
 }
 
 }  // namespace analysis

@@ -1,9 +1,10 @@
 // Data input: the data matrix from its file, as natural logarithms.
-#include <cstddef>
+#include "analysis/data_input.hpp"
+
+#include <string>
+#include <string_view>
 
 #include "analysis/channels.hpp"
-#include "analysis/computations.hpp"
-#include "analysis/stages.hpp"
 #include "textio/arith.hpp"
 
 namespace analysis {
@@ -12,42 +13,10 @@ namespace {
 
 constexpr float kSmallestValue = 0.000001f;
 
-}  // namespace
-
-// All storage of the run, checked against the memory available before any of it is taken.
-void size_storage(Run& run) {
-  const bool projecting = run.method.size_removal == Method::SizeRemoval::projection;
-  const std::size_t square = textio::matrix_bytes(run.C, run.C);
-  const std::size_t rows_by_cols = textio::matrix_bytes(run.R, run.C);
-  const std::size_t vector = textio::matrix_bytes(0, run.C);
-  textio::require_memory(2 * rows_by_cols + (projecting ? 4 : 2) * square + 8 * vector);
-
-  run.data = Matrix(run.R, run.C);
-  run.work = Matrix(run.R, run.C);
-  run.vectors = Matrix(run.C, run.C);
-  run.scratch = Matrix(run.C, run.C);
-  if (projecting) {
-    run.projection = Matrix(run.C, run.C);
-    run.product = Matrix(run.C, run.C);
-  }
-  for (Vector* v : {&run.trial, &run.image, &run.raw_mean, &run.raw_sd, &run.eigenvalues,
-                    &run.root_values, &run.percent, &run.cumulative}) {
-    *v = Vector(run.C);
-  }
-}
-
-void read_data(Run& run) {
-  auto& out = screen();
-  run.data_file = textio::ask_file_name("SPECIFY THE NAME OF THE DATA FILE...");
-  textio::open_input(kDataFile, run.data_file);
-  out.line("WHAT ARE THE R BY C DIMENSIONS OF THE DATA FILE?");
-  run.R = textio::ask_number("THE NUMBER OF ROWS IS...");
-  run.C = textio::ask_number("THE NUMBER OF COLUMNS IS...");
-  out.line();
-
+void report_source(std::string_view data_file, const Run& run) {
   spacer(9);
   report().text("DATA WERE READ FROM FILE: ");
-  report().text(run.data_file);
+  report().text(data_file);
   report().text(" AS ");
   report().number(run.R);
   report().text(" ROWS");
@@ -57,9 +26,11 @@ void read_data(Run& run) {
   report().text(" COLUMNS.");
   report().end_line();
   spacer(9);
+}
 
-  size_storage(run);
-
+// The values in file order; one not above 0.000001 is noted on the console and raised to it.
+void read_values(Run& run) {
+  auto& out = screen();
   const int rows = textio::loop_count(run.R);
   const int cols = textio::loop_count(run.C);
   for (int i = 1; i <= rows; ++i) {
@@ -76,10 +47,36 @@ void read_data(Run& run) {
         out.line("      VALUE SET TO 0.000001 BY DEFAULT!");
         value = kSmallestValue;
       }
-      row[j] = textio::store(textio::ln(value));
+      row[j] = value;
     }
   }
+}
+
+}  // namespace
+
+// The values read are finite and at least 0.000001, so no logarithm fails.
+void take_logs(Run& run) {
+  const int rows = textio::loop_count(run.R);
+  const int cols = textio::loop_count(run.C);
+  for (int i = 1; i <= rows; ++i) {
+    float* row = run.data.row(i);
+    for (int j = 1; j <= cols; ++j) row[j] = textio::store(textio::ln(row[j]));
+  }
+}
+
+void read_data(Run& run) {
+  const std::string data_file = textio::ask_file_name("SPECIFY THE NAME OF THE DATA FILE...");
+  textio::open_input(kDataFile, data_file);
+  screen().line("WHAT ARE THE R BY C DIMENSIONS OF THE DATA FILE?");
+  run.R = textio::ask_number("THE NUMBER OF ROWS IS...");
+  run.C = textio::ask_number("THE NUMBER OF COLUMNS IS...");
+  screen().line();
+  report_source(data_file, run);
+
+  size_storage(run);
+  read_values(run);
   textio::close_file(kDataFile);
+  take_logs(run);
 }
 
 }  // namespace analysis

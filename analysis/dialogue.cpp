@@ -1,7 +1,8 @@
+// The pause between pages and the output routing of the analysis programs.
 #include "analysis/dialogue.hpp"
 
 #include "analysis/channels.hpp"
-#include "analysis/run.hpp"
+#include "textio/files.hpp"
 
 namespace analysis {
 

@@ -1,3 +1,4 @@
+// The help lines both analysis programs share, the report title and the walk through the pages.
 #include "analysis/help_text.hpp"
 
 #include "analysis/channels.hpp"
@@ -57,6 +58,15 @@ void walk_help_pages(std::initializer_list<void (*)()> pages) {
     (*page)();
     if (page != last && continue_or_quit() == "Q") return;
   }
+}
+
+void report_title() {
+  spacer(10);
+  spacer(10);
+  report().line(kTitle);
+  report().line(kTitleUnderline);
+  spacer(10);
+  spacer(10);
 }
 
 void show_lines(std::span<const std::string_view> lines) {

@@ -1,4 +1,4 @@
-// Help lines that both analysis programs show, and a way to show lines.
+// The title and the help lines that both analysis programs show, and ways to show them.
 #pragma once
 
 #include <initializer_list>
@@ -17,6 +17,9 @@ extern const std::span<const std::string_view> kSizeFreeOption;
 // The title both programs show in their banner and report header, and its underline.
 inline constexpr std::string_view kTitle = "PRINCIPAL COMPONENT ANALYSIS: SIZE-CONSTRAINED METHOD";
 inline constexpr std::string_view kTitleUnderline = "========= ========= ========";
+
+// The title and its underline in the report, between spacer lines.
+void report_title();
 
 // Shows the help pages in order with a pause after each but the last; "Q" at a pause ends the
 // walk.

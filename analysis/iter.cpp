@@ -1,11 +1,13 @@
 // iter: the components one root at a time, by power iteration with the first element held at 1,
 // each root normalised to unit length and deflated from the working matrix.
+#include "analysis/iter.hpp"
+
 #include <algorithm>
 #include <cmath>
 
 #include "analysis/channels.hpp"
+#include "analysis/iter_refine.hpp"
 #include "analysis/kernels.hpp"
-#include "analysis/stages.hpp"
 #include "textio/arith.hpp"
 
 namespace analysis {
@@ -14,7 +16,10 @@ namespace {
 
 using textio::store;
 
+constexpr float kTolerance = 0.00001f;
 constexpr int kStallIterations = 100;
+
+enum class RootOutcome { converged, stalled };
 
 // The twelve lines of the non-convergence stop.
 void report_no_convergence() {
@@ -31,6 +36,36 @@ void report_no_convergence() {
   report().line(" SELECT FEWER DIMENSIONS/COMPONENTS AND TRY AGAIN!");
   out.line();
   spacer(9);
+}
+
+// Column `col` of V divided by its length.
+void scale_to_unit_length(Matrix& v, int col, int cols) {
+  float q = 0;
+  for (int i = 1; i <= cols; ++i) q = store(double(v.at(i, col)) * v.at(i, col) + q);
+  q = store(textio::square_root(q));
+  for (int i = 1; i <= cols; ++i) v.at(i, col) = store(textio::divide(v.at(i, col), q));
+}
+
+// A(i, j) less V(i) V(j) E, V being column `col`.
+void deflate(Matrix& a, const Matrix& v, int col, double eigenvalue, int cols) {
+  for (int i = 1; i <= cols; ++i) {
+    const double vi = v.at(i, col);
+    for (int j = 1; j <= cols; ++j) a.at(i, j) = store(a.at(i, j) - vi * v.at(j, col) * eigenvalue);
+  }
+}
+
+// Root completion: unit length, then deflation, except for a size root that was projected out.
+void complete_root(Run& run, float k, int cols, bool deflating) {
+  const int col = cols >= 1 ? run.vectors.checked_col(k) : 0;
+  scale_to_unit_length(run.vectors, col, cols);
+  if (deflating) deflate(run.work, run.vectors, col, run.eigenvalues(k), cols);
+}
+
+// Row j of `transposed` becomes column j of A, so that a product reads whole rows.
+void lay_out_transposed(const Matrix& a, Matrix& transposed, int cols) {
+  for (int i = 1; i <= cols; ++i) {
+    for (int j = 1; j <= cols; ++j) transposed.at(j, i) = a.at(i, j);
+  }
 }
 
 // The start vectors of a root: all ones, then (1, -1, 1, ...), then e1, e2, ... in turn, each
@@ -54,69 +89,64 @@ void multiply(const Matrix& transposed, const float* x, float* y, int cols) {
   for (int i = 1; i <= cols; ++i) store(y[i]);  // a diverging product is "Overflow"
 }
 
+// E(k) = Y(1); column k of V and the trial vector X become Y / Y(1). Returns the change measure,
+// the sum of |X(i) - Y(i) / Y(1)| in ascending i.
+float take_scaled_product(Run& run, float k, int cols) {
+  const float* y = run.image.data();
+  float* x = run.trial.data();
+  run.eigenvalues(k) = y[1];
+  Matrix& v = run.vectors;
+  const int col = v.checked_col(k);
+  float change = 0;
+  for (int i = 1; i <= cols; ++i) {
+    v.at(i, col) = store(textio::divide(y[i], y[1]));
+    change = store(std::fabs(double(x[i]) - v.at(i, col)) + change);
+    x[i] = v.at(i, col);
+  }
+  return change;
+}
+
+// Root k by power iteration on the matrix laid out in the scratch matrix, until the change
+// measure is within the tolerance (converged) or, from the 100th iteration on, does not fall
+// below the previous iteration's (stalled). `previous_change` is one value for the whole run.
+RootOutcome iterate_root(Run& run, float k, int cols, float& previous_change) {
+  float* x = run.trial.data();
+  float* y = run.image.data();
+  const int last_start = cols + 1;
+  int start = 0;
+  set_start(x, start, cols);
+  for (int n = 1;; ++n) {
+    textio::check_break();
+    multiply(run.scratch, x, y, cols);
+    // A first product whose first element is exactly zero gives no direction: the root starts
+    // again from the next start vector, while there is one.
+    if (n == 1 && y[1] == 0 && start < last_start) {
+      set_start(x, ++start, cols);
+      n = 0;
+      continue;
+    }
+    const float change = take_scaled_product(run, k, cols);
+    if (n >= kStallIterations && double(previous_change) - change <= 0) return RootOutcome::stalled;
+    previous_change = change;
+    if (double(change) - kTolerance <= 0) return RootOutcome::converged;
+  }
+}
+
 }  // namespace
 
 bool iterate_roots(Run& run) {
   const int cols = textio::loop_count(run.C);
-  const bool deflate_root_one = run.method.size_removal == Method::SizeRemoval::deflation;
-  Matrix& a = run.work;
-  Matrix& v = run.vectors;
-  Vector& e = run.eigenvalues;
-  Matrix& transposed = run.scratch;  // free again once the size component is set
-  float* x = run.trial.data();       // X, the trial vector
-  float* y = run.image.data();       // Y = AX
-  float previous_change = 0;         // one value for the whole run
-
-  float& k = run.root;
-  for (;;) {
-    // Root completion: unit length, then deflation.
-    int col = cols >= 1 ? v.checked_col(k) : 0;
-    float q = 0;
-    for (int i = 1; i <= cols; ++i) q = store(double(v.at(i, col)) * v.at(i, col) + q);
-    q = store(textio::square_root(q));
-    for (int i = 1; i <= cols; ++i) v.at(i, col) = store(textio::divide(v.at(i, col), q));
-    if (k != 1 || deflate_root_one) {
-      const double eigenvalue = e(k);
-      for (int i = 1; i <= cols; ++i) {
-        const double vi = v.at(i, col);
-        for (int j = 1; j <= cols; ++j) {
-          a.at(i, j) = store(a.at(i, j) - vi * v.at(j, col) * eigenvalue);
-        }
-      }
-    }
+  const bool deflate_root_one = run.size_removal == SizeRemoval::deflation;
+  float previous_change = 0;
+  for (float k = 1;; k = k + 1) {
+    complete_root(run, k, cols, k != 1 || deflate_root_one);
     if (!(k < run.K)) return true;
-    k = k + 1;
-
-    for (int i = 1; i <= cols; ++i) {
-      for (int j = 1; j <= cols; ++j) transposed.at(j, i) = a.at(i, j);
-    }
-    const int last_start = cols + 1;
-    int start = 0;
-    set_start(x, start, cols);
-    for (int n = 1;; ++n) {
-      textio::check_break();
-      multiply(transposed, x, y, cols);
-      // A first product whose first element is exactly zero gives no direction: the root starts
-      // again from the next start vector, while there is one.
-      if (n == 1 && y[1] == 0 && start < last_start) {
-        set_start(x, ++start, cols);
-        n = 0;
-        continue;
-      }
-      e(k) = y[1];
-      col = v.checked_col(k);
-      float change = 0;
-      for (int i = 1; i <= cols; ++i) {
-        v.at(i, col) = store(textio::divide(y[i], y[1]));
-        change = store(std::fabs(double(x[i]) - v.at(i, col)) + change);
-        x[i] = v.at(i, col);
-      }
-      if (n >= kStallIterations && double(previous_change) - change <= 0) {
-        report_no_convergence();
-        return false;
-      }
-      previous_change = change;
-      if (double(change) - run.tolerance <= 0) break;
+    const float next = k + 1;
+    lay_out_transposed(run.work, run.scratch, cols);  // the scratch matrix is free by now
+    if (iterate_root(run, next, cols, previous_change) == RootOutcome::stalled &&
+        !finish_stalled_root(run, next, cols)) {
+      report_no_convergence();
+      return false;
     }
   }
 }

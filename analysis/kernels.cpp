@@ -1,3 +1,4 @@
+// The inner loop of the matrix products, compiled for the vector units the processor has.
 #include "analysis/kernels.hpp"
 
 namespace analysis {

@@ -1,11 +1,11 @@
 // The results report: eigenvalues, percentages of variance, eigenvectors, loadings and shares.
 #include <string>
 
+#include "analysis/results_report.hpp"
+
 #include "analysis/channels.hpp"
-#include "analysis/computations.hpp"
 #include "analysis/dialogue.hpp"
 #include "analysis/kernels.hpp"
-#include "analysis/stages.hpp"
 #include "textio/arith.hpp"
 
 namespace analysis {
@@ -153,16 +153,16 @@ void form_loadings(Run& run) {
 void report_results(Run& run) {
   complete_eigenvalues(run);
   form_loadings(run);
-  run.continue_answer.assign(1, 'C');  // tables are shown until a pause says "Q"
   print_header(run);
+  bool showing_tables = true;  // until a pause says "Q"; the eigenvalues are shown regardless
   const int cols = textio::loop_count(run.C);
   for (int j = 1; j <= cols; ++j) {
     print_eigenvalue(run, j);
-    if (run.continue_answer == "Q") continue;
+    if (!showing_tables) continue;
     print_eigenvector_table(run, j);
     if (static_cast<float>(j) == run.K) break;
     if (j >= 4) {
-      run.continue_answer = continue_or_quit();
+      showing_tables = continue_or_quit() != "Q";
       screen().line();
     }
   }

@@ -1,10 +1,5 @@
-// The working storage of one analysis run, sized once from R and C, and what distinguishes the
-// two analysis programs.
+// The working storage that the stages of one analysis run share, sized once from R and C.
 #pragma once
-
-#include <array>
-#include <string>
-#include <string_view>
 
 #include "textio/matrix.hpp"
 
@@ -13,45 +8,15 @@ namespace analysis {
 using textio::Matrix;
 using textio::Vector;
 
-// File numbers of an analysis run.
-inline constexpr int kDataFile = 1;
-inline constexpr int kCorrelationFile = 2;
-inline constexpr int kSizeFreeFile = 2;  // the correlation-matrix file is closed by then
-inline constexpr int kScoresFile = 3;
-inline constexpr int kReportFile = 4;
-
-// How size is removed before the eigenanalysis, and the few texts that differ with it.
-struct Method {
-  // Projection: the size vector is projected out of the correlation matrix (QRQ) and root 1 is
-  // not deflated. Deflation: the correlation matrix is deflated by root 1 like any other root,
-  // and the shape scores come from row-centred values.
-  enum class SizeRemoval { projection, deflation };
-  SizeRemoval size_removal;
-  int scores_confirmation_spacer;                // blanks of the report's line before it
-  std::array<std::string_view, 3> scores_notes;  // the notes after the scores confirmation
-  std::string_view scaling_prompt;               // the size-free scaling question's prompt
-};
-
-inline constexpr Method kSizeProjection{
-    Method::SizeRemoval::projection,
-    3,
-    {" ALSO NOTE: FOR SIMPLICITY ALL COMPONENT SCORES ARE WRITTEN",
-     " TO THE FILE, INCLUDING ZEROES FOR OMITTED COMPONENTS;",
-     " -USE SCORECUT.EXE TO EXTRACT THE RELEVANT COMPONENTS."},
-    " AND THE RESIDUAL VARIANCE?   TYPE Y OR N..."};
-
-inline constexpr Method kGeneralComponents{
-    Method::SizeRemoval::deflation,
-    2,
-    {" ALSO NOTE: ALL COMPONENT SCORES ARE WRITTEN TO THE FILE",
-     " INCLUDING ZEROES FOR OMITTED COMPONENTS.",
-     " -- USE SCORECUT.EXE TO EXTRACT THE RELEVANT COMPONENTS."},
-    " AND THE RESIDUAL VARIANCE?  TYPE Y OR N..."};
+// Projection: the size vector is projected out of the correlation matrix (QRQ) and root 1 is not
+// deflated. Deflation: the correlation matrix is deflated by root 1 like any other root, and the
+// shape scores come from row-centred values.
+enum class SizeRemoval { projection, deflation };
 
 struct Run {
-  explicit Run(const Method& how) : method(how) {}
+  explicit Run(SizeRemoval how) : size_removal(how) {}
 
-  const Method& method;
+  const SizeRemoval size_removal;
 
   float R = 0;  // observations (rows)
   float C = 0;  // variables (columns)
@@ -60,7 +25,7 @@ struct Run {
   Matrix data;        // the data, then their standardized logs, then the size-free values
   Matrix work;        // correlation matrix, matrix of the eigenanalysis, loadings, scores
   Matrix vectors;     // eigenvectors, column k = component k
-  Matrix scratch;     // size-component scratch, then the diagonal of the loadings
+  Matrix scratch;     // size-component scratch, iter's transposed matrix, loadings' diagonal
   Matrix projection;  // Q = I - uu' (size projection only)
   Matrix product;     // W = RQ (size projection only)
 
@@ -72,17 +37,9 @@ struct Run {
   Vector root_values;  // square roots of E; first the size component's scratch y
   Vector percent;
   Vector cumulative;
-
-  float root = 1;  // the root being completed
-  float tolerance = 0.00001f;
-
-  std::string data_file;
-  std::string print_answer;
-  std::string save_answer;
-  std::string correlation_file;
-  std::string scores_answer;
-  std::string scores_file;
-  std::string continue_answer;
 };
+
+// Dimensions all storage of the run from R and C, after checking that it fits in memory.
+void size_storage(Run& run);
 
 }  // namespace analysis

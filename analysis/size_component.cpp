@@ -1,6 +1,7 @@
 // The isometric size component, and the projection that removes its direction.
+#include "analysis/size_component.hpp"
+
 #include "analysis/kernels.hpp"
-#include "analysis/stages.hpp"
 #include "textio/arith.hpp"
 
 namespace analysis {

@@ -1,11 +1,13 @@
 // Size-free data: the standardized logs rebuilt from components 2 to C, back-transformed.
+#include <optional>
 #include <string>
 
+#include "analysis/size_free.hpp"
+
 #include "analysis/channels.hpp"
-#include "analysis/computations.hpp"
 #include "analysis/dialogue.hpp"
 #include "analysis/kernels.hpp"
-#include "analysis/stages.hpp"
+#include "analysis/matrix_file.hpp"
 #include "textio/arith.hpp"
 
 namespace analysis {
@@ -35,7 +37,7 @@ void print_heading(bool scaled) {
 }
 
 // Variable by variable, with a pause after each from the fourth on.
-void print_values(Run& run, int rows, int cols) {
+void print_values(const Run& run, int rows, int cols) {
   for (int j = 1; j <= cols; ++j) {
     for (auto* channel : {&screen(), &report()}) {
       channel->text("VARIABLE: ");
@@ -45,24 +47,57 @@ void print_values(Run& run, int rows, int cols) {
     both("-------- ");
     screen().line();
     spacer(5);
-    for (int i = 1; i <= rows; ++i) {
-      const float value = run.data.at(i, j);
-      for (auto* channel : {&screen(), &report()}) {
-        channel->text("  ");
-        channel->number(value);
-      }
-    }
+    for (int i = 1; i <= rows; ++i) both_item(run.data.at(i, j));
     screen().end_line();
     screen().line();
     report().line("    ");
     spacer(4);
     if (j >= 4) {
-      run.continue_answer = continue_or_quit();
-      if (run.continue_answer == "Q") break;
+      if (continue_or_quit() == "Q") break;
     }
   }
 }
 
+struct SizeFreeChoice {
+  bool scaled;
+  std::optional<std::string> file_name;  // open as the size-free file when saving
+};
+
+// The size-free questions; nothing when the first is answered "N".
+std::optional<SizeFreeChoice> ask_size_free(std::string_view scaling_prompt) {
+  auto& out = screen();
+  out.line("DO YOU WANT TO CALCULATE THE SIZE-FREE DATA?");
+  out.line();
+  out.line("PLEASE NOTE: THIS IS AN EXPERIMENTAL OPTION ONLY; AND");
+  out.line("------ ---- ");
+  out.line("THIS OPTION IS NOT ADVISED IF AN EIGENVALUE");
+  out.line("APPROXIMATES ZERO (I.E., 1. e-8; check values above).");
+  if (textio::ask_text("TYPE Y OR N...") == "N") return std::nullopt;
+  out.line("DO YOU WANT TO SAVE THE SIZE-FREE RAW DATA?");
+  const bool saving = textio::ask_text("TYPE Y OR N...") != "N";
+  out.line("DO YOU WANT THE SIZE-FREE DATA SCALED TO THE ORIGINAL MEAN");
+  // Only "Y" scales; any other answer is "N" for the values and every text alike.
+  SizeFreeChoice choice{textio::ask_text(scaling_prompt) == "Y", std::nullopt};
+  if (saving) {
+    choice.file_name =
+        textio::ask_file_name("SPECIFY THE FILE WHERE YOU WANT THE SIZE-FREE DATA SAVED...");
+    textio::open_output(kSizeFreeFile, *choice.file_name);
+  }
+  return choice;
+}
+
+void confirm_saved(std::string_view file_name, bool scaled) {
+  auto& out = screen();
+  out.line();
+  spacer(6);
+  out.text("THE SIZE-FREE DATA HAVE BEEN WRITTEN TO THE FILE:");
+  out.text(file_name);
+  out.end_line();
+  report().text("THE SIZE-FREE DATA HAVE BEEN WRITTEN TO THE FILE: ");
+  report().text(file_name);
+  report().end_line();
+  if (scaled) both(" WITH THE ORIGINAL MEAN AND RESIDUAL VARIANCE (SIZE REMOVED).");
+}
 }  // namespace
 
 // Y(i, j) = sum over l = 2..C of S(i, l) V(j, l), each sum in ascending l; the columns of V are
@@ -97,56 +132,23 @@ void back_transform(Run& run, bool scaled) {
   }
 }
 
-void remove_size(Run& run) {
-  auto& out = screen();
-  out.line();
+void remove_size(Run& run, std::string_view scaling_prompt) {
+  screen().line();
   if (run.K < run.C) return;
-
-  out.line("DO YOU WANT TO CALCULATE THE SIZE-FREE DATA?");
-  out.line();
-  out.line("PLEASE NOTE: THIS IS AN EXPERIMENTAL OPTION ONLY; AND");
-  out.line("------ ---- ");
-  out.line("THIS OPTION IS NOT ADVISED IF AN EIGENVALUE");
-  out.line("APPROXIMATES ZERO (I.E., 1. e-8; check values above).");
-  if (textio::ask_text("TYPE Y OR N...") == "N") return;
-  out.line("DO YOU WANT TO SAVE THE SIZE-FREE RAW DATA?");
-  const std::string save_answer = textio::ask_text("TYPE Y OR N...");
-  out.line("DO YOU WANT THE SIZE-FREE DATA SCALED TO THE ORIGINAL MEAN");
-  // Only "Y" scales; any other answer is "N" for the values and every text alike.
-  const bool scaled = textio::ask_text(run.method.scaling_prompt) == "Y";
-  const bool saving = save_answer != "N";
-  std::string file_name;
-  if (saving) {
-    file_name =
-        textio::ask_file_name("SPECIFY THE FILE WHERE YOU WANT THE SIZE-FREE DATA SAVED...");
-    textio::open_output(kSizeFreeFile, file_name);
-  }
+  const std::optional<SizeFreeChoice> choice = ask_size_free(scaling_prompt);
+  if (!choice) return;
 
   const int rows = textio::loop_count(run.R);
   const int cols = textio::loop_count(run.C);
   rebuild_without_size(run);
-  back_transform(run, scaled);
-  print_heading(scaled);
+  back_transform(run, choice->scaled);
+  print_heading(choice->scaled);
   print_values(run, rows, cols);
-  if (!saving) return;
+  if (!choice->file_name) return;
 
-  auto& file = textio::output_file(kSizeFreeFile);
-  for (int i = 1; i <= rows; ++i) {
-    for (int j = 1; j <= cols; ++j) {
-      file.number(run.data.at(i, j));
-      file.end_line();
-    }
-  }
-  file.flush();  // a failing write shows before the confirmation
-  out.line();
-  spacer(6);
-  out.text("THE SIZE-FREE DATA HAVE BEEN WRITTEN TO THE FILE:");
-  out.text(file_name);
-  out.end_line();
-  report().text("THE SIZE-FREE DATA HAVE BEEN WRITTEN TO THE FILE: ");
-  report().text(file_name);
-  report().end_line();
-  if (scaled) both(" WITH THE ORIGINAL MEAN AND RESIDUAL VARIANCE (SIZE REMOVED).");
+  write_matrix(kSizeFreeFile, run.data, rows, cols);
+  textio::flush_file(kSizeFreeFile);  // a failing write shows before the confirmation
+  confirm_saved(*choice->file_name, choice->scaled);
 }
 
 }  // namespace analysis

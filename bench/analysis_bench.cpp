@@ -7,8 +7,13 @@
 #include <random>
 #include <vector>
 
-#include "analysis/computations.hpp"
-#include "analysis/stages.hpp"
+#include "analysis/channels.hpp"
+#include "analysis/component_scores.hpp"
+#include "analysis/correlation.hpp"
+#include "analysis/iter.hpp"
+#include "analysis/results_report.hpp"
+#include "analysis/run.hpp"
+#include "analysis/size_component.hpp"
 #include "textio/files.hpp"
 
 namespace {
@@ -48,7 +53,7 @@ void BM_AnalysisStages(benchmark::State& state) {
   textio::open_output(analysis::kReportFile, "/dev/null");
   for (auto _ : state) {
     state.PauseTiming();
-    analysis::Run run(analysis::kSizeProjection);
+    analysis::Run run(analysis::SizeRemoval::projection);
     run.R = kRows;
     run.C = kCols;
     run.K = kComponents;

@@ -2,10 +2,9 @@
 // forced as the first component and deflated from the correlation matrix like any other root.
 #include <string_view>
 
+#include "analysis/analyse.hpp"
 #include "analysis/channels.hpp"
-#include "analysis/dialogue.hpp"
 #include "analysis/help_text.hpp"
-#include "analysis/stages.hpp"
 #include "textio/console.hpp"
 #include "textio/program.hpp"
 
@@ -16,6 +15,14 @@ using analysis::show_lines;
 
 using analysis::kTitle;
 using analysis::kTitleUnderline;
+
+// Size is deflated like any other root; the texts that differ from the size projection's.
+constexpr analysis::Method kMethod{analysis::SizeRemoval::deflation,
+                                   {2,
+                                    {" ALSO NOTE: ALL COMPONENT SCORES ARE WRITTEN TO THE FILE",
+                                     " INCLUDING ZEROES FOR OMITTED COMPONENTS.",
+                                     " -- USE SCORECUT.EXE TO EXTRACT THE RELEVANT COMPONENTS."}},
+                                   " AND THE RESIDUAL VARIANCE?  TYPE Y OR N..."};
 
 void help_page_1() {
   show_lines(analysis::kAboutTheMethod);
@@ -64,25 +71,11 @@ void offer_help() {
   analysis::walk_help_pages({help_page_1, help_page_2, help_page_3, help_page_4});
 }
 
-void write_report_header() {
-  using analysis::report;
-  using analysis::spacer;
-  spacer(10);
-  spacer(10);
-  report().line(kTitle);
-  report().line(kTitleUnderline);
-  spacer(10);
-  spacer(10);
-}
-
 void gencomp() {
   textio::clear_screen();
   show_lines({"", "", kTitle, kTitleUnderline, "", ""});
   offer_help();
-  analysis::route_output();
-  write_report_header();
-
-  analysis::analyse(analysis::kGeneralComponents);
+  analysis::analyse(kMethod, analysis::report_title);
 }
 
 }  // namespace

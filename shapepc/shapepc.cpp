@@ -2,10 +2,9 @@
 // correlation matrix before the eigenanalysis.
 #include <string_view>
 
+#include "analysis/analyse.hpp"
 #include "analysis/channels.hpp"
-#include "analysis/dialogue.hpp"
 #include "analysis/help_text.hpp"
-#include "analysis/stages.hpp"
 #include "textio/console.hpp"
 #include "textio/program.hpp"
 
@@ -22,6 +21,14 @@ constexpr std::string_view kFirstSourceLineInReport =
     "  SIZE-CONSTRAINED COMPONENTS: ISOMETRIC SIZE FIRST, SHAPE AFTER.";
 
 using analysis::show_lines;
+
+// The size vector is projected out; the texts that differ from the general components'.
+constexpr analysis::Method kMethod{analysis::SizeRemoval::projection,
+                                   {3,
+                                    {" ALSO NOTE: FOR SIMPLICITY ALL COMPONENT SCORES ARE WRITTEN",
+                                     " TO THE FILE, INCLUDING ZEROES FOR OMITTED COMPONENTS;",
+                                     " -USE SCORECUT.EXE TO EXTRACT THE RELEVANT COMPONENTS."}},
+                                   " AND THE RESIDUAL VARIANCE?   TYPE Y OR N..."};
 
 void show_banner() {
   show_lines({"", analysis::kTitle, analysis::kTitleUnderline, "", ""});
@@ -85,17 +92,11 @@ void offer_help() {
 
 void write_report_header() {
   using analysis::report;
-  using analysis::spacer;
-  spacer(10);
-  spacer(10);
-  report().line(analysis::kTitle);
-  report().line(analysis::kTitleUnderline);
-  spacer(10);
-  spacer(10);
+  analysis::report_title();
   report().line(kFirstSourceLineInReport);
   report().line(kSourceLines[1]);
   report().line(kSourceLines[2]);
-  spacer(8);
+  analysis::spacer(8);
   screen().line();
 }
 
@@ -103,10 +104,7 @@ void shapepc() {
   textio::clear_screen();
   show_banner();
   offer_help();
-  analysis::route_output();
-  write_report_header();
-
-  analysis::analyse(analysis::kSizeProjection);
+  analysis::analyse(kMethod, write_report_header);
 }
 
 }  // namespace

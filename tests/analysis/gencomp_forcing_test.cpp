@@ -5,13 +5,14 @@
 #include <cmath>
 #include <vector>
 
+#include "analysis/results_report.hpp"
 #include "tests/analysis/gencomp_run.hpp"
 #include "textio/arith.hpp"
 
 namespace {
 
-using analysis::kGeneralComponents;
-using analysis::kSizeProjection;
+constexpr auto kGeneralComponents = analysis::SizeRemoval::deflation;
+constexpr auto kSizeProjection = analysis::SizeRemoval::projection;
 using gencomp_tests::column;
 using gencomp_tests::complete;
 using gencomp_tests::eigenpairs;

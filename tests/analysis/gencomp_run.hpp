@@ -1,25 +1,25 @@
 // A run of the general-components method (or, for comparison, of the size projection) set up
-// from a correlation matrix, and an eigensolver from LAPACK to check what iter finds.
+// from a correlation matrix.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
 #include <vector>
 
-#include "analysis/computations.hpp"
+#include "analysis/channels.hpp"
+#include "analysis/iter.hpp"
 #include "analysis/run.hpp"
-#include "analysis/stages.hpp"
+#include "analysis/size_component.hpp"
+#include "tests/support/eigenpairs.hpp"
 #include "tests/support/run_program.hpp"
 #include "textio/files.hpp"
-
-extern "C" void dsyev_(const char* jobz, const char* uplo, const int* n, double* a, const int* lda,
-                       double* w, double* work, const int* lwork, int* info);
 
 namespace gencomp_tests {
 
 using Rows = std::vector<std::vector<double>>;
+using testing_support::Eigenpair;
+using testing_support::eigenpairs;
 
 // A run with R = C observations' worth of storage, K components wanted and the working matrix
 // holding `correlations`.
@@ -32,14 +32,12 @@ inline void prepare(analysis::Run& run, const Rows& correlations, float k) {
   for (int i = 1; i <= c; ++i) {
     for (int j = 1; j <= c; ++j) run.work.at(i, j) = static_cast<float>(correlations[i - 1][j - 1]);
   }
-  run.root = 1;
-  run.tolerance = 0.00001f;
 }
 
 // The size component set, the projection made for the size projection, and iter run.
 inline bool complete(analysis::Run& run) {
   analysis::set_size_component(run);
-  if (run.method.size_removal == analysis::Method::SizeRemoval::projection) {
+  if (run.size_removal == analysis::SizeRemoval::projection) {
     analysis::project_out_size(run);
   }
   return analysis::iterate_roots(run);
@@ -50,39 +48,6 @@ inline std::vector<double> column(const textio::Matrix& m, int j, int c) {
   std::vector<double> v;
   for (int i = 1; i <= c; ++i) v.push_back(m.at(i, j));
   return v;
-}
-
-struct Eigenpair {
-  double value;
-  std::vector<double> vector;  // unit length, first element positive
-};
-
-// Eigenpairs of a symmetric matrix, largest magnitude first.
-inline std::vector<Eigenpair> eigenpairs(const Rows& a) {
-  const int n = static_cast<int>(a.size());
-  std::vector<double> m(static_cast<std::size_t>(n * n));
-  for (int i = 0; i < n; ++i) {
-    for (int j = 0; j < n; ++j) m[static_cast<std::size_t>(j * n + i)] = a[i][j];
-  }
-  std::vector<double> w(static_cast<std::size_t>(n));
-  std::vector<double> work(static_cast<std::size_t>(10 * n));
-  const int lwork = 10 * n;
-  int info = 0;
-  dsyev_("V", "U", &n, m.data(), &n, w.data(), work.data(), &lwork, &info);
-  EXPECT_EQ(info, 0);
-  std::vector<Eigenpair> pairs;
-  for (int k = 0; k < n; ++k) {
-    Eigenpair p{w[static_cast<std::size_t>(k)], {}};
-    for (int i = 0; i < n; ++i) p.vector.push_back(m[static_cast<std::size_t>(k * n + i)]);
-    if (p.vector[0] < 0) {
-      for (double& x : p.vector) x = -x;
-    }
-    pairs.push_back(p);
-  }
-  std::sort(pairs.begin(), pairs.end(), [](const Eigenpair& x, const Eigenpair& y) {
-    return std::fabs(x.value) > std::fabs(y.value);
-  });
-  return pairs;
 }
 
 // R - (u'Ru) uu' in double, u = 1/√C in every element.

@@ -5,12 +5,13 @@
 #include <cmath>
 #include <vector>
 
+#include "analysis/component_scores.hpp"
 #include "tests/analysis/gencomp_run.hpp"
 
 namespace {
 
-using analysis::kGeneralComponents;
-using analysis::kSizeProjection;
+constexpr auto kGeneralComponents = analysis::SizeRemoval::deflation;
+constexpr auto kSizeProjection = analysis::SizeRemoval::projection;
 using gencomp_tests::complete;
 using gencomp_tests::prepare;
 using gencomp_tests::ReportChannel;

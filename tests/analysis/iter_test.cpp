@@ -5,7 +5,8 @@
 #include <cmath>
 #include <string>
 
-#include "analysis/stages.hpp"
+#include "analysis/iter.hpp"
+#include "analysis/size_component.hpp"
 #include "tests/analysis/size_projection_run.hpp"
 #include "textio/fatal.hpp"
 

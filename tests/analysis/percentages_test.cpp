@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "analysis/computations.hpp"
+#include "analysis/results_report.hpp"
 #include "tests/analysis/size_projection_run.hpp"
 
 namespace size_projection_tests {

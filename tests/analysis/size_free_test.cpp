@@ -4,7 +4,9 @@
 #include <cmath>
 #include <string>
 
-#include "analysis/computations.hpp"
+#include "analysis/component_scores.hpp"
+#include "analysis/results_report.hpp"
+#include "analysis/size_free.hpp"
 #include "tests/analysis/size_projection_run.hpp"
 
 namespace size_projection_tests {

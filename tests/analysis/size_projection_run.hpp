@@ -1,10 +1,9 @@
 // Size-projection runs set up from data without their dialogue: the example data sets, the stages
-// up to the correlation matrix, and an eigensolver from LAPACK to check what iter finds.
+// up to the correlation matrix.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -12,18 +11,20 @@
 #include <string>
 #include <vector>
 
-#include "analysis/computations.hpp"
+#include "analysis/channels.hpp"
+#include "analysis/correlation.hpp"
+#include "analysis/iter.hpp"
 #include "analysis/run.hpp"
-#include "analysis/stages.hpp"
+#include "analysis/size_component.hpp"
+#include "tests/support/eigenpairs.hpp"
 #include "tests/support/run_program.hpp"
 #include "textio/files.hpp"
-
-extern "C" void dsyev_(const char* jobz, const char* uplo, const int* n, double* a, const int* lda,
-                       double* w, double* work, const int* lwork, int* info);
 
 namespace size_projection_tests {
 
 using Rows = std::vector<std::vector<double>>;
+using testing_support::Eigenpair;
+using testing_support::eigenpairs;
 
 // An example data set of the repository, one observation a line.
 inline Rows example(const std::string& name) {
@@ -57,7 +58,7 @@ inline const std::vector<std::string>& example_names() {
 class Prepared {
  public:
   Prepared(const Rows& data, float k)
-      : run_(std::make_unique<analysis::Run>(analysis::kSizeProjection)) {
+      : run_(std::make_unique<analysis::Run>(analysis::SizeRemoval::projection)) {
     analysis::Run& run = *run_;
     run.R = static_cast<float>(data.size());
     run.C = static_cast<float>(data[0].size());
@@ -70,8 +71,6 @@ class Prepared {
       }
     }
     textio::open_output(analysis::kReportFile, (dir_ / "report.txt").string());
-    run.root = 1;
-    run.tolerance = 0.00001f;
   }
   ~Prepared() { textio::close_all_files_quietly(); }
   Prepared(const Prepared&) = delete;
@@ -105,37 +104,5 @@ class Prepared {
   testing_support::TempDir dir_;
   std::unique_ptr<analysis::Run> run_;
 };
-
-struct Eigenpair {
-  double value;
-  std::vector<double> vector;  // unit length, first element positive
-};
-
-// Eigenpairs of a symmetric matrix from LAPACK, largest magnitude first.
-inline std::vector<Eigenpair> eigenpairs(const Rows& m) {
-  const int n = static_cast<int>(m.size());
-  std::vector<double> a(static_cast<std::size_t>(n) * n), w(n);
-  for (int i = 0; i < n; ++i)
-    for (int j = 0; j < n; ++j) a[static_cast<std::size_t>(j) * n + i] = m[i][j];
-  int lwork = -1, info = 0;
-  double size = 0;
-  dsyev_("V", "U", &n, a.data(), &n, w.data(), &size, &lwork, &info);
-  lwork = static_cast<int>(size);
-  std::vector<double> work(lwork);
-  dsyev_("V", "U", &n, a.data(), &n, w.data(), work.data(), &lwork, &info);
-  EXPECT_EQ(info, 0);
-  std::vector<Eigenpair> pairs;
-  for (int k = 0; k < n; ++k) {
-    Eigenpair p{w[k], {}};
-    for (int i = 0; i < n; ++i) p.vector.push_back(a[static_cast<std::size_t>(k) * n + i]);
-    if (p.vector[0] < 0)
-      for (double& x : p.vector) x = -x;
-    pairs.push_back(p);
-  }
-  std::sort(pairs.begin(), pairs.end(), [](const Eigenpair& x, const Eigenpair& y) {
-    return std::fabs(x.value) > std::fabs(y.value);
-  });
-  return pairs;
-}
 
 }  // namespace size_projection_tests

@@ -1,0 +1,119 @@
+// The double-precision continuation of a stalled root: power iteration in double, normalised by
+// the element of largest magnitude, with its own convergence test and stops.
+#include "analysis/iter_refine.hpp"
+
+#include <cmath>
+
+#include "analysis/channels.hpp"
+#include "textio/arith.hpp"
+#include "textio/fatal.hpp"
+
+namespace analysis {
+
+namespace {
+
+constexpr long kStallIterations = 100;
+constexpr long kIterationLimit = 100000;
+constexpr double kTolerance = 1e-10;
+
+// y(i) = A(i, 1) x(1) + ... + A(i, C) x(C), summed in double for j = 1 to C in this order.
+void multiply(const textio::Matrix& a, const std::vector<double>& x, std::vector<double>& y,
+              int cols) {
+  for (int i = 1; i <= cols; ++i) {
+    const float* row = a.row(i);
+    double sum = 0;
+    for (int j = 1; j <= cols; ++j) sum += double(row[j]) * x[j];
+    y[i] = sum;
+  }
+}
+
+// The index of the element of largest magnitude, the first of them on a tie.
+int largest(const std::vector<double>& y, int cols) {
+  int p = 1;
+  for (int i = 2; i <= cols; ++i) {
+    if (std::fabs(y[i]) > std::fabs(y[p])) p = i;
+  }
+  return p;
+}
+
+// Sums over i = 1 to C in index order.
+double dot(const std::vector<double>& u, const std::vector<double>& w, int cols) {
+  double sum = 0;
+  for (int i = 1; i <= cols; ++i) sum += u[i] * w[i];
+  return sum;
+}
+
+// E = x'Ax / x'x, and x rounded to single precision with its first non-zero element positive.
+void complete(const textio::Matrix& a, const std::vector<double>& x, std::vector<double>& y,
+              int cols, RefinedRoot& root) {
+  multiply(a, x, y, cols);
+  root.eigenvalue = textio::store(dot(x, y, cols) / dot(x, x, cols));
+  int first = 1;
+  while (first < cols && x[first] == 0) ++first;
+  const bool negate = x[first] < 0;
+  root.vector.assign(static_cast<std::size_t>(cols) + 1, 0.0f);
+  for (int i = 1; i <= cols; ++i) {
+    const auto element = static_cast<float>(negate ? -x[i] : x[i]);
+    root.vector[i] = element == 0 ? 0.0f : element;  // an exact zero is +0
+  }
+}
+
+}  // namespace
+
+RefinedRoot refine_root(const textio::Matrix& a, const float* trial, int cols) {
+  a.require_rows(cols);
+  a.require_cols(cols);
+  const auto size = static_cast<std::size_t>(cols) + 1;
+  std::vector<double> x(size), next(size), y(size);
+  for (int i = 1; i <= cols; ++i) x[i] = trial[i];
+
+  RefinedRoot root;
+  double previous_change = 0;
+  for (long n = 1;; ++n) {
+    textio::check_break();
+    root.iterations = n;
+    multiply(a, x, y, cols);
+    const int p = largest(y, cols);
+    if (y[p] == 0) {
+      root.stop = RefineStop::zero_product;
+      return root;
+    }
+    for (int i = 1; i <= cols; ++i) next[i] = y[i] / y[p];
+    // The largest element may move to another index with the opposite sign; keeping the new
+    // vector on the side of the old one lets the change measure see the direction, not the sign.
+    if (dot(next, x, cols) < 0) {
+      for (int i = 1; i <= cols; ++i) next[i] = -next[i];
+    }
+    double change = 0;
+    for (int i = 1; i <= cols; ++i) change += std::fabs(next[i] - x[i]);
+    x.swap(next);
+    if (change <= kTolerance) break;
+    if (n >= kStallIterations && !(change < previous_change)) {
+      root.stop = RefineStop::stalled;
+      return root;
+    }
+    if (n >= kIterationLimit) {
+      root.stop = RefineStop::iteration_limit;
+      return root;
+    }
+    previous_change = change;
+  }
+  complete(a, x, y, cols, root);
+  return root;
+}
+
+bool finish_stalled_root(Run& run, float k, int cols) {
+  const RefinedRoot root = refine_root(run.work, run.trial.data(), cols);
+  if (root.stop != RefineStop::converged) return false;
+  run.eigenvalues(k) = root.eigenvalue;
+  const int col = run.vectors.checked_col(k);
+  for (int i = 1; i <= cols; ++i) run.vectors.at(i, col) = root.vector[i];
+  for (auto* channel : {&screen(), &report()}) {
+    channel->text("ROOT ");
+    channel->number(k);
+    channel->line("REFINED IN DOUBLE PRECISION AFTER THE ITERATION STALLED");
+  }
+  return true;
+}
+
+}  // namespace analysis

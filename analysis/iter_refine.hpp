@@ -1,0 +1,36 @@
+// The double-precision continuation of a root whose single-precision iteration has stalled.
+#pragma once
+
+#include <vector>
+
+#include "analysis/run.hpp"
+#include "textio/matrix.hpp"
+
+namespace analysis {
+
+// How the continuation ended: with a converged root, or with the stop that ends the run
+// without results (the product vanished, the change measure stopped falling from the 100th
+// iteration on, or the 100 000th iteration came without convergence).
+enum class RefineStop { converged, zero_product, stalled, iteration_limit };
+
+struct RefinedRoot {
+  RefineStop stop = RefineStop::converged;
+  long iterations = 0;        // products formed before the end, the final one on convergence aside
+  float eigenvalue = 0;       // the Rayleigh quotient of the converged vector, stored once
+  std::vector<float> vector;  // elements 1 to C of the converged vector, its first non-zero one
+                              // positive, largest magnitude 1 (element 0 unused)
+};
+
+// Power iteration on rows and columns 1 to `cols` of `a`, from the trial vector x(1..cols),
+// carried on in double: each product is normalised by its element of largest magnitude instead
+// of its first, so a small first element no longer magnifies the rounding, and converges when
+// the change measure is at most 1e-10.
+RefinedRoot refine_root(const textio::Matrix& a, const float* x, int cols);
+
+// Root k, stalled in single precision, carried on from the run's trial vector. On convergence
+// its eigenvalue and column k of V are stored, ready for the root completion, and the line
+// "ROOT k REFINED IN DOUBLE PRECISION AFTER THE ITERATION STALLED" goes to the console and then
+// the report. False when the continuation stops too, and the run is to end.
+bool finish_stalled_root(Run& run, float k, int cols);
+
+}  // namespace analysis

@@ -1,0 +1,78 @@
+// Output files that appear whole or not at all: written to a temporary file in the target's
+// folder and renamed over the target only when complete.
+#include "sizepca/table/atomic_file.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <vector>
+
+#include "sizepca/table/concat.hpp"
+#include "sizepca/table/error.hpp"
+
+namespace sizepca {
+
+namespace fs = std::filesystem;
+
+void refuse_output_over_input(const fs::path& output,
+                              std::initializer_list<const fs::path*> inputs) {
+  struct stat out {};
+  if (::stat(output.c_str(), &out) != 0) return;
+  for (const fs::path* input : inputs) {
+    if (input == nullptr) continue;
+    struct stat in {};
+    if (::stat(input->c_str(), &in) != 0) continue;
+    if (in.st_dev == out.st_dev && in.st_ino == out.st_ino) {
+      fail(concat({output.string(), ": is an input of this command (", input->string(),
+                   "); choose another output name"}));
+    }
+  }
+}
+
+AtomicFile::AtomicFile(fs::path target) : target_(std::move(target)) {
+  const fs::path folder = target_.has_parent_path() ? target_.parent_path() : fs::path(".");
+  const std::string pattern =
+      (folder / concat({".", target_.filename().string(), ".XXXXXX"})).string();
+  std::vector<char> name(pattern.begin(), pattern.end());
+  name.push_back('\0');
+  fd_ = ::mkostemp(name.data(), O_CLOEXEC);
+  if (fd_ < 0) fail_system(target_.string() + ": cannot create", errno);
+  temporary_ = name.data();
+  buffer_.reserve(kFlushSize + (kFlushSize >> 2));
+}
+
+AtomicFile::~AtomicFile() {
+  if (fd_ >= 0) ::close(fd_);
+  if (!temporary_.empty()) ::unlink(temporary_.c_str());
+}
+
+void AtomicFile::flush() {
+  std::size_t done = 0;
+  while (done < buffer_.size()) {
+    const ssize_t n = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) fail_system(target_.string() + ": cannot write", errno);
+    done += static_cast<std::size_t>(n);
+  }
+  buffer_.clear();
+}
+
+void AtomicFile::commit() {
+  flush();
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  if (::fchmod(fd_, 0666 & ~mask) != 0) fail_system(target_.string() + ": cannot write", errno);
+  if (::fsync(fd_) != 0) fail_system(target_.string() + ": cannot write", errno);
+  const int closed = ::close(fd_);
+  fd_ = -1;
+  if (closed != 0) fail_system(target_.string() + ": cannot write", errno);
+  if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
+    fail_system(target_.string() + ": cannot replace", errno);
+  }
+  temporary_.clear();
+}
+
+}  // namespace sizepca

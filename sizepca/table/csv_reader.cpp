@@ -1,0 +1,160 @@
+// Reading a CSV file record by record with libcsv: RFC 4180 quoting (quoted delimiters, quotes
+// and line breaks), a byte-order mark, CR LF or LF line ends, blanks around cells.
+#include "sizepca/table/csv_reader.hpp"
+
+#include <csv.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <exception>
+#include <memory>
+
+#include "sizepca/table/error.hpp"
+
+namespace sizepca {
+
+namespace {
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+constexpr std::size_t kChunk = 1 << 20;
+
+int is_blank_or_tab(unsigned char c) {
+  return c == ' ' || c == '\t';
+}
+int is_blank(unsigned char c) {
+  return c == ' ';
+}
+
+struct FileCloser {
+  int fd;
+  ~FileCloser() { ::close(fd); }
+};
+}  // namespace
+
+// The parser, the record being gathered and the line being fed, shared with libcsv's callbacks.
+struct CsvParserState {
+  csv_parser parser{};
+  CsvRecord record;
+  std::size_t line = 1;
+  bool at_start = true;
+  std::string_view name;
+  const CsvRecordHandler* handler = nullptr;
+  std::exception_ptr pending;
+
+  CsvParserState(std::string_view file_name, char delimiter, const CsvRecordHandler& on_record)
+      : name(file_name), handler(&on_record) {
+    if (csv_init(&parser, CSV_STRICT | CSV_STRICT_FINI) != 0) fail("out of memory");
+    csv_set_delim(&parser, static_cast<unsigned char>(delimiter));
+    // A tab that separates cells is no blank to be trimmed.
+    csv_set_space_func(&parser, delimiter == '\t' ? is_blank : is_blank_or_tab);
+  }
+  CsvParserState(const CsvParserState&) = delete;
+  CsvParserState& operator=(const CsvParserState&) = delete;
+  ~CsvParserState() { csv_free(&parser); }
+
+  static void on_cell(void* bytes, std::size_t length, void* data) {
+    auto& state = *static_cast<CsvParserState*>(data);
+    if (state.pending) return;
+    CsvRecord& record = state.record;
+    if (record.cells_.empty()) record.first_line_ = state.line;
+    record.cells_.push_back({record.text_.size(), length, state.line});
+    if (length != 0) record.text_.append(static_cast<const char*>(bytes), length);
+  }
+
+  // An exception may not unwind through libcsv: it is kept, the rest of the chunk is skipped,
+  // and it is thrown again once libcsv has returned.
+  static void on_record_end(int, void* data) {
+    auto& state = *static_cast<CsvParserState*>(data);
+    if (!state.pending) {
+      try {
+        (*state.handler)(state.record);
+      } catch (...) {
+        state.pending = std::current_exception();
+      }
+    }
+    state.record.cells_.clear();
+    state.record.text_.clear();
+  }
+
+  void parse(const char* bytes, std::size_t length) {
+    const std::size_t done = csv_parse(&parser, bytes, length, on_cell, on_record_end, this);
+    if (pending) std::rethrow_exception(pending);
+    if (done != length) {
+      const int error = csv_error(&parser);
+      if (error == CSV_EPARSE) {
+        fail(std::string(name) + ":" + std::to_string(line) + ": badly quoted cell");
+      }
+      fail(std::string(name) + ": " + csv_strerror(error));
+    }
+  }
+
+  // Feeds line by line, so that every cell knows the line it ends on.
+  void feed(std::string_view bytes) {
+    if (at_start) {
+      at_start = false;
+      if (bytes.starts_with(kByteOrderMark)) bytes.remove_prefix(kByteOrderMark.size());
+    }
+    while (!bytes.empty()) {
+      const std::size_t newline = bytes.find('\n');
+      const std::size_t take = newline == std::string_view::npos ? bytes.size() : newline + 1;
+      parse(bytes.data(), take);
+      if (newline != std::string_view::npos) ++line;
+      bytes.remove_prefix(take);
+    }
+  }
+
+  void finish() {
+    const int finished = csv_fini(&parser, on_cell, on_record_end, this);
+    if (pending) std::rethrow_exception(pending);
+    if (finished != 0 || csv_error(&parser) == CSV_EPARSE) {
+      fail(std::string(name) + ": a quoted cell is not closed by the end of the file");
+    }
+  }
+};
+
+void read_csv_text(std::string_view text, std::string_view name, char delimiter,
+                   const CsvRecordHandler& handler) {
+  auto state = std::make_unique<CsvParserState>(name, delimiter, handler);
+  state->feed(text);
+  state->finish();
+}
+
+void read_csv(const std::filesystem::path& file, char delimiter, const CsvRecordHandler& handler) {
+  const std::string name = file.string();
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) fail_system(name, errno);
+  FileCloser closer{fd};
+  auto state = std::make_unique<CsvParserState>(name, delimiter, handler);
+  std::vector<char> buffer(kChunk);
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer.data(), buffer.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) fail_system(name, errno);
+    if (n == 0) break;
+    state->feed(std::string_view(buffer.data(), static_cast<std::size_t>(n)));
+  }
+  state->finish();
+}
+
+std::string first_line(const std::filesystem::path& file) {
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) fail_system(file.string(), errno);
+  FileCloser closer{fd};
+  std::string text;
+  char buffer[4096];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) fail_system(file.string(), errno);
+    if (n == 0) break;
+    text.append(buffer, static_cast<std::size_t>(n));
+    if (text.find('\n') != std::string::npos) break;
+  }
+  if (text.starts_with(kByteOrderMark)) text.erase(0, kByteOrderMark.size());
+  text.resize(std::min(text.find('\n'), text.size()));
+  if (!text.empty() && text.back() == '\r') text.pop_back();
+  return text;
+}
+
+}  // namespace sizepca

@@ -1,0 +1,52 @@
+// Reading a CSV file record by record with libcsv: RFC 4180 quoting (quoted delimiters, quotes
+// and line breaks), a byte-order mark, CR LF or LF line ends, blanks around cells.
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sizepca {
+
+// One record as read; the views stay valid until the handler returns.
+class CsvRecord {
+ public:
+  std::size_t size() const { return cells_.size(); }
+  std::string_view cell(std::size_t i) const {
+    return std::string_view(text_).substr(cells_[i].offset, cells_[i].length);
+  }
+  // The line of the file on which cell `i` ends (a quoted cell may span lines).
+  std::size_t line_of(std::size_t i) const { return cells_[i].line; }
+  // The line on which the record begins.
+  std::size_t line() const { return first_line_; }
+
+ private:
+  friend struct CsvParserState;
+  struct Cell {
+    std::size_t offset;
+    std::size_t length;
+    std::size_t line;
+  };
+  std::string text_;
+  std::vector<Cell> cells_;
+  std::size_t first_line_ = 0;
+};
+
+using CsvRecordHandler = std::function<void(const CsvRecord&)>;
+
+// Feeds every non-empty record of the file to `handler`, in order. A file that cannot be read
+// or is badly quoted is a DataError naming the file and the line.
+void read_csv(const std::filesystem::path& file, char delimiter, const CsvRecordHandler& handler);
+
+// The same for bytes already in memory (`name` is used in messages).
+void read_csv_text(std::string_view text, std::string_view name, char delimiter,
+                   const CsvRecordHandler& handler);
+
+// The first line of a file, without its line end and any byte-order mark (for detecting the
+// delimiter); empty for an empty file.
+std::string first_line(const std::filesystem::path& file);
+
+}  // namespace sizepca

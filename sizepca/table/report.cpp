@@ -1,0 +1,305 @@
+// Reading the report file (or the printer file) of a SHAPEPC or GENCOMP run: the method, the
+// data file, R, C and K, and the results as printed.
+#include "sizepca/table/report.hpp"
+
+#include <cmath>
+
+#include "sizepca/table/concat.hpp"
+#include "sizepca/table/error.hpp"
+#include "sizepca/table/whole_file.hpp"
+#include "textio/number_text.hpp"
+
+namespace sizepca {
+
+namespace {
+
+constexpr std::string_view kTitle = "PRINCIPAL COMPONENT ANALYSIS: SIZE-CONSTRAINED METHOD";
+constexpr std::string_view kDataLine = "DATA WERE READ FROM FILE: ";
+constexpr std::string_view kResults = "PRINCIPAL COMPONENT ANALYSIS RESULTS:";
+constexpr std::string_view kEigenvalue = "EIGENVALUE ";
+constexpr std::string_view kCumulative = "CUMULATIVE % = ";
+constexpr std::string_view kTable = "EIGENVECTOR ";
+constexpr std::string_view kScores = "COMPONENT SCORES:";
+constexpr std::string_view kAlsoNote = "ALSO NOTE: ";
+constexpr std::string_view kOnly = "  THAT ONLY ";
+constexpr std::string_view kSelected = " DIMENSIONS/COMPONENTS WERE SELECTED.";
+constexpr std::string_view kMatrixFile = "THE MATRIX HAS BEEN WRITTEN TO THE FILE: ";
+constexpr std::string_view kScoresFile = "THE COMPONENT SCORES HAVE BEEN WRITTEN TO THE FILE: ";
+constexpr std::string_view kSizeFreeFile = "THE SIZE-FREE DATA HAVE BEEN WRITTEN TO THE FILE: ";
+constexpr int kMaxCount = 32766;
+
+std::string_view trim(std::string_view text) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  return text;
+}
+
+bool is_blank_line(std::string_view line) {
+  return trim(line).empty();
+}
+
+// The report's lines without their line ends (CR LF as written, LF or CR alone accepted).
+std::vector<std::string_view> split_lines(std::string_view text) {
+  std::vector<std::string_view> lines;
+  while (!text.empty()) {
+    const std::size_t end = text.find_first_of("\r\n");
+    lines.push_back(text.substr(0, end));
+    if (end == std::string_view::npos) break;
+    const std::size_t next = text.compare(end, 2, "\r\n") == 0 ? end + 2 : end + 1;
+    text.remove_prefix(next);
+  }
+  return lines;
+}
+
+// Reads the report's lines from the first line of a section on; `name` and the line number
+// go into every message.
+class ReportParser {
+ public:
+  ReportParser(std::string_view text, std::string_view name)
+      : lines_(split_lines(text)), name_(name) {}
+
+  Report parse() {
+    const std::size_t title = find_line(0, kTitle, true);
+    if (title == npos) not_a_report("its title line is missing");
+    const std::size_t data = find_line(title, kDataLine, false);
+    if (data == npos) not_a_report("the line \"DATA WERE READ FROM FILE:\" is missing");
+    report_.method = method_from_header(title, data);
+    const std::size_t columns_line = read_data_line(data);
+    read_columns_line(columns_line);
+
+    const std::size_t results = find_line(columns_line, kResults, true);
+    if (results == npos) {
+      fail(name_ + ": the run stopped before its results: the report has no eigenvalues");
+    }
+    report_.components = read_component_count(results);
+    read_results(results);
+    read_file_names();
+    return std::move(report_);
+  }
+
+ private:
+  static constexpr std::size_t npos = std::string_view::npos;
+
+  [[noreturn]] void not_a_report(std::string_view why) const {
+    fail(concat({name_, ": not a report of SHAPEPC or GENCOMP: ", why}));
+  }
+  [[noreturn]] void bad_line(std::size_t index, std::string_view what) const {
+    fail(concat({name_, ":", std::to_string(index + 1), ": ", what}));
+  }
+
+  std::size_t find_line(std::size_t from, std::string_view text, bool whole) const {
+    for (std::size_t i = from; i < lines_.size(); ++i) {
+      if (whole ? trim(lines_[i]) == text : lines_[i].starts_with(text)) return i;
+    }
+    return npos;
+  }
+
+  // SHAPEPC's header names its sources between the title and the data line; GENCOMP's has only
+  // spacer lines there.
+  Method method_from_header(std::size_t title, std::size_t data) const {
+    for (std::size_t i = title + 2; i < data; ++i) {
+      if (!is_blank_line(lines_[i])) return Method::shapepc;
+    }
+    return Method::gencomp;
+  }
+
+  float number(std::string_view text, std::size_t index, std::string_view what) const {
+    const textio::TypedNumber parsed = textio::parse_typed_number(trim(text));
+    if (parsed.status != textio::NumberStatus::ok || trim(text).empty()) {
+      bad_line(index, concat({"unreadable ", what, " \"", trim(text), "\""}));
+    }
+    return parsed.value;
+  }
+
+  int count(std::string_view text, std::size_t index, std::string_view what, int low,
+            int high) const {
+    const float value = number(text, index, what);
+    if (value != std::floor(value) || value < static_cast<float>(low) ||
+        value > static_cast<float>(high)) {
+      bad_line(index, concat({what, " ", trim(text), " is not a whole number from ",
+                              std::to_string(low), " to ", std::to_string(high)}));
+    }
+    return static_cast<int>(value);
+  }
+
+  // "DATA WERE READ FROM FILE: NAME AS R ROWS". A printer file breaks a long line after its 80th
+  // character and moves an item that does not fit to a new line, so the pieces are joined up to
+  // the one that ends in " ROWS" and is followed by the columns line.
+  std::size_t read_data_line(std::size_t data) {
+    std::string joined;
+    for (std::size_t i = data; i < lines_.size(); ++i) {
+      joined += lines_[i];
+      if (!joined.ends_with(" ROWS") || i + 1 >= lines_.size() ||
+          !lines_[i + 1].starts_with("AND ")) {
+        continue;
+      }
+      const std::string_view rest = std::string_view(joined).substr(kDataLine.size());
+      const std::size_t as = rest.rfind(" AS ");
+      if (as == npos) bad_line(data, "unreadable data file line");
+      report_.data_file = std::string(rest.substr(0, as));
+      const std::string_view rows = rest.substr(as + 4, rest.size() - as - 4 - 5);
+      report_.rows = count(rows, data, "R", 1, kMaxCount);
+      return i + 1;
+    }
+    bad_line(data, "the data file line has no \" ROWS\" and \"AND ... COLUMNS.\"");
+  }
+
+  void read_columns_line(std::size_t index) {
+    std::string_view line = trim(lines_[index]);
+    if (!line.ends_with(" COLUMNS.")) bad_line(index, "unreadable columns line");
+    line.remove_prefix(4);
+    line.remove_suffix(9);
+    report_.columns = count(line, index, "C", 1, kMaxCount);
+  }
+
+  // K is C unless the report notes that only K components were selected.
+  int read_component_count(std::size_t results) const {
+    for (std::size_t i = results; i + 1 < lines_.size(); ++i) {
+      if (lines_[i].starts_with(kEigenvalue)) break;
+      if (lines_[i] != kAlsoNote || !lines_[i + 1].starts_with(kOnly)) continue;
+      std::string_view line = lines_[i + 1];
+      if (!line.ends_with(kSelected)) bad_line(i + 1, "unreadable component count line");
+      line.remove_prefix(kOnly.size());
+      line.remove_suffix(kSelected.size());
+      return count(line, i + 1, "K", 1, report_.columns);
+    }
+    return report_.columns;
+  }
+
+  void read_results(std::size_t results) {
+    for (std::size_t i = results; i < lines_.size(); ++i) {
+      const std::string_view line = lines_[i];
+      if (trim(line) == kScores) break;
+      if (line.starts_with(kEigenvalue)) read_eigenvalue(i);
+      if (line.starts_with(kTable)) read_table(i);
+    }
+    if (report_.eigenvalues.size() < static_cast<std::size_t>(report_.components)) {
+      fail(name_ + ": the report ends before the eigenvalue of component " +
+           std::to_string(report_.eigenvalues.size() + 1) +
+           " (K = " + std::to_string(report_.components) + ")");
+    }
+  }
+
+  // "EIGENVALUE  j  =  E  OR  P   %", "----------", "CUMULATIVE % =  CP ".
+  void read_eigenvalue(std::size_t index) {
+    std::string_view line = lines_[index].substr(kEigenvalue.size());
+    const std::size_t equals = line.find(" = ");
+    const std::size_t or_at = line.find(" OR ");
+    if (equals == npos || or_at == npos || or_at < equals || !trim(line).ends_with("%")) {
+      bad_line(index, "unreadable eigenvalue line");
+    }
+    const int j = count(line.substr(0, equals), index, "component number", 1, report_.columns);
+    if (j != last_eigenvalue_ + 1) {
+      bad_line(index, concat({"eigenvalue of component ", std::to_string(j), " out of order"}));
+    }
+    last_eigenvalue_ = j;
+    if (j > report_.components) return;
+    EigenvalueLine entry;
+    entry.component = j;
+    entry.eigenvalue_text = trim(line.substr(equals + 3, or_at - equals - 3));
+    std::string_view percent = trim(line.substr(or_at + 4));
+    percent.remove_suffix(1);
+    entry.percent_text = trim(percent);
+    entry.eigenvalue = number(entry.eigenvalue_text, index, "eigenvalue");
+    entry.percent = number(entry.percent_text, index, "percentage");
+    if (index + 2 >= lines_.size() || !lines_[index + 2].starts_with(kCumulative)) {
+      bad_line(index, "eigenvalue line without its cumulative percentage");
+    }
+    entry.cumulative_text = trim(lines_[index + 2].substr(kCumulative.size()));
+    entry.cumulative = number(entry.cumulative_text, index + 2, "cumulative percentage");
+    report_.eigenvalues.push_back(std::move(entry));
+  }
+
+  // The heading "EIGENVECTOR  j    COMPONENT     % OF TOTAL", two more heading lines, then one
+  // row per variable: element, loading and share, each through "##.######" (or its "%" form).
+  void read_table(std::size_t index) {
+    const std::string_view line = lines_[index].substr(kTable.size());
+    const std::size_t component = line.find("COMPONENT");
+    if (component == npos) bad_line(index, "unreadable eigenvector table heading");
+    const int j = count(line.substr(0, component), index, "component number", 1, report_.columns);
+    if (j > report_.components || j != static_cast<int>(report_.tables.size()) + 1) return;
+    ComponentTable table;
+    const auto c = static_cast<std::size_t>(report_.columns);
+    for (std::size_t row = 0; row < c; ++row) {
+      const std::size_t at = index + 3 + row;
+      if (at >= lines_.size()) bad_line(index, "eigenvector table ends early");
+      const std::vector<std::string_view> fields = table_fields(lines_[at]);
+      if (fields.size() != 3) bad_line(at, "unreadable eigenvector table row");
+      table.eigenvector.push_back(number(fields[0], at, "eigenvector element"));
+      table.loadings.push_back(number(fields[1], at, "loading"));
+      table.shares.push_back(number(fields[2], at, "share of variance"));
+    }
+    report_.tables.push_back(std::move(table));
+  }
+
+  // The fields of a table row; a value too wide for its template is printed with a leading
+  // "%", in the exponent form with a blank after it.
+  static std::vector<std::string_view> table_fields(std::string_view line) {
+    std::vector<std::string_view> fields;
+    bool join = false;
+    for (;;) {
+      line = trim(line);
+      if (line.empty()) break;
+      const std::size_t end = std::min(line.find(' '), line.size());
+      std::string_view field = line.substr(0, end);
+      line.remove_prefix(end);
+      if (join) {
+        join = false;
+        fields.push_back(field);
+        continue;
+      }
+      if (field == "%") {
+        join = true;
+        continue;
+      }
+      if (field.starts_with('%')) field.remove_prefix(1);
+      fields.push_back(field);
+    }
+    return fields;
+  }
+
+  // The name after a confirmation's colon; on a printer a long name moves to the next line.
+  std::optional<std::string> file_after(std::string_view prefix) const {
+    for (std::size_t i = 0; i < lines_.size(); ++i) {
+      if (!lines_[i].starts_with(trim(prefix))) continue;
+      const std::string_view rest = trim(lines_[i].substr(trim(prefix).size()));
+      if (!rest.empty()) return std::string(rest);
+      if (i + 1 < lines_.size()) return std::string(trim(lines_[i + 1]));
+    }
+    return std::nullopt;
+  }
+
+  void read_file_names() {
+    report_.correlations_file = file_after(kMatrixFile);
+    report_.scores_file = file_after(kScoresFile);
+    report_.sizefree_file = file_after(kSizeFreeFile);
+  }
+
+  std::vector<std::string_view> lines_;
+  std::string name_;
+  Report report_;
+  int last_eigenvalue_ = 0;
+};
+
+}  // namespace
+
+std::string_view method_name(Method method) {
+  return method == Method::shapepc ? "SHAPEPC" : "GENCOMP";
+}
+
+Report parse_report(std::string_view text, std::string_view name) {
+  return ReportParser(text, name).parse();
+}
+
+Report read_report(const std::filesystem::path& file) {
+  return parse_report(read_whole_file(file), file.string());
+}
+
+void require_tables(const Report& report, std::string_view name) {
+  if (report.tables.size() >= static_cast<std::size_t>(report.components)) return;
+  fail(concat({name, ": the report has no eigenvector table for component ",
+               std::to_string(report.tables.size() + 1),
+               ": the run was stopped at a pause; run it again and answer \"C\" at the pauses"}));
+}
+
+}  // namespace sizepca

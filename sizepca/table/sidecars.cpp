@@ -1,0 +1,147 @@
+// The two small CSV files that travel with a data file: the specimens (row, label, group) and
+// the variables (column, name).
+#include "sizepca/table/sidecars.hpp"
+
+#include <charconv>
+#include <optional>
+
+#include "sizepca/table/concat.hpp"
+#include "sizepca/table/csv_reader.hpp"
+#include "sizepca/table/csv_writer.hpp"
+#include "sizepca/table/error.hpp"
+
+namespace sizepca {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path sidecar_path(const fs::path& data_file, std::string_view suffix) {
+  std::string name = data_file.filename().string();
+  if (name.ends_with(".dat")) name.resize(name.size() - 4);
+  return data_file.parent_path() / concat({name, suffix});
+}
+
+std::string where(const fs::path& file, std::size_t line) {
+  return concat({file.string(), ":", std::to_string(line), ": "});
+}
+
+// A sidecar's rows keyed by their number: `width` cells each after the header `header`, the
+// first cell the number from 1 to `count`, each number once.
+std::vector<std::vector<std::string>> read_numbered(const fs::path& file,
+                                                    std::vector<std::string_view> header,
+                                                    std::size_t count, std::string_view counted,
+                                                    std::string_view report_count) {
+  std::vector<std::optional<std::vector<std::string>>> rows(count);
+  std::size_t listed = 0;
+  bool at_header = true;
+  read_csv(file, ',', [&](const CsvRecord& record) {
+    if (at_header) {
+      at_header = false;
+      bool same = record.size() == header.size();
+      for (std::size_t i = 0; same && i < header.size(); ++i) same = record.cell(i) == header[i];
+      if (!same) {
+        std::string expected;
+        for (std::string_view name : header) {
+          if (!expected.empty()) expected += ',';
+          expected += name;
+        }
+        fail(concat({where(file, record.line()), "the header must be \"", expected, "\""}));
+      }
+      return;
+    }
+    if (record.size() != header.size()) {
+      fail(concat({where(file, record.line()), std::to_string(record.size()),
+                   " cells where the header has ", std::to_string(header.size())}));
+    }
+    ++listed;
+    const std::string_view number = record.cell(0);
+    std::size_t n = 0;
+    const auto parsed = std::from_chars(number.data(), number.data() + number.size(), n);
+    if (parsed.ec != std::errc() || parsed.ptr != number.data() + number.size() || n == 0) {
+      fail(
+          concat({where(file, record.line()), "\"", number, "\" is not a ", header[0], " number"}));
+    }
+    if (n > count) return;  // counted, and reported below with the total
+    if (rows[n - 1]) {
+      fail(concat(
+          {where(file, record.line()), header[0], " ", std::to_string(n), " is listed twice"}));
+    }
+    std::vector<std::string> cells;
+    for (std::size_t i = 1; i < record.size(); ++i) cells.emplace_back(record.cell(i));
+    rows[n - 1] = std::move(cells);
+  });
+  if (at_header) fail(file.string() + ": empty file: no header line");
+  if (listed != count) {
+    fail(concat({file.string(), ": ", std::to_string(listed), " ", counted, ", the report has ",
+                 std::to_string(count), " ", report_count}));
+  }
+  std::vector<std::vector<std::string>> result;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (!rows[i]) {
+      fail(concat({file.string(), ": ", header[0], " ", std::to_string(i + 1), " is missing"}));
+    }
+    result.push_back(std::move(*rows[i]));
+  }
+  return result;
+}
+
+}  // namespace
+
+fs::path specimens_path(const fs::path& data_file) {
+  return sidecar_path(data_file, ".specimens.csv");
+}
+
+fs::path variables_path(const fs::path& data_file) {
+  return sidecar_path(data_file, ".variables.csv");
+}
+
+std::string specimens_csv(const std::vector<Specimen>& specimens) {
+  std::string text = "row,label,group\n";
+  for (std::size_t i = 0; i < specimens.size(); ++i) {
+    text += std::to_string(i + 1);
+    text += ',';
+    append_csv_cell(text, specimens[i].label);
+    text += ',';
+    append_csv_cell(text, specimens[i].group);
+    text += '\n';
+  }
+  return text;
+}
+
+std::string variables_csv(const std::vector<std::string>& names) {
+  std::string text = "column,name\n";
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    text += std::to_string(i + 1);
+    text += ',';
+    append_csv_cell(text, names[i]);
+    text += '\n';
+  }
+  return text;
+}
+
+std::vector<Specimen> read_specimens(const fs::path& file, std::size_t rows) {
+  std::vector<Specimen> specimens;
+  for (auto& cells :
+       read_numbered(file, {"row", "label", "group"}, rows, "specimens", "rows (specimens)")) {
+    specimens.push_back({std::move(cells[0]), std::move(cells[1])});
+  }
+  return specimens;
+}
+
+std::vector<std::string> read_variables(const fs::path& file, std::size_t columns) {
+  std::vector<std::string> names;
+  for (auto& cells :
+       read_numbered(file, {"column", "name"}, columns, "variables", "columns (variables)")) {
+    names.push_back(std::move(cells[0]));
+  }
+  return names;
+}
+
+std::vector<std::string> default_variable_names(std::size_t columns) {
+  std::vector<std::string> names;
+  for (std::size_t i = 1; i <= columns; ++i) names.push_back(concat({"V", std::to_string(i)}));
+  return names;
+}
+
+}  // namespace sizepca

@@ -1,0 +1,12 @@
+// Reading a small file whole into memory.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace sizepca {
+
+// The file's bytes; a file that cannot be read is a DataError with the system's reason.
+std::string read_whole_file(const std::filesystem::path& file);
+
+}  // namespace sizepca

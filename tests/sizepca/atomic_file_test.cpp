@@ -1,0 +1,83 @@
+// Atomic output files: the target appears whole or not at all, and never over an input.
+#include "sizepca/table/atomic_file.hpp"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "sizepca/table/error.hpp"
+#include "tests/support/run_program.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::TempDir;
+
+std::size_t entries(const fs::path& folder) {
+  return static_cast<std::size_t>(std::distance(fs::directory_iterator(folder), {}));
+}
+
+TEST(AtomicFile, TheTargetAppearsOnlyOnCommit) {
+  TempDir dir;
+  dir.write("out.csv", "old");
+  {
+    sizepca::AtomicFile file(dir / "out.csv");
+    file.write("new ");
+    file.write(std::string(3 << 20, 'x'));  // more than one buffer's worth
+    EXPECT_EQ(dir.read("out.csv"), "old");
+    EXPECT_EQ(entries(dir.path()), 2u);  // the target and the temporary file
+    file.commit();
+  }
+  EXPECT_EQ(dir.read("out.csv").size(), 4u + (3u << 20));
+  EXPECT_EQ(entries(dir.path()), 1u);
+  struct stat info {};
+  ASSERT_EQ(::stat((dir / "out.csv").c_str(), &info), 0);
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  EXPECT_EQ(info.st_mode & 0777, 0666 & ~mask);
+}
+
+TEST(AtomicFile, WithoutCommitNothingChanges) {
+  TempDir dir;
+  dir.write("out.csv", "old");
+  {
+    sizepca::AtomicFile file(dir / "out.csv");
+    file.write("half");
+  }
+  EXPECT_EQ(dir.read("out.csv"), "old");
+  EXPECT_EQ(entries(dir.path()), 1u);
+}
+
+TEST(AtomicFile, AFolderThatRefusesTheFileIsNamed) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
+  TempDir dir;
+  fs::create_directory(dir / "locked");
+  fs::permissions(dir / "locked", fs::perms::owner_read | fs::perms::owner_exec);
+  try {
+    sizepca::AtomicFile file(dir / "locked" / "out.csv");
+    ADD_FAILURE() << "created a file in a read-only folder";
+  } catch (const sizepca::DataError& error) {
+    EXPECT_EQ(std::string(error.what()),
+              (dir / "locked" / "out.csv: cannot create: Permission denied").string());
+  }
+  EXPECT_EQ(entries(dir / "locked"), 0u);
+}
+
+TEST(AtomicFile, AnOutputThatIsAnInputIsRefused) {
+  TempDir dir;
+  dir.write("in.csv", "data");
+  fs::create_hard_link(dir / "in.csv", dir / "link.csv");
+  const fs::path input = dir / "in.csv";
+  const fs::path other = dir / "other.csv";
+  for (const fs::path& output : {dir / "in.csv", dir / "link.csv", dir / "." / "in.csv"}) {
+    EXPECT_THROW(sizepca::refuse_output_over_input(output, {&other, &input}), sizepca::DataError)
+        << output;
+  }
+  EXPECT_NO_THROW(sizepca::refuse_output_over_input(dir / "new.csv", {&input}));
+  dir.write("unrelated.csv", "x");
+  EXPECT_NO_THROW(sizepca::refuse_output_over_input(dir / "unrelated.csv", {&input}));
+  EXPECT_EQ(dir.read("in.csv"), "data");
+}
+
+}  // namespace

@@ -1,0 +1,177 @@
+// The reader of SHAPEPC's and GENCOMP's reports, on real runs (report file and printer file) and
+// on texts that are not such reports.
+#include "sizepca/table/report.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "sizepca/table/error.hpp"
+#include "tests/sizepca/analysis_run.hpp"
+
+namespace {
+
+using sizepca::DataError;
+using sizepca::Method;
+using sizepca::Report;
+using sizepca_testing::AnalysisRun;
+using testing_support::TempDir;
+
+// The message of the DataError that `action` throws, or "" when it throws none.
+template <typename Action>
+std::string error_of(Action action) {
+  try {
+    action();
+  } catch (const DataError& error) {
+    return error.what();
+  }
+  return "";
+}
+
+Report run_and_read(AnalysisRun run, const TempDir& dir) {
+  dir.write("crabs.dat", sizepca_testing::example_text("crabs.dat"));
+  if (run.data_file.empty()) run.data_file = "crabs.dat";
+  run.rows = 200;
+  run.columns = 5;
+  sizepca_testing::run_analysis(run, dir.path());
+  return sizepca::read_report(dir / (run.report == "LPT1:" ? "lpt1.prn" : run.report));
+}
+
+// What every complete report shows, whichever the method: unit eigenvectors, loadings equal to
+// the elements times the square root of the eigenvalue, the size component 1/sqrt(C) in every
+// element, and cumulative percentages that are running sums of the percentages.
+void expect_consistent(const Report& report) {
+  ASSERT_EQ(report.eigenvalues.size(), static_cast<std::size_t>(report.components));
+  float running = 0;
+  for (const auto& line : report.eigenvalues) {
+    running += line.percent;
+    EXPECT_NEAR(line.cumulative, running, 1e-3) << "component " << line.component;
+  }
+  const float size_element =
+      std::round(1e6f / std::sqrt(static_cast<float>(report.columns))) / 1e6f;
+  for (std::size_t k = 0; k < report.tables.size(); ++k) {
+    const auto& table = report.tables[k];
+    ASSERT_EQ(table.eigenvector.size(), static_cast<std::size_t>(report.columns));
+    double length = 0;
+    for (std::size_t i = 0; i < table.eigenvector.size(); ++i) {
+      length += double(table.eigenvector[i]) * table.eigenvector[i];
+      EXPECT_NEAR(table.loadings[i],
+                  table.eigenvector[i] * std::sqrt(report.eigenvalues[k].eigenvalue), 2e-6);
+      if (k == 0) {
+        EXPECT_FLOAT_EQ(table.eigenvector[i], size_element);
+      }
+    }
+    EXPECT_NEAR(length, 1, 1e-5) << "component " << k + 1;
+  }
+}
+
+TEST(ReportReader, ReadsCompleteRunsOfBothPrograms) {
+  for (const auto& [program, method] :
+       {std::pair{"shapepc", Method::shapepc}, std::pair{"gencomp", Method::gencomp}}) {
+    TempDir dir;
+    AnalysisRun run;
+    run.program = program;
+    run.components = 5;
+    const Report report = run_and_read(run, dir);
+    EXPECT_EQ(report.method, method) << program;
+    EXPECT_EQ(report.data_file, "crabs.dat");
+    EXPECT_EQ(report.rows, 200);
+    EXPECT_EQ(report.columns, 5);
+    EXPECT_EQ(report.components, 5);
+    EXPECT_EQ(report.tables.size(), 5u);
+    EXPECT_NEAR(report.eigenvalues.back().cumulative, 100, 1e-3);
+    EXPECT_EQ(report.scores_file, "run-scores.txt");
+    EXPECT_EQ(report.correlations_file, "run-correlations.txt");
+    EXPECT_EQ(report.sizefree_file, "run-sizefree.txt");
+    expect_consistent(report);
+  }
+}
+
+TEST(ReportReader, TakesKFromTheNoteOfSelectedComponents) {
+  TempDir dir;
+  AnalysisRun run;
+  run.components = 3;
+  const Report report = run_and_read(run, dir);
+  EXPECT_EQ(report.components, 3);
+  EXPECT_EQ(report.tables.size(), 3u);
+  EXPECT_FALSE(report.sizefree_file.has_value());
+  expect_consistent(report);
+  // Against C, the percentages of three components leave some variance unexplained.
+  EXPECT_LT(report.eigenvalues.back().cumulative, 100);
+}
+
+TEST(ReportReader, PrinterFileReadsLikeTheReportFile) {
+  // A data file name long enough for the printer to move it to a line of its own and break it.
+  const std::string long_name(90, 'x');
+  TempDir file_dir;
+  TempDir printer_dir;
+  AnalysisRun run;
+  run.components = 5;
+  run.data_file = long_name + ".dat";
+  file_dir.write(run.data_file, sizepca_testing::example_text("crabs.dat"));
+  printer_dir.write(run.data_file, sizepca_testing::example_text("crabs.dat"));
+  const Report from_file = run_and_read(run, file_dir);
+  run.report = "LPT1:";
+  const Report from_printer = run_and_read(run, printer_dir);
+  ASSERT_NE(printer_dir.read("lpt1.prn").find("\r\n" + long_name.substr(0, 80) + "\r\n"),
+            std::string::npos)
+      << "the printer file should break the name";
+  EXPECT_EQ(from_printer.data_file, run.data_file);
+  EXPECT_EQ(from_printer.method, from_file.method);
+  EXPECT_EQ(from_printer.rows, from_file.rows);
+  EXPECT_EQ(from_printer.columns, from_file.columns);
+  ASSERT_EQ(from_printer.eigenvalues.size(), from_file.eigenvalues.size());
+  for (std::size_t k = 0; k < from_file.eigenvalues.size(); ++k) {
+    EXPECT_EQ(from_printer.eigenvalues[k].eigenvalue_text,
+              from_file.eigenvalues[k].eigenvalue_text);
+    EXPECT_EQ(from_printer.tables[k].eigenvector, from_file.tables[k].eigenvector);
+  }
+}
+
+TEST(ReportReader, ATableStoppedAtAPauseIsNamed) {
+  TempDir dir;
+  AnalysisRun run;
+  run.components = 5;
+  run.quit_at_first_pause = true;
+  const Report report = run_and_read(run, dir);
+  EXPECT_EQ(report.eigenvalues.size(), 5u);
+  EXPECT_EQ(report.tables.size(), 4u);
+  EXPECT_EQ(error_of([&] { sizepca::require_tables(report, "run.rep"); }),
+            "run.rep: the report has no eigenvector table for component 5: the run was stopped at "
+            "a pause; run it again and answer \"C\" at the pauses");
+}
+
+TEST(ReportReader, RefusesWhatIsNoReport) {
+  const std::string title =
+      "   \r\n          \r\nPRINCIPAL COMPONENT ANALYSIS: SIZE-CONSTRAINED METHOD\r\n"
+      "========= ========= ========\r\n          \r\n";
+  const std::string data = "DATA WERE READ FROM FILE: a.dat AS  10  ROWS\r\nAND  3  COLUMNS.\r\n";
+  const struct {
+    const char* name;
+    std::string text;
+    std::string message;
+  } cases[] = {
+      {"empty", "", "x.rep: not a report of SHAPEPC or GENCOMP: its title line is missing"},
+      {"a data file", "       1.000000       2.500000 \r\n",
+       "x.rep: not a report of SHAPEPC or GENCOMP: its title line is missing"},
+      {"no data line", title,
+       "x.rep: not a report of SHAPEPC or GENCOMP: the line \"DATA WERE READ FROM FILE:\" is "
+       "missing"},
+      {"stopped before results", title + data,
+       "x.rep: the run stopped before its results: the report has no eigenvalues"},
+      {"cut short",
+       title + data +
+           "PRINCIPAL COMPONENT ANALYSIS RESULTS:\r\n"
+           "EIGENVALUE  1  =  2  OR  66.66667   %\r\n----------\r\n"
+           "CUMULATIVE % =  66.66667 \r\n",
+       "x.rep: the report ends before the eigenvalue of component 2 (K = 3)"},
+      {"fractional R",
+       title + "DATA WERE READ FROM FILE: a.dat AS  2.5  ROWS\r\nAND  3  COLUMNS.\r\n",
+       "x.rep:6: R 2.5 is not a whole number from 1 to 32766"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(error_of([&] { sizepca::parse_report(c.text, "x.rep"); }), c.message) << c.name;
+  }
+}
+
+}  // namespace
