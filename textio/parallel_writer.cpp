@@ -59,21 +59,79 @@ std::int64_t pieces_per_round() {
   return 8 * static_cast<std::int64_t>(thread_count());
 }
 
-bool WriteTurns::wait_for(std::int64_t piece) const {
-  while (next_.load(std::memory_order_acquire) != piece) {
-    if (given_up_.load(std::memory_order_acquire) || break_requested()) return false;
-    std::this_thread::yield();
-  }
-  return !given_up_.load(std::memory_order_acquire);
+OrderedPieces::OrderedPieces(OutputChannel& channel, std::source_location where)
+    : channel_(channel), where_(where) {}
+
+void OrderedPieces::start_round(std::int64_t first, std::int64_t last) {
+  first_ = first;
+  last_ = last;
+  const auto count = static_cast<std::size_t>(pieces());
+  if (buffers_.size() < count) buffers_.resize(count, LineBuffer(channel_.device()));
+  ready_.assign(count, 0);
+  next_ = 0;
+  writing_ = false;
+  stopped_ = false;
+  failed_piece_ = -1;
 }
 
-void write_up_to_failure(OutputChannel& channel, const Round& round, std::int64_t from,
-                         const std::vector<LineBuffer>& buffers,
-                         const std::vector<std::int64_t>& done, std::source_location where) {
-  for (std::int64_t piece = from; piece < round.pieces(); ++piece) {
-    channel.append_lines(buffers[piece].chars(), where);
-    if (done[piece] != round.piece_last(piece)) return;
+LineBuffer OrderedPieces::take(std::int64_t piece) {
+  LineBuffer buffer = std::move(buffers_[piece]);
+  buffer.clear();
+  return buffer;
+}
+
+void OrderedPieces::finished(std::int64_t piece, LineBuffer&& text, bool lines_whole) {
+  std::unique_lock lock(mutex_);
+  buffers_[piece] = std::move(text);
+  ready_[piece] = lines_whole ? kWhole : kLineOpen;
+  if (!writing_) write_ready(lock);
+}
+
+void OrderedPieces::failed(std::int64_t piece, LineBuffer&& text) {
+  const std::lock_guard lock(mutex_);
+  buffers_[piece] = std::move(text);
+  if (failed_piece_ < 0 || piece < failed_piece_) failed_piece_ = piece;
+}
+
+// Called with the lock held and no other thread writing; the lock is let go during each write.
+// A write that fails stops the round: nothing after it goes out.
+void OrderedPieces::write_ready(std::unique_lock<std::mutex>& lock) {
+  writing_ = true;
+  while (!stopped_ && next_ < pieces() && ready_[next_] != kPending) {
+    if (ready_[next_] == kLineOpen) {
+      stopped_ = true;
+      break;
+    }
+    const LineBuffer& piece = buffers_[next_];
+    lock.unlock();
+    std::exception_ptr error;
+    try {
+      channel_.append_lines(piece.chars(), where_);
+    } catch (...) {
+      error = std::current_exception();
+    }
+    lock.lock();
+    if (error) {
+      write_error_ = error;
+      stopped_ = true;
+      break;
+    }
+    ++next_;
   }
+  writing_ = false;
+}
+
+std::int64_t OrderedPieces::end_round() {
+  std::unique_lock lock(mutex_);
+  if (!writing_) write_ready(lock);
+  if (write_error_) std::rethrow_exception(write_error_);
+  return next_ < pieces() ? piece_first(next_) : last_;
+}
+
+void OrderedPieces::write_up_to_failure() {
+  const std::lock_guard lock(mutex_);
+  if (write_error_ || failed_piece_ < 0) return;
+  for (; next_ <= failed_piece_; ++next_) channel_.append_lines(buffers_[next_].chars(), where_);
 }
 
 }  // namespace writer_detail

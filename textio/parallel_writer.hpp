@@ -4,12 +4,12 @@
 #pragma once
 
 #include <algorithm>
-#include <atomic>
 #include <cstdint>
+#include <exception>
+#include <mutex>
 #include <source_location>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "textio/fatal.hpp"
@@ -58,118 +58,105 @@ namespace writer_detail {
 // of a line (the printer breaks its lines itself, so it is written one call at a time).
 bool takes_pieces(const OutputChannel& channel);
 
-// Items per piece; pieces per round, so that a round's text stays within a few megabytes a thread.
-constexpr std::int64_t kItemsPerPiece = 4096;
+// Items per piece, and pieces per round: a round's text stays within a few megabytes a thread.
+constexpr std::int64_t kItemsPerPiece = 2048;
 std::int64_t pieces_per_round();
 
-// The pieces of one round: items first..last-1 cut into pieces of kItemsPerPiece.
-struct Round {
-  std::int64_t first;
-  std::int64_t last;
-  std::int64_t piece_first(std::int64_t piece) const { return first + piece * kItemsPerPiece; }
-  std::int64_t piece_last(std::int64_t piece) const {
-    return std::min(last, piece_first(piece) + kItemsPerPiece);
-  }
-  std::int64_t pieces() const { return (last - first + kItemsPerPiece - 1) / kItemsPerPiece; }
-};
-
-// The order in which a round's pieces reach the channel: each piece is written by the thread
-// that formatted it, once every piece before it has been written.
-class WriteTurns {
+// The pieces of one round, items first..last-1 in pieces of kItemsPerPiece, on their way to the
+// channel in order. A thread that finishes a piece while no other is writing writes every piece
+// that is ready from the first one not yet out; the others go on formatting, nobody waits.
+class OrderedPieces {
  public:
-  // Waits for the turn of `piece`; false when the round's writing was given up (a failure, a
-  // Break, or a console item that left its line open).
-  bool wait_for(std::int64_t piece) const;
-  void written(std::int64_t piece) { next_.store(piece + 1, std::memory_order_release); }
-  void give_up() { given_up_.store(true, std::memory_order_release); }
-  // The first piece not written.
-  std::int64_t next() const { return next_.load(std::memory_order_acquire); }
+  OrderedPieces(OutputChannel& channel, std::source_location where);
+
+  void start_round(std::int64_t first, std::int64_t last);
+  std::int64_t pieces() const { return (last_ - first_ + kItemsPerPiece - 1) / kItemsPerPiece; }
+  std::int64_t piece_first(std::int64_t piece) const { return first_ + piece * kItemsPerPiece; }
+  std::int64_t piece_last(std::int64_t piece) const {
+    return std::min(last_, piece_first(piece) + kItemsPerPiece);
+  }
+
+  // The piece's buffer, empty, for one thread to format into (its own, so that the threads do
+  // not share the cache lines of buffers that lie side by side).
+  LineBuffer take(std::int64_t piece);
+  // A piece formatted whole; `lines_whole` is false when an item left a console line open.
+  void finished(std::int64_t piece, LineBuffer&& text, bool lines_whole);
+  // A piece in which an item raised a failure: its text up to there is kept.
+  void failed(std::int64_t piece, LineBuffer&& text);
+
+  // After a round: a write that failed is raised; the items from which the round could not go
+  // out in pieces (a console line left open), or `last` when it went out whole.
+  std::int64_t end_round();
+  // After a failure inside an item: the pieces before it that are not yet out, and its own text
+  // up to the failure, go out before the failure is raised, as in a plain loop.
+  void write_up_to_failure();
 
  private:
-  std::atomic<std::int64_t> next_{0};
-  std::atomic<bool> given_up_{false};
-};
+  void write_ready(std::unique_lock<std::mutex>& lock);
 
-// After a failure inside an item: the pieces not yet written that ran whole, and the one that
-// failed up to its failure, go out before the failure is raised, as in a plain loop.
-void write_up_to_failure(OutputChannel& channel, const Round& round, std::int64_t from,
-                         const std::vector<LineBuffer>& buffers,
-                         const std::vector<std::int64_t>& done, std::source_location where);
+  // A piece's state: not formatted yet, formatted whole, or with a console line left open.
+  static constexpr unsigned char kPending = 0;
+  static constexpr unsigned char kWhole = 1;
+  static constexpr unsigned char kLineOpen = 2;
+
+  OutputChannel& channel_;
+  std::source_location where_;
+  std::int64_t first_ = 0;
+  std::int64_t last_ = 0;
+  std::vector<LineBuffer> buffers_;
+  std::vector<unsigned char> ready_;
+  std::mutex mutex_;
+  std::int64_t next_ = 0;  // the first piece not yet written
+  bool writing_ = false;
+  bool stopped_ = false;  // a piece that cannot go out as it is, or a failed write
+  std::int64_t failed_piece_ = -1;
+  std::exception_ptr write_error_;
+};
 
 }  // namespace writer_detail
 
 // Writes items 0..count-1, item i written by format(i, out) through the calls text, number,
 // end_line and line, `out` being the channel itself or a LineBuffer laid out by its rules. On
 // the console an item should end with a line end (a round with one that does not is written
-// one call at a time). The text is the channel's text exactly; a failing write is raised as the
-// channel raises it. A failure inside format(i) comes after the text of every item before i and
-// of item i up to the failure, as a plain loop leaves it.
+// one call at a time from there). The text is the channel's text exactly; a failing write is
+// raised as the channel raises it. A failure inside format(i) comes after the text of every
+// item before i and of item i up to the failure, as a plain loop leaves it.
 template <class Format>
 void write_items(OutputChannel& channel, std::int64_t count, Format&& format,
                  std::source_location where = std::source_location::current()) {
-  using writer_detail::Round;
   if (!writer_detail::takes_pieces(channel)) {
     for (std::int64_t i = 0; i < count; ++i) format(i, channel);
     return;
   }
-  const std::int64_t per_round = writer_detail::pieces_per_round();
-  std::vector<LineBuffer> buffers(static_cast<std::size_t>(per_round),
-                                  LineBuffer(channel.device()));
-  // The items each piece has formatted whole.
-  std::vector<std::int64_t> done(static_cast<std::size_t>(per_round));
-  for (std::int64_t first = 0; first < count; first += per_round * writer_detail::kItemsPerPiece) {
-    const Round round{first, std::min(count, first + per_round * writer_detail::kItemsPerPiece)};
-    writer_detail::WriteTurns turns;
-    std::atomic<bool> write_failed{false};
+  writer_detail::OrderedPieces pieces(channel, where);
+  const std::int64_t round_items =
+      writer_detail::pieces_per_round() * writer_detail::kItemsPerPiece;
+  for (std::int64_t first = 0; first < count; first += round_items) {
+    const std::int64_t last = std::min(count, first + round_items);
+    pieces.start_round(first, last);
     try {
-      parallel_for(0, round.pieces(), [&](std::int64_t piece) {
-        // Formatted in a buffer of this thread's own, put back when done: the slots lie side
-        // by side, and growing them in place would make the threads fight over cache lines.
-        LineBuffer out = std::move(buffers[piece]);
-        out.clear();
-        std::int64_t i = round.piece_first(piece);
-        bool line_open = false;
+      parallel_for(0, pieces.pieces(), [&](std::int64_t piece) {
+        LineBuffer out = pieces.take(piece);
+        std::int64_t i = pieces.piece_first(piece);
+        bool lines_whole = true;
         try {
-          for (; i < round.piece_last(piece); ++i) {
+          for (; i < pieces.piece_last(piece); ++i) {
             format(i, out);
-            line_open |= out.column() != 0;
+            lines_whole = lines_whole && out.column() == 0;
           }
         } catch (...) {
-          turns.give_up();
-          buffers[piece] = std::move(out);
-          done[piece] = i;
+          pieces.failed(piece, std::move(out));
           throw;
         }
-        done[piece] = i;
-        if (line_open) turns.give_up();
-        if (!turns.wait_for(piece)) {
-          buffers[piece] = std::move(out);
-          return;
-        }
-        try {
-          channel.append_lines(out.chars(), where);
-        } catch (...) {
-          write_failed = true;
-          turns.give_up();
-          throw;
-        }
-        buffers[piece] = std::move(out);
-        turns.written(piece);
+        pieces.finished(piece, std::move(out), lines_whole);
       });
     } catch (const BreakRequested&) {
       throw;
     } catch (...) {
-      if (!write_failed) {
-        writer_detail::write_up_to_failure(channel, round, turns.next(), buffers, done, where);
-      }
+      pieces.write_up_to_failure();
       throw;
     }
-    // A console item that left its line open: the rest of the round one call at a time.
-    if (turns.next() < round.pieces()) {
-      for (std::int64_t i = round.piece_first(turns.next()); i < round.last; ++i) {
-        format(i, channel);
-      }
-    }
+    for (std::int64_t i = pieces.end_round(); i < last; ++i) format(i, channel);
   }
 }
 
