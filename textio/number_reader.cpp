@@ -25,22 +25,19 @@ bool ends_field(int c) {
   return c < 0 || c == ' ' || c == '\t' || c == ',' || c == '\r' || c == '\n';
 }
 
-std::size_t buffer_size_for(int fd) {
-  struct stat info {};
-  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size >= 0) {
-    return std::clamp<std::size_t>(static_cast<std::size_t>(info.st_size) + 1, 1 << 12, kBlockSize);
-  }
-  return kBlockSize;
-}
 }  // namespace
 
-NumberReader::NumberReader(int fd)
-    : fd_(fd), buffer_(new char[buffer_size_for(fd)]), capacity_(buffer_size_for(fd)) {
+// A regular file is read from offsets of the reader's own (in parts on all threads), into a
+// buffer no larger than the file; anything else as it comes, a block at a time.
+NumberReader::NumberReader(int fd) : fd_(fd), capacity_(kBlockSize) {
   struct stat info {};
   if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+    capacity_ =
+        std::clamp<std::size_t>(static_cast<std::size_t>(info.st_size) + 1, 1 << 12, kBlockSize);
     const off_t at = ::lseek(fd, 0, SEEK_CUR);
     if (at >= 0) offset_ = at;
   }
+  buffer_.reset(new char[capacity_]);
 }
 
 NumberReader NumberReader::from_text(std::string_view text) {
