@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <random>
@@ -251,6 +252,25 @@ TEST_P(ParallelReader, CarriageReturnsAloneAndNulsBetweenCrAndLf) {
   for (const Source source : {Source::file, Source::pipe}) {
     expect_as_the_rule(text, 200001, source);
   }
+}
+
+// Ctrl+C while a large regular file is being read: taken at the next block, within a second.
+TEST_P(ParallelReader, ABreakDuringTheReadOfALargeFile) {
+  std::string text = matrix_text(1000, 100, 4);
+  while (text.size() < (48u << 20)) text += text;
+  dir_.write("large", text);
+  textio::NumberReader reader(::open((dir_ / "large").c_str(), O_RDONLY));
+  std::vector<float> row(100);
+  ASSERT_EQ(reader.next_many(row.data(), row.size()), row.size());
+  std::thread presser([] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    textio::request_break();
+  });
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_THROW(for (;;) reader.next_many(row.data(), row.size()), textio::BreakRequested);
+  presser.join();
+  textio::clear_break();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
 }
 
 INSTANTIATE_TEST_SUITE_P(Threads, ParallelReader, ::testing::Values(1, 2, 7));
