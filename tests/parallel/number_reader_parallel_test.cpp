@@ -267,7 +267,13 @@ TEST_P(ParallelReader, ABreakDuringTheReadOfALargeFile) {
     textio::request_break();
   });
   const auto start = std::chrono::steady_clock::now();
-  EXPECT_THROW(for (;;) reader.next_many(row.data(), row.size()), textio::BreakRequested);
+  // The read ends short only if the whole file went by before the Break.
+  EXPECT_THROW(
+      {
+        while (reader.next_many(row.data(), row.size()) == row.size()) {
+        }
+      },
+      textio::BreakRequested);
   presser.join();
   textio::clear_break();
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
