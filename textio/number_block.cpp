@@ -57,6 +57,10 @@ std::size_t next_cut(std::string_view text, std::size_t from) {
 // double by the standard library; nullopt for every other form, which the reading rule's own
 // conversion takes (D exponents, "&H", text after the number, values beyond the double range).
 std::optional<TypedNumber> plain_decimal(std::string_view field) {
+  // One digit alone, as the zero scores of the components not extracted.
+  if (field.size() == 1 && field[0] >= '0' && field[0] <= '9') {
+    return TypedNumber{NumberStatus::ok, static_cast<float>(field[0] - '0')};
+  }
   const char* first = field.data();
   const char* const last = first + field.size();
   if (first != last && *first == '+') ++first;
