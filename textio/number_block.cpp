@@ -168,19 +168,20 @@ void decode_lines(std::string_view text, BlockNumbers& out, std::vector<BlockNum
     decode_lines_sequentially(text.substr(first, cuts[piece + 1] - first), pieces[piece]);
   });
 
-  // The pieces up to the first that overflowed, each at its running count.
-  std::vector<std::size_t> offsets{0};
+  // The pieces up to the first that overflowed, each at its running count. The copy is left
+  // out of the threads: it is short, and a Break can no longer leave `out` half filled.
+  std::size_t total = 0;
   std::size_t used = 0;
   while (used < count) {
-    offsets.push_back(offsets.back() + pieces[used].values.size());
+    total += pieces[used].values.size();
     if (pieces[used++].overflow) break;
   }
   out.overflow = pieces[used - 1].overflow;
-  out.values.resize(offsets.back());
-  parallel_for(0, static_cast<std::int64_t>(used), [&](std::int64_t piece) {
-    const std::vector<float>& values = pieces[piece].values;
-    std::copy(values.begin(), values.end(), out.values.begin() + offsets[piece]);
-  });
+  out.values.resize(total);
+  auto place = out.values.begin();
+  for (std::size_t piece = 0; piece < used; ++piece) {
+    place = std::copy(pieces[piece].values.begin(), pieces[piece].values.end(), place);
+  }
 }
 
 }  // namespace textio
