@@ -12,6 +12,8 @@ namespace textio {
 
 namespace {
 constexpr std::size_t kBufferSize = 1 << 16;
+// Whole lines laid out elsewhere gather up to this much before they are written.
+constexpr std::size_t kLargeWrite = 1 << 20;
 }
 
 OutputChannel::OutputChannel(Device device, int fd, std::string name)
@@ -63,7 +65,7 @@ void OutputChannel::append_lines(std::string_view chars, here where) {
   buffer_ += chars;
   column_ = 0;
   current_line_.clear();
-  if (buffer_.size() >= kBufferSize || (device_ == Device::console && terminal_)) flush(where);
+  if (buffer_.size() >= kLargeWrite || (device_ == Device::console && terminal_)) flush(where);
 }
 
 void OutputChannel::answer_ended() {
