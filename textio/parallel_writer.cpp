@@ -60,7 +60,7 @@ std::int64_t pieces_per_round() {
 }
 
 OrderedPieces::OrderedPieces(OutputChannel& channel, std::source_location where)
-    : channel_(channel), where_(where) {}
+    : channel_(channel), where_(where), writer_(std::this_thread::get_id()) {}
 
 void OrderedPieces::start_round(std::int64_t first, std::int64_t last) {
   first_ = first;
@@ -69,7 +69,6 @@ void OrderedPieces::start_round(std::int64_t first, std::int64_t last) {
   if (buffers_.size() < count) buffers_.resize(count, LineBuffer(channel_.device()));
   ready_.assign(count, 0);
   next_ = 0;
-  writing_ = false;
   stopped_ = false;
   failed_piece_ = -1;
 }
@@ -84,7 +83,7 @@ void OrderedPieces::finished(std::int64_t piece, LineBuffer&& text, bool lines_w
   std::unique_lock lock(mutex_);
   buffers_[piece] = std::move(text);
   ready_[piece] = lines_whole ? kWhole : kLineOpen;
-  if (!writing_) write_ready(lock);
+  if (std::this_thread::get_id() == writer_) write_ready(lock);
 }
 
 void OrderedPieces::failed(std::int64_t piece, LineBuffer&& text) {
@@ -93,10 +92,9 @@ void OrderedPieces::failed(std::int64_t piece, LineBuffer&& text) {
   if (failed_piece_ < 0 || piece < failed_piece_) failed_piece_ = piece;
 }
 
-// Called with the lock held and no other thread writing; the lock is let go during each write.
-// A write that fails stops the round: nothing after it goes out.
+// Called by the writing thread with the lock held; the lock is let go during each write. A
+// write that fails stops the round: nothing after it goes out.
 void OrderedPieces::write_ready(std::unique_lock<std::mutex>& lock) {
-  writing_ = true;
   while (!stopped_ && next_ < pieces() && ready_[next_] != kPending) {
     if (ready_[next_] == kLineOpen) {
       stopped_ = true;
@@ -118,12 +116,11 @@ void OrderedPieces::write_ready(std::unique_lock<std::mutex>& lock) {
     }
     ++next_;
   }
-  writing_ = false;
 }
 
 std::int64_t OrderedPieces::end_round() {
   std::unique_lock lock(mutex_);
-  if (!writing_) write_ready(lock);
+  write_ready(lock);
   if (write_error_) std::rethrow_exception(write_error_);
   return next_ < pieces() ? piece_first(next_) : last_;
 }

@@ -10,6 +10,7 @@
 #include <source_location>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "textio/fatal.hpp"
@@ -63,8 +64,10 @@ constexpr std::int64_t kItemsPerPiece = 2048;
 std::int64_t pieces_per_round();
 
 // The pieces of one round, items first..last-1 in pieces of kItemsPerPiece, on their way to the
-// channel in order. A thread that finishes a piece while no other is writing writes every piece
-// that is ready from the first one not yet out; the others go on formatting, nobody waits.
+// channel in order. When the calling thread finishes a piece, it writes every piece that is
+// ready from the first one not yet out; the others go on formatting, nobody waits. Only the
+// calling thread writes: a write that blocks (a pipe nobody reads) must stay where Ctrl+C
+// interrupts it, and the other threads do not take the signals.
 class OrderedPieces {
  public:
   OrderedPieces(OutputChannel& channel, std::source_location where);
@@ -107,10 +110,10 @@ class OrderedPieces {
   std::vector<unsigned char> ready_;
   std::mutex mutex_;
   std::int64_t next_ = 0;  // the first piece not yet written
-  bool writing_ = false;
-  bool stopped_ = false;  // a piece that cannot go out as it is, or a failed write
+  bool stopped_ = false;   // a piece that cannot go out as it is, or a failed write
   std::int64_t failed_piece_ = -1;
   std::exception_ptr write_error_;
+  std::thread::id writer_;
 };
 
 }  // namespace writer_detail
