@@ -18,6 +18,20 @@ extern const std::span<const std::string_view> kSizeFreeOption;
 inline constexpr std::string_view kTitle = "PRINCIPAL COMPONENT ANALYSIS: SIZE-CONSTRAINED METHOD";
 inline constexpr std::string_view kTitleUnderline = "========= ========= ========";
 
+// The files both programs read and write, as their --help lists them.
+inline constexpr std::string_view kFilesRead =
+    "data file          R x C numbers (R specimens, C variables), row by row,\n"
+    "                   separated by blanks, tabs, commas or line ends\n";
+inline constexpr std::string_view kFilesWritten =
+    "report             the header, the data file's name and dimensions, the\n"
+    "                   results, scores and size-free data, without the questions:\n"
+    "                   a named file, or the printer (P)\n"
+    "correlation file   the C x C correlations, one value per line\n"
+    "scores file        the scores of every specimen on all C components, one\n"
+    "                   value per line; components not extracted score 0\n"
+    "size-free file     the data with size removed, row by row, one value per\n"
+    "                   line\n";
+
 // The title and its underline in the report, between spacer lines.
 void report_title();
 

@@ -239,8 +239,19 @@ void compare_eigenvectors() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  return textio::run_program({"VUZEDI", "vuzedi",
-                              "Lists the angle between every eigenvector of one matrix file and "
-                              "every eigenvector of another."},
-                             argc, argv, compare_eigenvectors);
+  return textio::run_program(
+      {.name = "VUZEDI",
+       .command = "vuzedi",
+       .purpose = "The angles between the eigenvectors of two matrix files.",
+       .description =
+           "Reads two matrices of eigenvectors, one eigenvector a row and one variable a\n"
+           "column, and lists for every eigenvector of the first and every eigenvector\n"
+           "of the second the sum of their cross products, the adjusted sum and the\n"
+           "angle between them in degrees, on the console and in the output file. The\n"
+           "analyses show their eigenvectors without saving them: type them with\n"
+           "matentry.\n",
+       .reads = "first matrix    R1 eigenvectors of C values, row by row\n"
+                "second matrix   R2 eigenvectors of at least C values, row by row\n",
+       .writes = "output file     the listing shown on the console: a named file or LPT1:\n"},
+      argc, argv, compare_eigenvectors);
 }

@@ -82,6 +82,19 @@ void gencomp() {
 
 int main(int argc, char** argv) {
   return textio::run_program(
-      {"GENCOMP", "gencomp", "Size-constrained principal components as general components."}, argc,
-      argv, gencomp);
+      {.name = "GENCOMP",
+       .command = "gencomp",
+       .purpose = "Size-constrained principal components as general components.",
+       .description =
+           "Takes the logarithm of every value of a data matrix (specimens in rows,\n"
+           "variables in columns) and analyses the correlation matrix of the logs with\n"
+           "the first component fixed as isometric size, equal weight on every variable.\n"
+           "The size component is removed from the correlation matrix by deflation, as\n"
+           "every later component is, and the shape components are extracted in turn.\n"
+           "Shows and reports eigenvalues, percentages of variance, eigenvectors,\n"
+           "loadings and component scores and, when all components are extracted, the\n"
+           "data with size removed.\n",
+       .reads = analysis::kFilesRead,
+       .writes = analysis::kFilesWritten},
+      argc, argv, gencomp);
 }

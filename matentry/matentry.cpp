@@ -160,8 +160,17 @@ void enter_matrix() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  return textio::run_program({"MATENTRY", "matentry",
-                              "Lets you type a data matrix row by row, look it over and correct "
-                              "it, and saves it to a data-matrix file."},
-                             argc, argv, enter_matrix);
+  return textio::run_program(
+      {.name = "MATENTRY",
+       .command = "matentry",
+       .purpose = "Type a data matrix, look it over, correct it and save it as a data file.",
+       .description =
+           "Asks for the file to save, the numbers of rows and columns, then every value\n"
+           "row by row. The matrix can be looked over row by row, and single values\n"
+           "corrected, before it is written. A run that ends early (end of input,\n"
+           "Ctrl+C, a fatal error) still writes the values entered so far.\n",
+       .writes = "data file   one row a line, each value in a field of 15 characters with six\n"
+                 "            decimals, from -999999.999999 to 9999999.999999; read by\n"
+                 "            shapepc and gencomp\n"},
+      argc, argv, enter_matrix);
 }

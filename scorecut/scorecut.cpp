@@ -168,8 +168,14 @@ void extract_scores() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  return textio::run_program({"SCORECUT", "scorecut",
-                              "Copies the first K components of every observation from a "
-                              "component-scores file to a new file."},
-                             argc, argv, extract_scores);
+  return textio::run_program(
+      {.name = "SCORECUT",
+       .command = "scorecut",
+       .purpose = "The first K components of every observation of a component-scores file.",
+       .description = "Reads the component scores that shapepc or gencomp saved (all C components\n"
+                      "of every observation) and keeps the first K components of each.\n",
+       .reads = "scores file   R x C scores, observation by observation\n",
+       .writes = "output file   one line an observation with its K scores, each after two\n"
+                 "              blanks in a field of ten characters with five decimals\n"},
+      argc, argv, extract_scores);
 }

@@ -111,6 +111,19 @@ void shapepc() {
 
 int main(int argc, char** argv) {
   return textio::run_program(
-      {"SHAPEPC", "shapepc", "Size-constrained principal components by size-vector projection."},
+      {.name = "SHAPEPC",
+       .command = "shapepc",
+       .purpose = "Size-constrained principal components by size-vector projection.",
+       .description =
+           "Takes the logarithm of every value of a data matrix (specimens in rows,\n"
+           "variables in columns) and analyses the correlation matrix of the logs with\n"
+           "the first component fixed as isometric size, equal weight on every variable.\n"
+           "The size direction is projected out of the correlation matrix and the shape\n"
+           "components are extracted from what remains. Shows and reports eigenvalues,\n"
+           "percentages of variance, eigenvectors, loadings and component scores and,\n"
+           "when all components are extracted, the data with size removed. Values not\n"
+           "above 0.000001 are set to 0.000001.\n",
+       .reads = analysis::kFilesRead,
+       .writes = analysis::kFilesWritten},
       argc, argv, shapepc);
 }

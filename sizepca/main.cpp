@@ -8,6 +8,7 @@
 
 #include "sizepca/export.hpp"
 #include "sizepca/import.hpp"
+#include "sizepca/plot_command.hpp"
 #include "sizepca/table/concat.hpp"
 #include "sizepca/table/error.hpp"
 #include "textio/fatal.hpp"
@@ -62,6 +63,7 @@ int main(int argc, char** argv) {
   // One registration per command; a new command adds its header above and its line here.
   sizepca::register_import(app);
   sizepca::register_export(app);
+  sizepca::register_plot(app);
 
   try {
     app.parse(argc, argv);

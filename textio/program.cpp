@@ -9,6 +9,7 @@
 #include "textio/console.hpp"
 #include "textio/fatal.hpp"
 #include "textio/files.hpp"
+#include "textio/usage.hpp"
 
 namespace textio {
 
@@ -25,16 +26,6 @@ void catch_interrupts() {
   action.sa_flags = 0;  // no SA_RESTART: a waiting read returns, so the break is taken at once
   sigaction(SIGINT, &action, nullptr);
   signal(SIGPIPE, SIG_IGN);
-}
-
-void print_usage(std::FILE* stream, const ProgramInfo& program) {
-  std::fprintf(stream,
-               "Usage: %.*s [--help | --version]\n"
-               "%.*s\n"
-               "Run without arguments, it asks its questions on the console; answers may also\n"
-               "come from a file on standard input, one per line.\n",
-               static_cast<int>(program.command.size()), program.command.data(),
-               static_cast<int>(program.purpose.size()), program.purpose.data());
 }
 
 // The end after a fatal error or a break: the key wait at the keyboard, everything written out.
@@ -78,7 +69,7 @@ int run_program(const ProgramInfo& program, int argc, char** argv, void (*dialog
   if (argc > 1) {
     const std::string argument = argv[1];
     if (argc == 2 && argument == "--help") {
-      print_usage(stdout, program);
+      print_help(stdout, program);
       return 0;
     }
     if (argc == 2 && argument == "--version") {

@@ -57,6 +57,16 @@ fs::path program_path(std::string_view command) {
 }
 
 namespace {
+// The environment of a run: the caller's PATH, HOME and sanitizer options, and `extra`.
+std::vector<std::string> environment_strings(const std::map<std::string, std::string>& extra) {
+  std::vector<std::string> strings;
+  for (const char* name : {"PATH", "HOME", "ASAN_OPTIONS", "UBSAN_OPTIONS"}) {
+    if (const char* value = std::getenv(name)) strings.push_back(std::string(name) + "=" + value);
+  }
+  for (const auto& [name, value] : extra) strings.push_back(name + "=" + value);
+  return strings;
+}
+
 std::string slurp(const fs::path& path) {
   std::ifstream file(path, std::ios::binary);
   std::ostringstream content;
@@ -73,12 +83,7 @@ RunResult run_program(std::string_view command, std::string_view answers, const 
   io.write("answers", answers);
   const std::string executable = program_path(command).string();
 
-  std::vector<std::string> env_strings;
-  for (const char* name : {"PATH", "HOME", "ASAN_OPTIONS", "UBSAN_OPTIONS"}) {
-    if (const char* value = std::getenv(name))
-      env_strings.push_back(std::string(name) + "=" + value);
-  }
-  for (const auto& [name, value] : environment) env_strings.push_back(name + "=" + value);
+  std::vector<std::string> env_strings = environment_strings(environment);
   std::vector<char*> envp;
   for (auto& s : env_strings) envp.push_back(s.data());
   envp.push_back(nullptr);
@@ -117,15 +122,6 @@ RunResult run_program(std::string_view command, std::string_view answers, const 
 }
 
 namespace {
-std::vector<std::string> environment_strings(const std::map<std::string, std::string>& extra) {
-  std::vector<std::string> strings;
-  for (const char* name : {"PATH", "HOME", "ASAN_OPTIONS", "UBSAN_OPTIONS"}) {
-    if (const char* value = std::getenv(name)) strings.push_back(std::string(name) + "=" + value);
-  }
-  for (const auto& [name, value] : extra) strings.push_back(name + "=" + value);
-  return strings;
-}
-
 std::size_t count_of(const std::string& text, std::string_view part) {
   std::size_t count = 0;
   for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
@@ -219,6 +215,12 @@ std::optional<int> RunningProgram::wait(std::chrono::milliseconds timeout) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   return status_;
+}
+
+std::string answers_text(const std::vector<std::string>& answers) {
+  std::string text;
+  for (const std::string& answer : answers) text += answer + "\n";
+  return text;
 }
 
 std::string crlf_lines(std::initializer_list<std::string_view> lines) {

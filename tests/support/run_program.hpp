@@ -76,6 +76,9 @@ class RunningProgram {
   std::optional<int> status_;
 };
 
+// The answers typed at a run's prompts, one a line, as standard input holds them.
+std::string answers_text(const std::vector<std::string>& answers);
+
 // Text with CR LF line ends from lines given without them.
 std::string crlf_lines(std::initializer_list<std::string_view> lines);
 

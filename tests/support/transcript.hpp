@@ -1,35 +1,40 @@
-// Expected console and file text, built line by line, and the check of a fatal end.
+// Expected console and file text built line by line, and the check of a fatal end.
 #pragma once
 
 #include <string>
 #include <string_view>
 
+#include "tests/support/expected_text.hpp"
 #include "tests/support/run_program.hpp"
 
 namespace testing_support {
 
-// Lines ending in `line_end`: LF on the console, CR LF in files. With input that is not a
-// terminal, an answered prompt is followed by the line end that stands in for the Enter.
+// Whole lines of expected text: LF on the console, CR LF in files. With input that is not a
+// terminal, an answered prompt is followed by the line end that stands in for the Enter. The
+// line-by-line form of Expected, for dialogues without items placed within a line.
 class Lines {
  public:
-  explicit Lines(std::string_view line_end = "\n") : end_(line_end) {}
+  explicit Lines(std::string_view line_end = "\n")
+      : text_(line_end == "\n" ? Medium::console : Medium::file) {}
   Lines& line(std::string_view text = {}) {
-    text_ += text;
-    text_ += end_;
+    text_.line(text);
     return *this;
   }
   // A prompt that got its answer.
-  Lines& prompt(std::string_view text) { return line(std::string(text) + "? "); }
-  // A prompt still waiting when the answers ran out.
-  Lines& unanswered(std::string_view text) {
-    text_ += std::string(text) + "? ";
+  Lines& prompt(std::string_view text) {
+    text_.prompt(text);
     return *this;
   }
-  const std::string& str() const { return text_; }
+  // A prompt still waiting when the answers ran out.
+  Lines& unanswered(std::string_view text) {
+    text_.unanswered(text);
+    return *this;
+  }
+  std::string str() const { return text_.str(); }
+  const Expected& expected() const { return text_; }
 
  private:
-  std::string end_;
-  std::string text_;
+  Expected text_;
 };
 
 // "SSSS:LLLL" in upper-case hexadecimal digits: the address of the failing step.

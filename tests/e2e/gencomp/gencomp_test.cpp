@@ -3,7 +3,6 @@
 // dialogue's rules line by line, with the numbers worked out by the test itself.
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -12,16 +11,16 @@
 #include <string_view>
 #include <vector>
 
-#include "tests/e2e/gencomp/expected_text.hpp"
 #include "tests/e2e/gencomp/reference.hpp"
+#include "tests/support/expected_text.hpp"
 #include "tests/support/run_program.hpp"
 #include "textio/number_format.hpp"
 
 namespace {
 
 using gencomp_e2e::Analysis;
-using gencomp_e2e::Expected;
 using gencomp_e2e::FloatRows;
+using testing_support::Dialogue;
 using testing_support::RunResult;
 using testing_support::TempDir;
 
@@ -38,12 +37,6 @@ constexpr std::string_view kDataText =
     "12.1 8.3 4.2 20.5\r\n14.6 9.1 5.0 24.8\r\n10.2 7.7 3.6 17.9\r\n16.3 10.4 5.9 27.2\r\n"
     "13.0 8.0 4.8 22.1\r\n11.5 8.9 3.9 19.0\r\n15.2 9.6 5.6 26.4\r\n";
 
-std::string answers(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += line + "\n";
-  return text;
-}
-
 // The lines of a matrix text file: one value per line in the free format, CR LF.
 std::string value_lines(const FloatRows& rows) {
   std::string text;
@@ -54,13 +47,13 @@ std::string value_lines(const FloatRows& rows) {
 }
 
 // Banner and help choice with an answer that is not "H".
-void banner_and_choice(Expected& x) {
+void banner_and_choice(Dialogue& x) {
   x.screen.line().line().line(kTitle).line(kUnderline).line().line();
   x.screen.line("TYPE H FOR HELP, OTHERWISE TYPE C.")
       .prompt("[please respond with CAPITAL letters]...");
 }
 
-void route_to_file(Expected& x, std::string_view name) {
+void route_to_file(Dialogue& x, std::string_view name) {
   x.screen.line().line().line("OUTPUT ROUTING SUBROUTINE").line().line();
   x.screen.line("DO YOU WANT TO ROUTE OUTPUT TO A FILE OR THE PRINTER?");
   x.screen.line("[NOTE A PRINTER MUST BE ATTACHED AND TURNED ON!]");
@@ -70,20 +63,20 @@ void route_to_file(Expected& x, std::string_view name) {
   x.screen.line().line();
 }
 
-void report_header(Expected& x) {
+void report_header(Dialogue& x) {
   x.report.spacer(10).spacer(10).line(kTitle).line(kUnderline).spacer(10).spacer(10);
 }
 
-void data_input(Expected& x, std::string_view name, int rows, int cols) {
+void data_input(Dialogue& x, std::string_view name, int rows, int cols) {
   x.screen.prompt("SPECIFY THE NAME OF THE DATA FILE...");
   x.screen.line("WHAT ARE THE R BY C DIMENSIONS OF THE DATA FILE?");
   x.screen.prompt("THE NUMBER OF ROWS IS...").prompt("THE NUMBER OF COLUMNS IS...").line();
   x.report.spacer(9).text("DATA WERE READ FROM FILE: ").text(name).text(" AS ");
-  x.report.number(static_cast<float>(rows)).text(" ROWS").end();
-  x.report.text("AND ").number(static_cast<float>(cols)).text(" COLUMNS.").end().spacer(9);
+  x.report.exact(static_cast<float>(rows)).text(" ROWS").end();
+  x.report.text("AND ").exact(static_cast<float>(cols)).text(" COLUMNS.").end().spacer(9);
 }
 
-void correlation(Expected& x, const Analysis& a, bool print, std::string_view file) {
+void correlation(Dialogue& x, const Analysis& a, bool print, std::string_view file) {
   x.screen.line("DO YOU WANT TO PRINT THE CORRELATION MATRIX?").prompt("TYPE Y OR N...");
   x.screen.line("DO YOU WANT TO SAVE THIS MATRIX?").prompt("TYPE Y OR N...");
   if (!file.empty()) x.screen.prompt("SPECIFY THE FILE WHERE YOU WANT THE MATRIX SAVED...");
@@ -95,8 +88,8 @@ void correlation(Expected& x, const Analysis& a, bool print, std::string_view fi
     x.report.spacer(8);
     for (const auto& row : a.correlations) {
       for (float value : row) {
-        x.screen.text("  ").number(value, "##.####");
-        x.report.text("  ").number(value, "##.####");
+        x.screen.text("  ").exact(value, "##.####");
+        x.report.text("  ").exact(value, "##.####");
       }
       x.screen.end();
       x.report.line("         ");
@@ -117,14 +110,14 @@ void correlation(Expected& x, const Analysis& a, bool print, std::string_view fi
 
 // The component count; each of `refused` (larger than C) is answered by the maximum and the
 // question again.
-void component_count(Expected& x, int cols, std::string_view scores_file, int refused = 0) {
+void component_count(Dialogue& x, int cols, std::string_view scores_file, int refused = 0) {
   x.screen.line().line("HOW MANY COMPONENTS DO YOU WANT TO EXTRACT?");
   for (int i = 0;; ++i) {
     x.screen.text("THE USUAL NUMBER (AND THE MAXIMUM) IS ")
-        .number(static_cast<float>(cols))
+        .exact(static_cast<float>(cols))
         .prompt(" ...");
     if (i == refused) break;
-    x.screen.text("THE MAXIMUM IS ").number(static_cast<float>(cols)).end();
+    x.screen.text("THE MAXIMUM IS ").exact(static_cast<float>(cols)).end();
     x.screen.line("HOW MANY COMPONENTS DO YOU WANT TO EXTRACT?");
   }
   x.screen.line("DO YOU WANT TO SAVE THE COMPONENT SCORES IN A FILE?").prompt("TYPE Y OR N...");
@@ -132,7 +125,7 @@ void component_count(Expected& x, int cols, std::string_view scores_file, int re
 }
 
 // The results report for a whole-number K from 1 to C, every pause answered other than "Q".
-void results(Expected& x, const Analysis& a) {
+void results(Dialogue& x, const Analysis& a) {
   x.screen.line().line().line("PRINCIPAL COMPONENT ANALYSIS RESULTS:");
   x.screen.line("========= ========= ======== =======").line().line();
   x.screen.line("NOTE: THE FIRST COMPONENT IS THE ISOMETRIC SIZE COMPONENT").line("----").line();
@@ -140,23 +133,23 @@ void results(Expected& x, const Analysis& a) {
   x.report.line("========= ========= ======== =======").spacer(9).spacer(9);
   x.report.line("NOTE: THE FIRST COMPONENT IS THE ISOMETRIC SIZE COMPONENT").line("----").spacer(9);
   if (a.k != static_cast<float>(a.cols)) {
-    x.report.line("ALSO NOTE: ").text("  THAT ONLY ").number(a.k);
+    x.report.line("ALSO NOTE: ").text("  THAT ONLY ").exact(a.k);
     x.report.text(" DIMENSIONS/COMPONENTS WERE SELECTED.").end().spacer(10);
   }
   for (int j = 1; j <= a.cols; ++j) {
     const auto jf = static_cast<float>(j);
     for (auto* channel : {&x.screen, &x.report}) {
-      channel->text("EIGENVALUE ").number(jf).text(" = ").number(a.eigenvalues[j - 1]).text(" OR ");
-      channel->number(a.percent[j - 1]).text("  %").end();
+      channel->text("EIGENVALUE ").exact(jf).text(" = ").exact(a.eigenvalues[j - 1]).text(" OR ");
+      channel->exact(a.percent[j - 1]).text("  %").end();
     }
     x.both("----------");
     for (auto* channel : {&x.screen, &x.report}) {
-      channel->text("CUMULATIVE % = ").number(a.cumulative[j - 1]).end();
+      channel->text("CUMULATIVE % = ").exact(a.cumulative[j - 1]).end();
     }
     x.screen.line();
     x.report.spacer(9);
     for (auto* channel : {&x.screen, &x.report}) {
-      channel->text("EIGENVECTOR ").number(jf).text("   COMPONENT   ").text("  % OF TOTAL").end();
+      channel->text("EIGENVECTOR ").exact(jf).text("   COMPONENT   ").text("  % OF TOTAL").end();
     }
     x.screen.text(std::string(15, ' ')).text("    LOADINGS    ").text("   VARIANCE ").end();
     x.report.text(std::string(14, ' ')).text("    LOADINGS    ").text("   VARIANCE ").end();
@@ -167,9 +160,9 @@ void results(Expected& x, const Analysis& a) {
       const double element = a.vectors[i - 1][j - 1];
       const auto share = static_cast<float>(element * element * a.percent[j - 1]);
       for (auto* channel : {&x.screen, &x.report}) {
-        channel->text("  ").number(a.vectors[i - 1][j - 1], "##.######").text("       ");
-        channel->number(a.loadings[i - 1][j - 1], "##.######").text("      ");
-        channel->number(share, "##.######").end();
+        channel->text("  ").exact(a.vectors[i - 1][j - 1], "##.######").text("       ");
+        channel->exact(a.loadings[i - 1][j - 1], "##.######").text("      ");
+        channel->exact(share, "##.######").end();
       }
     }
     x.screen.line().line();
@@ -180,16 +173,16 @@ void results(Expected& x, const Analysis& a) {
 }
 
 // The scores for a whole-number K from 1 to C, every pause answered other than "Q".
-void scores(Expected& x, const Analysis& a, std::string_view file) {
+void scores(Dialogue& x, const Analysis& a, std::string_view file) {
   x.screen.line("COMPONENT SCORES:").line("--------- ------").line();
   x.report.line("COMPONENT SCORES:").line("--------- ------").spacer(9);
   for (int j = 1; j <= a.cols; ++j) {
     const auto jf = static_cast<float>(j);
-    x.screen.line().text("COMPONENT").number(jf).end().line("---------").line();
-    x.report.spacer(7).text("COMPONENT ").number(jf).end().line("--------- ").spacer(10);
+    x.screen.line().text("COMPONENT").exact(jf).end().line("---------").line();
+    x.report.spacer(7).text("COMPONENT ").exact(jf).end().line("--------- ").spacer(10);
     for (int i = 1; i <= a.rows; ++i) {
-      x.screen.text("  ").number(a.scores[i - 1][j - 1], "####.######");
-      x.report.text("  ").number(a.scores[i - 1][j - 1], "####.######");
+      x.screen.text("  ").exact(a.scores[i - 1][j - 1], "####.######");
+      x.report.text("  ").exact(a.scores[i - 1][j - 1], "####.######");
     }
     x.screen.end().line();
     x.report.line("  ").spacer(2);
@@ -210,7 +203,7 @@ void scores(Expected& x, const Analysis& a, std::string_view file) {
 
 // The size-free stage with its questions answered "Y" (calculate), "Y" (save); `scaled` as the
 // scaling answer decides; every pause answered with a continue answer other than "Q".
-void size_free(Expected& x, const Analysis& a, bool scaled, std::string_view file) {
+void size_free(Dialogue& x, const Analysis& a, bool scaled, std::string_view file) {
   x.screen.line();
   x.screen.line("DO YOU WANT TO CALCULATE THE SIZE-FREE DATA?").line();
   x.screen.line("PLEASE NOTE: THIS IS AN EXPERIMENTAL OPTION ONLY; AND").line("------ ---- ");
@@ -238,13 +231,13 @@ void size_free(Expected& x, const Analysis& a, bool scaled, std::string_view fil
   x.report.spacer(5);
   for (int j = 1; j <= a.cols; ++j) {
     for (auto* channel : {&x.screen, &x.report}) {
-      channel->text("VARIABLE: ").number(static_cast<float>(j)).end().line("-------- ");
+      channel->text("VARIABLE: ").exact(static_cast<float>(j)).end().line("-------- ");
     }
     x.screen.line();
     x.report.spacer(5);
     for (int i = 1; i <= a.rows; ++i) {
       for (auto* channel : {&x.screen, &x.report})
-        channel->text("  ").number(a.size_free[i - 1][j - 1]);
+        channel->text("  ").exact(a.size_free[i - 1][j - 1]);
     }
     x.screen.end().line();
     x.report.line("    ").spacer(4);
@@ -261,7 +254,8 @@ class GencompRun : public ::testing::Test {
  protected:
   void SetUp() override { dir_.write("data.dat", kDataText); }
   RunResult run(const std::vector<std::string>& lines) {
-    return testing_support::run_program("gencomp", answers(lines), dir_.path());
+    return testing_support::run_program("gencomp", testing_support::answers_text(lines),
+                                        dir_.path());
   }
   TempDir dir_;
 };
@@ -280,7 +274,7 @@ TEST_F(GencompRun, AllComponentsWithSizeFreeData) {
         run({"C", "F", "report.txt", "data.dat", "7", "4", "Y", "Y", "corr.txt", "4", "Y",
              "scores.txt", "Y", "Y", c.scaling_answer, "free.txt", "C"});
 
-    Expected x;
+    Dialogue x;
     banner_and_choice(x);
     route_to_file(x, "report.txt");
     report_header(x);
@@ -320,7 +314,7 @@ TEST_F(GencompRun, CrabsExample) {
   const RunResult result = run({"C", "F", "report.txt", "crabs.dat", "200", "5", "Y", "N", "5", "Y",
                                 "scores.txt", "C", "C", "Y", "Y", "Y", "free.txt", "C", "C"});
 
-  Expected x;
+  Dialogue x;
   banner_and_choice(x);
   route_to_file(x, "report.txt");
   report_header(x);
@@ -376,7 +370,7 @@ TEST_F(GencompRun, RunsWithoutSizeFreeData) {
     const RunResult result = run(lines);
 
     const Analysis a = gencomp_e2e::analyse(data, c.k, false);
-    Expected x;
+    Dialogue x;
     banner_and_choice(x);
     route_to_file(x, "report.txt");
     report_header(x);
@@ -446,31 +440,22 @@ TEST_F(GencompRun, TextsOfItsOwn) {
 
 namespace help {
 
-// A console line: quoted text, or a line that is described rather than quoted, of which only
-// the leading blanks are fixed (our own wording, upper case).
-struct Line {
-  std::string text;
-  int described_blanks = -1;
-};
+using testing_support::Expected;
 
-Line described(int blanks) {
-  return {"", blanks};
+void add(Expected& lines, std::initializer_list<std::string_view> quoted) {
+  for (std::string_view text : quoted) lines.line(text);
 }
 
-void add(std::vector<Line>& lines, std::initializer_list<std::string_view> quoted) {
-  for (std::string_view text : quoted) lines.push_back({std::string(text)});
+void pause(Expected& lines) {
+  lines.line().prompt("TYPE C TO CONTINUE, Q TO QUIT...").line().line();
 }
 
-void pause(std::vector<Line>& lines) {
-  add(lines, {"", "TYPE C TO CONTINUE, Q TO QUIT...? ", "", ""});
-}
-
-void page_1(std::vector<Line>& lines) {
+void page_1(Expected& lines) {
   add(lines, {""});
-  for (int i = 2; i <= 6; ++i) lines.push_back(described(1));
+  for (int i = 2; i <= 6; ++i) lines.described(1);
   add(lines, {" FORCING THE FIRST COMPONENT TO EXTRACT ISOMETRIC SIZE ONLY",
               " AND THEN COMPLETING THE EIGENANALYSIS WITH THE iter ROUTINE"});
-  lines.push_back(described(1));
+  lines.described(1);
   add(lines, {"", " THIS PROGRAM DOES A PRINCIPAL COMPONENT ANALYSIS OF THE ROWS",
               " OF A DATA MATRIX USING A CORRELATION MATRIX OF THE COLUMNS",
               " AFTER THE COLUMNS [VARIABLES] HAVE BEEN LOG-E TRANSFORMED.", "",
@@ -478,7 +463,7 @@ void page_1(std::vector<Line>& lines) {
               " [YOU CAN USE MATENTRY.EXE TO ENTER THE DATA INTO A DISK FILE]", ""});
 }
 
-void page_2(std::vector<Line>& lines) {
+void page_2(Expected& lines) {
   add(lines, {" THE DATA ARE INPUT FROM A SPECIFIED ASCII FILE ARRANGED AS",
               " R SETS OF C NUMBERS, WHERE R IS THE NUMBER OF ROWS AND C IS",
               " THE NUMBER OF COLUMNS IN THE DATA MATRIX.  PLEASE NOTE, R",
@@ -494,7 +479,7 @@ void page_2(std::vector<Line>& lines) {
               " NO MISSING VALUES.  RESPOND TO QUESTIONS WITH CAPITAL LETTERS.", ""});
 }
 
-void page_3(std::vector<Line>& lines) {
+void page_3(Expected& lines) {
   const std::string rule = " " + std::string(59, '=');
   add(lines, {" ALSO NOTE: THE REMOVAL OF THE ISOMETRIC SIZE VECTOR",
               " FROM A POSITIVE DEFINITE MATRIX MAY SUFFICIENTLY ALTER",
@@ -510,13 +495,13 @@ void page_3(std::vector<Line>& lines) {
               " TRADITIONAL PCA (I.E., PC1 IS FORCIBLY REMOVED",
               " AND NOT FACTORED OUT BY EIGENANALYSIS) AND ISOMETRIC",
               " SIZE WILL BE CORRELATED WITH ALLOMETRIC SIZE -- SEE"});
-  lines.push_back(described(1));
+  lines.described(1);
   add(lines, {"", rule, " ====== BEWARE OF EIGENVALUES EQUAL TO ZERO ================",
               " ==  THE BIOLOGICAL INTERPRETATION OF ZERO EIGENVALUES    ==",
               " ==  AND ASSOCIATED EIGENVECTORS SHOULD BE QUESTIONED.    ==", rule, ""});
 }
 
-void page_4(std::vector<Line>& lines) {
+void page_4(Expected& lines) {
   add(lines, {" THE FINAL SUBROUTINE INCLUDES THE OPTION TO CALCULATE",
               " THE SIZE-FREE EQUIVALENT OF THE ORIGINAL DATA IF ALL",
               " THE COMPONENTS ARE EXTRACTED.  THE EFFECTS OF THE FIRST",
@@ -530,12 +515,12 @@ void page_4(std::vector<Line>& lines) {
 
 // Banner and help choice, then the help as the continue answers walk it, then the routing to a
 // file and the data-file prompt, at which the answers run out.
-std::vector<Line> transcript(bool help, const std::vector<std::string>& continue_answers) {
-  std::vector<Line> lines;
-  add(lines, {"", "", kTitle, kUnderline, "", "", "TYPE H FOR HELP, OTHERWISE TYPE C.",
-              "[please respond with CAPITAL letters]...? "});
+Expected transcript(bool help, const std::vector<std::string>& continue_answers) {
+  Expected lines;
+  add(lines, {"", "", kTitle, kUnderline, "", "", "TYPE H FOR HELP, OTHERWISE TYPE C."});
+  lines.prompt("[please respond with CAPITAL letters]...");
   if (help) {
-    void (*const pages[])(std::vector<Line>&) = {page_1, page_2, page_3, page_4};
+    void (*const pages[])(Expected&) = {page_1, page_2, page_3, page_4};
     for (std::size_t page = 0; page < 4; ++page) {
       pages[page](lines);
       if (page == 3) break;
@@ -545,33 +530,11 @@ std::vector<Line> transcript(bool help, const std::vector<std::string>& continue
   }
   add(lines, {"", "", "OUTPUT ROUTING SUBROUTINE", "", "",
               "DO YOU WANT TO ROUTE OUTPUT TO A FILE OR THE PRINTER?",
-              "[NOTE A PRINTER MUST BE ATTACHED AND TURNED ON!]", "TYPE F OR P...? ", "",
-              "SPECIFY THE OUTPUT FILE NAME...? ", "", "OUTPUT TO BE SAVED IN FILE: report.txt", "",
-              "", "SPECIFY THE NAME OF THE DATA FILE...? "});
-  return lines;
-}
-
-// Compares the first lines of `output` with `expected`, line by line.
-void expect_lines(const std::string& output, const std::vector<Line>& expected) {
-  std::vector<std::string> actual;
-  std::istringstream stream(output);
-  for (std::string line; std::getline(stream, line);) actual.push_back(line);
-  ASSERT_GE(actual.size(), expected.size()) << output;
-  for (std::size_t i = 0; i < expected.size(); ++i) {
-    const std::string& line = actual[i];
-    const Line& want = expected[i];
-    if (want.described_blanks < 0) {
-      EXPECT_EQ(line, want.text) << "line " << i + 1;
-      continue;
-    }
-    const auto blanks = static_cast<std::size_t>(want.described_blanks);
-    EXPECT_EQ(line.find_first_not_of(' '), blanks) << "line " << i + 1 << ": \"" << line << '"';
-    EXPECT_LT(line.size(), 80U) << "line " << i + 1;
-    for (char ch : line) {
-      EXPECT_FALSE(std::islower(static_cast<unsigned char>(ch)))
-          << "line " << i + 1 << ": " << line;
-    }
-  }
+              "[NOTE A PRINTER MUST BE ATTACHED AND TURNED ON!]"});
+  lines.prompt("TYPE F OR P...").line().prompt("SPECIFY THE OUTPUT FILE NAME...");
+  add(lines, {"", "OUTPUT TO BE SAVED IN FILE: report.txt", "", ""});
+  lines.unanswered("SPECIFY THE NAME OF THE DATA FILE...");
+  return lines.fatal("Input past end of file", "GENCOMP");
 }
 
 }  // namespace help
@@ -597,9 +560,7 @@ TEST_F(GencompHelp, WalkEndsInTheOutputRouting) {
   for (const auto& continues : walks) {
     SCOPED_TRACE("continue answers: " + ::testing::PrintToString(continues));
     const RunResult result = walk("H", continues);
-    help::expect_lines(result.output, help::transcript(true, continues));
-    EXPECT_NE(result.output.find("Input past end of file in module GENCOMP  at address "),
-              std::string::npos);
+    EXPECT_TRUE(testing_support::matches(result.output, help::transcript(true, continues)));
     EXPECT_EQ(result.status, 255);
     // Nothing of the help reaches the report: the routing's lines and the header only.
     EXPECT_EQ(dir_.read("report.txt"),
@@ -614,7 +575,8 @@ TEST_F(GencompHelp, AnyOtherAnswerGoesStraightToTheRouting) {
   for (const std::string choice : {"C", "h", "", "HELP", "Q"}) {
     SCOPED_TRACE("help choice \"" + choice + "\"");
     const RunResult result = walk(choice, {});
-    help::expect_lines(result.output, help::transcript(false, {}));
+    EXPECT_TRUE(testing_support::matches(result.output, help::transcript(false, {})));
+    EXPECT_EQ(result.status, 255);
   }
 }
 

@@ -103,14 +103,8 @@ std::string data_file(const std::vector<std::vector<float>>& rows) {
   return file;
 }
 
-std::string answers(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += line + '\n';
-  return text;
-}
-
 RunResult run(const TempDir& dir, const std::vector<std::string>& typed) {
-  return testing_support::run_program("matentry", answers(typed), dir.path());
+  return testing_support::run_program("matentry", testing_support::answers_text(typed), dir.path());
 }
 
 TEST(MatentryExample, TwoRowsOfThreeByteForByte) {

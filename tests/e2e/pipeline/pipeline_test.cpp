@@ -15,12 +15,6 @@ namespace {
 using testing_support::RunResult;
 using testing_support::TempDir;
 
-std::string answer_lines(const std::vector<std::string>& answers) {
-  std::string text;
-  for (const std::string& answer : answers) text += answer + "\n";
-  return text;
-}
-
 std::vector<float> numbers_in(const std::string& text, int count) {
   textio::NumberReader reader = textio::NumberReader::from_text(text);
   std::vector<float> values;
@@ -40,7 +34,7 @@ void type_data_matrix(const TempDir& dir) {
     answers.insert(answers.end(), specimen.begin(), specimen.end());
   answers.push_back("N");  // no review
   const RunResult typed =
-      testing_support::run_program("matentry", answer_lines(answers), dir.path());
+      testing_support::run_program("matentry", testing_support::answers_text(answers), dir.path());
   ASSERT_EQ(typed.status, 0) << typed.output;
 }
 
@@ -49,8 +43,8 @@ void type_data_matrix(const TempDir& dir) {
 RunResult analyse(const TempDir& dir, const std::string& program) {
   return testing_support::run_program(
       program,
-      answer_lines({"C", "F", "report.txt", "data.mat", "6", "3", "N", "Y", "corr.txt", "3", "Y",
-                    "scores.txt", "N"}),
+      testing_support::answers_text({"C", "F", "report.txt", "data.mat", "6", "3", "N", "Y",
+                                     "corr.txt", "3", "Y", "scores.txt", "N"}),
       dir.path());
 }
 
@@ -83,7 +77,8 @@ TEST_P(Pipeline, ScoresFileIsCutByScorecut) {
   const std::string scores = dir.read("scores.txt");
 
   const RunResult cut = testing_support::run_program(
-      "scorecut", answer_lines({"scores.txt", "6", "3", "2", "first2.txt"}), dir.path());
+      "scorecut", testing_support::answers_text({"scores.txt", "6", "3", "2", "first2.txt"}),
+      dir.path());
   ASSERT_EQ(cut.status, 0) << cut.output;
 
   // Every specimen's line: two blanks and the score in "####.#####" for components 1 and 2,

@@ -22,14 +22,7 @@ using testing_support::TempDir;
 
 using Console = testing_support::Lines;
 
-std::string answers(std::initializer_list<std::string_view> lines) {
-  std::string text;
-  for (std::string_view line : lines) {
-    text += line;
-    text += '\n';
-  }
-  return text;
-}
+using testing_support::answers_text;
 
 // The console from the banner through the scores-file prompt.
 Console opening() {
@@ -83,7 +76,7 @@ TEST(ScorecutLayout, KeepsTwoOfThreeComponentsInTheFileLayout) {
   TempDir dir;
   dir.write("scores.txt", kOneToSix);
   const RunResult run = testing_support::run_program(
-      "scorecut", answers({"scores.txt", "2", "3", "2", "kept.txt"}), dir.path());
+      "scorecut", answers_text({"scores.txt", "2", "3", "2", "kept.txt"}), dir.path());
   EXPECT_EQ(run.status, 0) << run.output;
   EXPECT_EQ(run.output, whole_dialogue("kept.txt"));
   // Two blanks, "####.#####", two blanks, "####.#####", one blank: 12 x 2 + 1 characters.
@@ -110,7 +103,8 @@ TEST_P(ScorecutCopy, WritesTheKeptComponentsOfEveryRow) {
   TempDir dir;
   dir.write("scores.txt", c.input);
   const RunResult run = testing_support::run_program(
-      "scorecut", answers({"scores.txt", c.rows, c.components, c.kept, "kept.txt"}), dir.path());
+      "scorecut", answers_text({"scores.txt", c.rows, c.components, c.kept, "kept.txt"}),
+      dir.path());
   EXPECT_EQ(run.status, 0) << run.output;
   EXPECT_EQ(run.output, whole_dialogue("kept.txt"));
   EXPECT_EQ(dir.read("kept.txt"), extract_file(c.expected));
@@ -178,7 +172,7 @@ TEST(ScorecutScoresFile, CutsAScoresFileToItsFirstComponents) {
   TempDir dir;
   dir.write("SCORES.DAT", file);
   const RunResult run = testing_support::run_program(
-      "scorecut", answers({"SCORES.DAT", "3", "4", "2", "FIRST2.DAT"}), dir.path());
+      "scorecut", answers_text({"SCORES.DAT", "3", "4", "2", "FIRST2.DAT"}), dir.path());
   EXPECT_EQ(run.status, 0) << run.output;
   EXPECT_EQ(run.output, whole_dialogue("FIRST2.DAT"));
   EXPECT_EQ(dir.read("FIRST2.DAT"), extract_file(expected));
@@ -188,7 +182,7 @@ TEST(ScorecutFailures, ShortInputStopsWithWhatWasWrittenSoFar) {
   TempDir dir;
   dir.write("scores.txt", "1 2 3 4");
   const RunResult run = testing_support::run_program(
-      "scorecut", answers({"scores.txt", "2", "3", "2", "kept.txt"}), dir.path());
+      "scorecut", answers_text({"scores.txt", "2", "3", "2", "kept.txt"}), dir.path());
   expect_fatal(run, questions().str(), "Input past end of file", "SCORECUT");
   // The first row complete; of the second only the value read before the input ran out.
   EXPECT_EQ(dir.read("kept.txt"),
@@ -198,7 +192,7 @@ TEST(ScorecutFailures, ShortInputStopsWithWhatWasWrittenSoFar) {
 TEST(ScorecutFailures, MissingScoresFileStopsAtOnce) {
   TempDir dir;
   const RunResult run = testing_support::run_program(
-      "scorecut", answers({"nothere.txt", "2", "3", "2", "kept.txt"}), dir.path());
+      "scorecut", answers_text({"nothere.txt", "2", "3", "2", "kept.txt"}), dir.path());
   expect_fatal(run, opening().str(), "File not found", "SCORECUT");
   EXPECT_FALSE(dir.exists("kept.txt"));
 }
@@ -207,7 +201,7 @@ TEST(ScorecutFailures, OutputNamedAsTheInputIsRefusedAndTheInputKept) {
   TempDir dir;
   dir.write("scores.txt", kOneToSix);
   const RunResult run = testing_support::run_program(
-      "scorecut", answers({"scores.txt", "2", "3", "2", "scores.txt"}), dir.path());
+      "scorecut", answers_text({"scores.txt", "2", "3", "2", "scores.txt"}), dir.path());
   expect_fatal(run, questions().str(), "Path/File access error", "SCORECUT");
   EXPECT_EQ(dir.read("scores.txt"), kOneToSix);
 }
@@ -216,7 +210,7 @@ TEST(ScorecutFailures, EndOfAnswersAtAPrompt) {
   TempDir dir;
   dir.write("scores.txt", kOneToSix);
   const RunResult run =
-      testing_support::run_program("scorecut", answers({"scores.txt", "2", "3"}), dir.path());
+      testing_support::run_program("scorecut", answers_text({"scores.txt", "2", "3"}), dir.path());
   Console before = opening();
   before.line()
       .line("WHAT ARE THE DIMENSIONS OF THIS FILE?")
@@ -230,7 +224,7 @@ TEST(ScorecutFailures, FailingWriteIsReportedInsteadOfTheConfirmation) {
   TempDir dir;
   dir.write("scores.txt", kOneToSix);
   const RunResult run = testing_support::run_program(
-      "scorecut", answers({"scores.txt", "2", "3", "2", "/dev/full"}), dir.path());
+      "scorecut", answers_text({"scores.txt", "2", "3", "2", "/dev/full"}), dir.path());
   expect_fatal(run, questions().str(), "Disk full", "SCORECUT");
 }
 

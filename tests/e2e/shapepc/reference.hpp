@@ -1,12 +1,13 @@
 // An independent double-precision analysis of a data set: logs, z-scores, correlations, the size
-// component, the remaining components from a Jacobi eigensolver of the projected matrix, and
+// component, the remaining components from the shared eigensolver on the projected matrix, and
 // everything the report, the scores and the size-free data derive from them.
 #pragma once
 
 #include <algorithm>
 #include <cmath>
-#include <numeric>
 #include <vector>
+
+#include "tests/support/eigenpairs.hpp"
 
 namespace shapepc_test {
 
@@ -14,44 +15,6 @@ using Table = std::vector<std::vector<double>>;  // [row][column], from 0
 
 inline Table table(std::size_t rows, std::size_t cols) {
   return Table(rows, std::vector<double>(cols, 0.0));
-}
-
-// Eigenvalues and unit eigenvectors (columns of the result) of a symmetric matrix.
-inline void jacobi(Table a, std::vector<double>& values, Table& vectors) {
-  const std::size_t n = a.size();
-  vectors = table(n, n);
-  for (std::size_t i = 0; i < n; ++i) vectors[i][i] = 1;
-  for (int sweep = 0; sweep < 100; ++sweep) {
-    double off = 0;
-    for (std::size_t p = 0; p < n; ++p)
-      for (std::size_t q = p + 1; q < n; ++q) off += a[p][q] * a[p][q];
-    if (off < 1e-30) break;
-    for (std::size_t p = 0; p < n; ++p) {
-      for (std::size_t q = p + 1; q < n; ++q) {
-        if (std::fabs(a[p][q]) < 1e-300) continue;
-        const double theta = (a[q][q] - a[p][p]) / (2 * a[p][q]);
-        const double t = (theta >= 0 ? 1 : -1) / (std::fabs(theta) + std::sqrt(theta * theta + 1));
-        const double c = 1 / std::sqrt(t * t + 1), s = t * c;
-        for (std::size_t k = 0; k < n; ++k) {
-          const double akp = a[k][p], akq = a[k][q];
-          a[k][p] = c * akp - s * akq;
-          a[k][q] = s * akp + c * akq;
-        }
-        for (std::size_t k = 0; k < n; ++k) {
-          const double apk = a[p][k], aqk = a[q][k];
-          a[p][k] = c * apk - s * aqk;
-          a[q][k] = s * apk + c * aqk;
-        }
-        for (std::size_t k = 0; k < n; ++k) {
-          const double vkp = vectors[k][p], vkq = vectors[k][q];
-          vectors[k][p] = c * vkp - s * vkq;
-          vectors[k][q] = s * vkp + c * vkq;
-        }
-      }
-    }
-  }
-  values.resize(n);
-  for (std::size_t i = 0; i < n; ++i) values[i] = a[i][i];
 }
 
 struct Analysis {
@@ -128,28 +91,20 @@ inline Analysis analyse(const Table& data, int K) {
     for (std::size_t j = 0; j < C; ++j)
       for (std::size_t m = 0; m < C; ++m)
         for (std::size_t n = 0; n < C; ++n) qrq[i][j] += q[i][m] * a.correlation[m][n] * q[n][j];
-  std::vector<double> values;
-  Table vectors;
-  jacobi(qrq, values, vectors);
-  // Drop the size direction, then take the roots in order of decreasing magnitude.
-  std::vector<std::size_t> order(C);
-  std::iota(order.begin(), order.end(), 0);
-  auto along_size = [&](std::size_t k) {
+  // Drop the size direction (the root of QRQ along u), and keep the rest in order of
+  // decreasing magnitude, each with its first element positive.
+  std::vector<testing_support::Eigenpair> pairs = testing_support::eigenpairs(qrq);
+  auto along_size = [&](const testing_support::Eigenpair& pair) {
     double dot = 0;
-    for (std::size_t i = 0; i < C; ++i) dot += vectors[i][k] * u;
+    for (std::size_t i = 0; i < C; ++i) dot += pair.vector[i] * u;
     return std::fabs(dot);
   };
-  std::sort(order.begin(), order.end(),
-            [&](std::size_t x, std::size_t y) { return along_size(x) > along_size(y); });
-  order.erase(order.begin());
-  std::sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) {
-    return std::fabs(values[x]) > std::fabs(values[y]);
-  });
+  pairs.erase(std::max_element(pairs.begin(), pairs.end(), [&](const auto& x, const auto& y) {
+    return along_size(x) < along_size(y);
+  }));
   for (std::size_t k = 1; k < C && k < static_cast<std::size_t>(std::max(K, 1)); ++k) {
-    const std::size_t from = order[k - 1];
-    const double sign = vectors[0][from] < 0 ? -1 : 1;
-    a.E[k] = values[from];
-    for (std::size_t i = 0; i < C; ++i) a.V[i][k] = sign * vectors[i][from];
+    a.E[k] = pairs[k - 1].value;
+    for (std::size_t i = 0; i < C; ++i) a.V[i][k] = pairs[k - 1].vector[i];
   }
 
   double total = 0;

@@ -12,41 +12,23 @@
 #include <utility>
 #include <vector>
 
-#include "tests/e2e/shapepc/expected_text.hpp"
 #include "tests/e2e/shapepc/reference.hpp"
+#include "tests/support/expected_text.hpp"
 #include "tests/support/run_program.hpp"
 #include "textio/number_format.hpp"
 
 namespace shapepc_test {
 namespace {
 
+using testing_support::Dialogue;
+using testing_support::Expected;
+using testing_support::matches;
+using testing_support::Medium;
 using testing_support::RunResult;
 using testing_support::TempDir;
 
 constexpr std::string_view kTitle = "PRINCIPAL COMPONENT ANALYSIS: SIZE-CONSTRAINED METHOD";
 constexpr std::string_view kTitleRule = "========= ========= ========";
-
-// The answers of a run and the console, report and files they lead to, built together in the
-// order of the dialogue.
-struct Dialogue {
-  std::string answers;
-  Expected screen;
-  Expected report{"\r\n"};
-
-  // A prompt and the answer typed at it.
-  Dialogue& ask(std::string_view prompt, std::string_view answer) {
-    screen.prompt(prompt);
-    answers += answer;
-    answers += '\n';
-    return *this;
-  }
-  // A line on the console, then the same in the report.
-  Dialogue& both(std::string_view line) {
-    screen.line(line);
-    report.line(line);
-    return *this;
-  }
-};
 
 // The data-matrix file: one observation a line, CR LF line ends.
 std::string data_file(const Table& data) {
@@ -212,9 +194,9 @@ struct Answers {
 };
 
 struct Files {
-  Expected correlations{"\r\n"};
-  Expected scores{"\r\n"};
-  Expected size_free{"\r\n"};
+  Expected correlations{Medium::file};
+  Expected scores{Medium::file};
+  Expected size_free{Medium::file};
 };
 
 // Everything after the data have been named, from the rules and the independent analysis.
@@ -484,7 +466,8 @@ void run_case(const Case& c, const Analysis& a) {
   }
   analysis_dialogue(d, f, a, c.answers);
 
-  const RunResult result = testing_support::run_program("shapepc", d.answers, dir.path());
+  const RunResult result =
+      testing_support::run_program("shapepc", testing_support::answers_text(d.answers), dir.path());
   EXPECT_EQ(result.status, 0);
   EXPECT_TRUE(matches(result.output, d.screen)) << "console";
   EXPECT_TRUE(matches(dir.read("report.txt"), d.report)) << "report";
@@ -679,9 +662,11 @@ TEST_P(Help, PagesAndChoice) {
   help_choice(d, c.leave);
   d.screen.line();
   route_to_file(d, "report.txt");
-  d.screen.unanswered("SPECIFY THE NAME OF THE DATA FILE...").fatal("Input past end of file");
+  d.screen.unanswered("SPECIFY THE NAME OF THE DATA FILE...")
+      .fatal("Input past end of file", "SHAPEPC");
 
-  const RunResult result = testing_support::run_program("shapepc", d.answers, dir.path());
+  const RunResult result =
+      testing_support::run_program("shapepc", testing_support::answers_text(d.answers), dir.path());
   EXPECT_EQ(result.status, 255);
   EXPECT_TRUE(matches(result.output, d.screen));
   EXPECT_TRUE(matches(dir.read("report.txt"), d.report));
@@ -711,10 +696,11 @@ TEST(Shapepc, ReportToPrinter) {
   d.report.spacer(10).spacer(10).line(kTitle).line(kTitleRule).spacer(10).spacer(10);
   d.report.described(2).described(3).described(3).spacer(8);
   d.ask("SPECIFY THE NAME OF THE DATA FILE...", "none.dat");
-  d.screen.fatal("File not found");
+  d.screen.fatal("File not found", "SHAPEPC");
 
-  const RunResult result = testing_support::run_program(
-      "shapepc", d.answers, dir.path(), {{"SIZEPCA_PRINTER", (dir / "printer.out").string()}});
+  const RunResult result =
+      testing_support::run_program("shapepc", testing_support::answers_text(d.answers), dir.path(),
+                                   {{"SIZEPCA_PRINTER", (dir / "printer.out").string()}});
   EXPECT_EQ(result.status, 255);
   EXPECT_TRUE(matches(result.output, d.screen));
   EXPECT_TRUE(matches(dir.read("printer.out"), d.report));
@@ -751,9 +737,10 @@ TEST_P(Failure, FatalReport) {
     d.screen.line("DO YOU WANT TO SAVE THIS MATRIX?");
     d.ask("TYPE Y OR N...", "N");
   }
-  d.screen.fatal(c.message);
+  d.screen.fatal(c.message, "SHAPEPC");
 
-  const RunResult result = testing_support::run_program("shapepc", d.answers, dir.path());
+  const RunResult result =
+      testing_support::run_program("shapepc", testing_support::answers_text(d.answers), dir.path());
   EXPECT_EQ(result.status, 255);
   EXPECT_TRUE(matches(result.output, d.screen));
   EXPECT_TRUE(matches(dir.read("report.txt"), d.report));

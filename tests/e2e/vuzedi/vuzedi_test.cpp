@@ -135,11 +135,9 @@ struct Matrices {
 
 RunResult run(const TempDir& dir, const Matrices& m,
               const std::map<std::string, std::string>& environment = {}) {
-  std::string typed;
-  for (const std::string& answer : {m.output_name, m.first_name, m.first_rows, m.first_columns,
-                                    m.second_name, m.second_rows, m.second_columns}) {
-    typed += answer + "\n";
-  }
+  const std::string typed =
+      testing_support::answers_text({m.output_name, m.first_name, m.first_rows, m.first_columns,
+                                     m.second_name, m.second_rows, m.second_columns});
   return testing_support::run_program("vuzedi", typed, dir.path(), environment);
 }
 
@@ -313,45 +311,69 @@ TEST(VuzediListing, PrinterGetsTheListing) {
   EXPECT_FALSE(dir.exists("LPT1:"));
 }
 
-TEST(VuzediFailures, NarrowerSecondMatrixFailsAtTheFirstPair) {
-  // Both files are read, the listing heading is written, and the sum over the first matrix's
-  // three variables runs past the second matrix's two columns.
-  TempDir dir;
-  dir.write("A.MAT", "1 0 0\r\n");
-  dir.write("B.MAT", "0 1\r\n");
-  const RunResult result = run(
-      dir, {.first_rows = "1", .first_columns = "3", .second_rows = "1", .second_columns = "2"});
-  expect_fatal(result, console_heading("A.MAT", "B.MAT").str(), "Subscript out of range", "VUZEDI");
-  EXPECT_EQ(dir.read("ANGLES.TXT"), file_names_heading("A.MAT", "B.MAT").str());
+// Failures: the fatal-error report after the questions (or after the listing heading, once both
+// files have been read), exit status 255, and the listing file holding what was written before.
+struct FailureCase {
+  std::string name;
+  const char* first;   // A.MAT's content
+  const char* second;  // B.MAT's content; nullptr for no such file
+  Matrices dimensions;
+  std::string message;
+  bool both_read;  // the listing heading with the two names was written
+};
+
+void PrintTo(const FailureCase& c, std::ostream* out) {
+  *out << c.name;
 }
 
-TEST(VuzediFailures, MissingSecondFileLeavesTheHeadingOnly) {
+class VuzediFailure : public testing::TestWithParam<FailureCase> {};
+
+TEST_P(VuzediFailure, FatalReportAfterWhatWasWritten) {
+  const FailureCase& c = GetParam();
   TempDir dir;
-  dir.write("A.MAT", "1 0\r\n");
-  const RunResult result = run(
-      dir, {.first_rows = "1", .first_columns = "2", .second_rows = "1", .second_columns = "2"});
-  expect_fatal(result, questions().str(), "File not found", "VUZEDI");
-  EXPECT_EQ(dir.read("ANGLES.TXT"), file_heading().str());
+  dir.write("A.MAT", c.first);
+  if (c.second != nullptr) dir.write("B.MAT", c.second);
+  const RunResult result = run(dir, c.dimensions);
+  const Lines before = c.both_read ? console_heading("A.MAT", "B.MAT") : questions();
+  expect_fatal(result, before.str(), c.message, "VUZEDI");
+  const Lines listed = c.both_read ? file_names_heading("A.MAT", "B.MAT") : file_heading();
+  EXPECT_EQ(dir.read("ANGLES.TXT"), listed.str());
 }
 
-TEST(VuzediFailures, ShortFirstFileRunsPastItsEnd) {
-  TempDir dir;
-  dir.write("A.MAT", "1 0\r\n0\r\n");
-  dir.write("B.MAT", "0 1\r\n");
-  const RunResult result = run(
-      dir, {.first_rows = "2", .first_columns = "2", .second_rows = "1", .second_columns = "2"});
-  expect_fatal(result, questions().str(), "Input past end of file", "VUZEDI");
-  EXPECT_EQ(dir.read("ANGLES.TXT"), file_heading().str());
-}
-
-TEST(VuzediFailures, NegativeCountStopsBeforeReading) {
-  TempDir dir;
-  dir.write("A.MAT", "1 0\r\n");
-  dir.write("B.MAT", "0 1\r\n");
-  const RunResult result = run(
-      dir, {.first_rows = "1", .first_columns = "2", .second_rows = "-1", .second_columns = "2"});
-  expect_fatal(result, questions().str(), "Subscript out of range", "VUZEDI");
-  EXPECT_EQ(dir.read("ANGLES.TXT"), file_heading().str());
-}
+INSTANTIATE_TEST_SUITE_P(
+    Cases, VuzediFailure,
+    testing::Values(
+        // Both files are read, the listing heading is written, and the sum over the first
+        // matrix's three variables runs past the second matrix's two columns.
+        FailureCase{
+            "NarrowerSecondMatrix",
+            "1 0 0\r\n",
+            "0 1\r\n",
+            {.first_rows = "1", .first_columns = "3", .second_rows = "1", .second_columns = "2"},
+            "Subscript out of range",
+            true},
+        FailureCase{
+            "MissingSecondFile",
+            "1 0\r\n",
+            nullptr,
+            {.first_rows = "1", .first_columns = "2", .second_rows = "1", .second_columns = "2"},
+            "File not found",
+            false},
+        FailureCase{
+            "ShortFirstFile",
+            "1 0\r\n0\r\n",
+            "0 1\r\n",
+            {.first_rows = "2", .first_columns = "2", .second_rows = "1", .second_columns = "2"},
+            "Input past end of file",
+            false},
+        // A negative count stops before the second file is read.
+        FailureCase{
+            "NegativeCount",
+            "1 0\r\n",
+            "0 1\r\n",
+            {.first_rows = "1", .first_columns = "2", .second_rows = "-1", .second_columns = "2"},
+            "Subscript out of range",
+            false}),
+    [](const testing::TestParamInfo<FailureCase>& param_info) { return param_info.param.name; });
 
 }  // namespace

@@ -1,0 +1,38 @@
+// A group's centroid and 95 % data ellipse in the plane of two components.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace plot {
+
+struct Point {
+  double x = 0;
+  double y = 0;
+};
+
+// Mean and sample covariance (denominator n - 1) of a group's points.
+struct GroupSpread {
+  Point mean;
+  double var_x = 0;
+  double var_y = 0;
+  double cov_xy = 0;
+};
+
+// The chi-square quantile with 2 degrees of freedom at 0.95: the squared radius, in units of the
+// covariance, of the region that holds 95 % of a bivariate normal sample.
+inline constexpr double kChiSquare2At95 = 5.991;
+
+// The fewest points that give an ellipse: with two, the covariance has no width to show.
+inline constexpr int kFewestForEllipse = 3;
+
+// Mean and covariance of `points`; nullopt for fewer than two points (no covariance).
+std::optional<GroupSpread> spread_of(std::span<const Point> points);
+
+// The outline of the ellipse (p - mean)' S^-1 (p - mean) = 5.991 with S the covariance, as
+// `vertices` points, the first repeated at the end so that the outline closes. Empty when the
+// covariance is zero (all points equal).
+std::vector<Point> ellipse_outline(const GroupSpread& spread, int vertices);
+
+}  // namespace plot

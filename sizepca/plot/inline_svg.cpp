@@ -1,0 +1,84 @@
+// A figure's SVG made fit to stand inside an HTML page beside others.
+#include "sizepca/plot/inline_svg.hpp"
+
+#include <array>
+
+#include "sizepca/plot/plot_text.hpp"
+#include "sizepca/table/error.hpp"
+
+namespace plot {
+namespace {
+
+// The places in a tag after which an id is named; the prefix goes right after each.
+constexpr std::array<std::string_view, 6> kMarkers = {" id='",    " id=\"", "href='#",
+                                                      "href=\"#", "url(#",  "url('#"};
+
+void append_tag(std::string& text, std::string_view tag, std::string_view prefix) {
+  std::size_t at = 0;
+  for (;;) {
+    std::size_t first = std::string_view::npos;
+    std::size_t length = 0;
+    for (std::string_view marker : kMarkers) {
+      const std::size_t found = tag.find(marker, at);
+      if (found < first) {
+        first = found;
+        length = marker.size();
+      }
+    }
+    if (first == std::string_view::npos) break;
+    text += tag.substr(at, first + length - at);
+    text += prefix;
+    at = first + length;
+  }
+  text += tag.substr(at);
+}
+
+}  // namespace
+
+// The text from `at` (just after "<title>") to the next "</title>", and where that ends.
+std::pair<std::string_view, std::size_t> title_text(std::string_view svg, std::size_t at) {
+  constexpr std::string_view kClose = "</title>";
+  const std::size_t close = svg.find(kClose, at);
+  if (close == std::string_view::npos) return {svg.substr(at), svg.size()};
+  return {svg.substr(at, close - at), close + kClose.size()};
+}
+
+// Only tags are rewritten: text (a label, a legend entry) is shown as the user wrote it. gnuplot
+// writes '<' in text as "&lt;", so every '<' starts a tag and the next '>' ends it.
+std::string inline_svg(std::string_view document, std::string_view prefix, std::string_view title) {
+  const std::size_t start = document.find("<svg");
+  const std::size_t end = document.rfind("</svg>");
+  if (start == std::string_view::npos || end == std::string_view::npos || end < start) {
+    throw sizepca::DataError("gnuplot wrote no SVG picture");
+  }
+  const std::string_view svg = document.substr(start, end + 6 - start);
+  std::string text;
+  text.reserve(svg.size() + svg.size() / 8);
+  std::size_t at = 0;
+  bool titled = false;
+  while (at < svg.size()) {
+    const std::size_t open = svg.find('<', at);
+    if (open == std::string_view::npos) break;
+    const std::size_t close = svg.find('>', open);
+    if (close == std::string_view::npos) break;
+    text += svg.substr(at, open - at);
+    const std::string_view tag = svg.substr(open, close + 1 - open);
+    at = close + 1;
+    if (tag == "<title>") {
+      const auto [shown, after] = title_text(svg, at);
+      at = after;
+      if (!titled) {
+        text += "<title>" + html_escaped(title) + "</title>";
+        titled = true;
+      } else if (!shown.starts_with("gnuplot_plot_")) {
+        text += "<title>" + std::string(shown) + "</title>";
+      }
+      continue;
+    }
+    append_tag(text, tag, prefix);
+  }
+  text += svg.substr(at);
+  return text;
+}
+
+}  // namespace plot

@@ -1,0 +1,17 @@
+// A figure's SVG made fit to stand inside an HTML page beside others.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace plot {
+
+// The <svg> element of an SVG document, without the XML declaration before it, with every id
+// and every reference to one (href="#...", url(#...)) given `prefix`, so that the figures on one
+// page never share an id. A browser shows an SVG <title> as the tooltip of what it names: the
+// picture's first title becomes `title`, and the titles gnuplot gives its plot elements after
+// their ids ("gnuplot_plot_3") are left out. Throws sizepca::DataError when the text holds no
+// <svg> element.
+std::string inline_svg(std::string_view document, std::string_view prefix, std::string_view title);
+
+}  // namespace plot

@@ -1,0 +1,109 @@
+// The HTML page: a title, the eigenvalue table and every figure inline with its caption, in one
+// file that needs nothing else to open.
+#include "sizepca/plot/page.hpp"
+
+#include "sizepca/plot/plot_text.hpp"
+
+namespace plot {
+namespace {
+
+// The page fetches nothing and runs nothing: its policy lets the browser use only the style in
+// the page itself, whatever a figure might hold.
+constexpr const char* kHead = R"(<!DOCTYPE html>
+<html lang="en">
+<head>
+<meta charset="utf-8">
+<meta http-equiv="Content-Security-Policy" content="default-src 'none'; style-src 'unsafe-inline'">
+<meta name="viewport" content="width=device-width, initial-scale=1">
+)";
+
+constexpr const char* kStyle = R"(<style>
+body { margin: 0; background: #f6f7f9; color: #1d2530;
+       font: 16px/1.5 "DejaVu Sans", "Segoe UI", Helvetica, Arial, sans-serif; }
+main { max-width: 860px; margin: 0 auto; padding: 24px 28px 40px; background: #ffffff; }
+h1 { font-size: 1.6em; margin: 0.2em 0 0.3em; }
+h2 { font-size: 1.2em; margin: 1.6em 0 0.4em; border-bottom: 1px solid #d8dde3; }
+p.summary { margin: 0 0 0.6em; color: #3b4654; }
+p.note { background: #fff6e0; border-left: 4px solid #e69f00; padding: 6px 10px; }
+table { border-collapse: collapse; margin: 0.4em 0; }
+th, td { padding: 3px 14px; border-bottom: 1px solid #e3e6ea; }
+th { text-align: left; background: #eef1f4; }
+td.number { text-align: right; font-variant-numeric: tabular-nums; }
+figure { margin: 0.6em 0 0; }
+figure svg { display: block; width: 100%; height: auto; }
+figcaption { font-size: 0.92em; color: #3b4654; margin-top: 0.3em; }
+p.files { font-size: 0.85em; color: #5b6673; margin: 0.2em 0 0; }
+footer { margin-top: 2em; font-size: 0.85em; color: #5b6673; }
+</style>
+</head>
+)";
+
+std::string method_description(Method method) {
+  return method == Method::shapepc ? "size-vector projection" : "general components";
+}
+
+std::string title_text(const PlotData& data) {
+  return "Size-constrained principal components of " + data.data_file;
+}
+
+std::string summary(const PlotData& data) {
+  return "<p class=\"summary\">" + std::string(sizepca::method_name(data.method)) + " (" +
+         method_description(data.method) + "): " + std::to_string(data.rows) + " specimens (R), " +
+         std::to_string(data.columns) + " variables (C), " + std::to_string(data.components) +
+         " components extracted (K). Report: " + html_escaped(data.report_file) + ".</p>\n";
+}
+
+std::string eigenvalue_table(const PlotData& data) {
+  std::string html =
+      "<h2>Eigenvalues</h2>\n<table>\n<thead><tr><th>Component</th><th>Role</th>"
+      "<th>Eigenvalue</th><th>% of variance</th><th>Cumulative %</th></tr></thead>\n<tbody>\n";
+  for (int k = 1; k <= data.components; ++k) {
+    const auto at = static_cast<std::size_t>(k - 1);
+    html += "<tr><td>PC" + std::to_string(k) + "</td><td>" +
+            html_escaped(component_role(data.method, k)) + "</td><td class=\"number\">" +
+            number_text(data.eigenvalues[at]) + "</td><td class=\"number\">" +
+            number_text(data.percents[at]) + "</td><td class=\"number\">" +
+            number_text(data.cumulative[at]) + "</td></tr>\n";
+  }
+  return html + "</tbody>\n</table>\n";
+}
+
+std::string figure_section(const PageFigure& entry, int number) {
+  const Figure& figure = *entry.figure;
+  std::string html = "<h2 id=\"" + html_escaped(figure.name) + "\">" +
+                     html_escaped(figure.heading) + "</h2>\n<figure>\n" + entry.svg +
+                     "\n<figcaption>Figure " + std::to_string(number) + ". " +
+                     html_escaped(figure.caption) + "</figcaption>\n</figure>\n";
+  if (!entry.files.empty()) {
+    html += "<p class=\"files\">Beside this page:";
+    for (std::size_t f = 0; f < entry.files.size(); ++f) {
+      html +=
+          (f == 0 ? " " : ", ") + std::string("<code>") + html_escaped(entry.files[f]) + "</code>";
+    }
+    html += " (run <code>gnuplot " + html_escaped(figure.name) +
+            ".gp</code> in this folder to draw it again).</p>\n";
+  }
+  return html;
+}
+
+}  // namespace
+
+std::string page_html(const PlotData& data, const std::vector<PageFigure>& figures,
+                      const std::vector<std::string>& notes) {
+  std::string html = kHead;
+  html += "<title>" + html_escaped(title_text(data)) + "</title>\n";
+  html += kStyle;
+  html += "<body>\n<main>\n<h1>" + html_escaped(title_text(data)) + "</h1>\n";
+  html += summary(data);
+  for (const std::string& note : notes)
+    html += "<p class=\"note\">" + html_escaped(note) + "</p>\n";
+  html += eigenvalue_table(data);
+  int number = 0;
+  for (const PageFigure& entry : figures) html += figure_section(entry, ++number);
+  html +=
+      "<footer>Drawn with gnuplot by <code>sizepca plot</code>.</footer>\n</main>\n</body>\n"
+      "</html>\n";
+  return html;
+}
+
+}  // namespace plot

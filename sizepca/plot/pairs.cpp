@@ -1,0 +1,71 @@
+// The pairs of components that get a score scatter.
+#include "sizepca/plot/pairs.hpp"
+
+#include <algorithm>
+#include <charconv>
+#include <string>
+
+#include "sizepca/table/error.hpp"
+
+namespace plot {
+namespace {
+
+std::optional<int> component_number(std::string_view text) {
+  int value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || value < 1) return std::nullopt;
+  return value;
+}
+
+ComponentPair parse_pair(std::string_view item) {
+  const std::size_t colon = item.find(':');
+  const auto bad = [&] {
+    return sizepca::DataError("--pairs: \"" + std::string(item) +
+                              "\" is not a pair of two different component numbers such as 2:3");
+  };
+  if (colon == std::string_view::npos) throw bad();
+  const auto first = component_number(item.substr(0, colon));
+  const auto second = component_number(item.substr(colon + 1));
+  if (!first || !second || *first == *second) throw bad();
+  return {*first, *second};
+}
+
+}  // namespace
+
+std::vector<ComponentPair> parse_pairs(std::string_view text) {
+  std::vector<ComponentPair> pairs;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t comma = text.find(',', start);
+    pairs.push_back(parse_pair(text.substr(start, comma - start)));
+    if (comma == std::string_view::npos) return pairs;
+    start = comma + 1;
+  }
+}
+
+std::vector<ComponentPair> pairs_to_draw(const std::optional<std::vector<ComponentPair>>& requested,
+                                         int components) {
+  if (!requested) {
+    std::vector<ComponentPair> pairs;
+    for (ComponentPair pair : {ComponentPair{1, 2}, ComponentPair{2, 3}}) {
+      if (pair.second <= components) pairs.push_back(pair);
+    }
+    return pairs;
+  }
+  for (const auto& [first, second] : *requested) {
+    if (first > components || second > components) {
+      throw sizepca::DataError(
+          "--pairs: " + std::to_string(first) + ":" + std::to_string(second) + " is beyond the " +
+          std::to_string(components) +
+          " components that the report holds (K = " + std::to_string(components) + ")");
+    }
+  }
+  // A pair named twice is drawn once: its files would otherwise be written twice.
+  std::vector<ComponentPair> pairs;
+  for (const ComponentPair& pair : *requested) {
+    if (std::find(pairs.begin(), pairs.end(), pair) == pairs.end()) pairs.push_back(pair);
+  }
+  return pairs;
+}
+
+}  // namespace plot

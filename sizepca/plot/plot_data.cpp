@@ -1,0 +1,39 @@
+// What the figures and the page are drawn from: a run's results as its report gives them, the
+// scores and the names of the specimens and variables.
+#include "sizepca/plot/plot_data.hpp"
+
+namespace plot {
+
+PlotData plot_data(const sizepca::Report& report, std::string report_file,
+                   const std::vector<float>& all_scores,
+                   const std::vector<sizepca::Specimen>& specimens,
+                   std::vector<std::string> variable_names) {
+  PlotData data;
+  data.method = report.method;
+  data.report_file = std::move(report_file);
+  data.data_file = report.data_file;
+  data.rows = report.rows;
+  data.columns = report.columns;
+  data.components = report.components;
+  for (const sizepca::EigenvalueLine& line : report.eigenvalues) {
+    data.eigenvalues.push_back(line.eigenvalue);
+    data.percents.push_back(line.percent);
+    data.cumulative.push_back(line.cumulative);
+  }
+  for (const sizepca::ComponentTable& table : report.tables) {
+    data.loadings.emplace_back(table.loadings.begin(), table.loadings.end());
+  }
+  const auto columns = static_cast<std::size_t>(report.columns);
+  const auto kept = static_cast<std::size_t>(report.components);
+  for (std::size_t row = 0; row < static_cast<std::size_t>(report.rows); ++row) {
+    for (std::size_t k = 0; k < kept; ++k) data.scores.push_back(all_scores[row * columns + k]);
+  }
+  for (const sizepca::Specimen& specimen : specimens) {
+    data.labels.push_back(specimen.label);
+    data.groups.push_back(specimen.group);
+  }
+  data.variable_names = std::move(variable_names);
+  return data;
+}
+
+}  // namespace plot

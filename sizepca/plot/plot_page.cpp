@@ -1,0 +1,164 @@
+// Everything `sizepca plot` writes: the figures drawn by gnuplot with their data files and
+// scripts, and the page that holds them, all put in place together once all are complete.
+#include "sizepca/plot/plot_page.hpp"
+
+#include <deque>
+
+#include "sizepca/plot/figure.hpp"
+#include "sizepca/plot/gnuplot_runner.hpp"
+#include "sizepca/plot/groups.hpp"
+#include "sizepca/plot/inline_svg.hpp"
+#include "sizepca/plot/loadings_figure.hpp"
+#include "sizepca/plot/page.hpp"
+#include "sizepca/plot/scatter_figure.hpp"
+#include "sizepca/plot/scree_figure.hpp"
+#include "sizepca/plot/work_folder.hpp"
+#include "sizepca/table/atomic_file.hpp"
+#include "sizepca/table/concat.hpp"
+#include "sizepca/table/error.hpp"
+
+namespace plot {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string stem_of(const fs::path& page) {
+  const std::string name = page.filename().string();
+  constexpr std::string_view kHtml = ".html";
+  if (name.size() > kHtml.size() && name.ends_with(kHtml)) {
+    return name.substr(0, name.size() - kHtml.size());
+  }
+  return name;
+}
+
+void check_sizes(const PlotData& data) {
+  const auto k = static_cast<std::size_t>(data.components);
+  const auto r = static_cast<std::size_t>(data.rows);
+  if (data.components < 1 || data.eigenvalues.size() != k || data.percents.size() != k ||
+      data.cumulative.size() != k) {
+    sizepca::fail("the report holds no eigenvalues to plot");
+  }
+  if (data.scores.size() != r * k) {
+    sizepca::fail("the scores hold " + std::to_string(data.scores.size()) + " values, not " +
+                  std::to_string(r * k));
+  }
+  if ((!data.labels.empty() && data.labels.size() != r) ||
+      (!data.groups.empty() && data.groups.size() != r)) {
+    sizepca::fail("the specimens table does not hold one line per specimen");
+  }
+  if (data.variable_names.size() != static_cast<std::size_t>(data.columns)) {
+    sizepca::fail("the variables table does not hold one line per variable");
+  }
+}
+
+std::vector<Figure> figures_of(const PlotData& data, const PlotOptions& options,
+                               const std::string& stem, std::vector<std::string>& notes) {
+  std::vector<Figure> figures;
+  figures.push_back(scree_figure(data, stem));
+  const auto groups = group_specimens(data.groups, data.rows);
+  for (const auto& [x, y] : options.pairs) {
+    figures.push_back(
+        scatter_figure(data, groups, {x, y, options.label_points, options.ellipses}, stem));
+  }
+  if (options.pairs.empty()) {
+    notes.push_back("No score scatter: it needs two components, and the report holds " +
+                    std::to_string(data.components) + ".");
+  }
+  for (int k = 2; k <= data.components; ++k) {
+    if (static_cast<std::size_t>(k) > data.loadings.size()) {
+      notes.push_back("No loadings from PC" + std::to_string(k) +
+                      " on: the report holds no table for them (answer C at the pauses of the "
+                      "run to have every table printed).");
+      break;
+    }
+    figures.push_back(loadings_figure(data, k, stem));
+  }
+  return figures;
+}
+
+// The files of one figure as they are to appear beside the page, and its SVG for the page.
+struct DrawnFigure {
+  std::string picture;  // in the chosen format
+  std::string svg;      // for the page
+};
+
+// The figure's data file and script go into the work folder under their own names and gnuplot
+// runs the script there, exactly as a user would; for a format other than SVG a second script
+// draws the page's SVG from the same body.
+DrawnFigure draw(const Figure& figure, FigureFormat format, const WorkFolder& work) {
+  const std::string output = figure.name + "." + std::string(extension(format));
+  work.write(figure.name + ".dat", figure.data);
+  work.write(figure.name + ".gp", script_text(figure, format, output));
+  run_gnuplot(work.path(), figure.name + ".gp");
+  DrawnFigure drawn{work.read(output), {}};
+  if (format == FigureFormat::svg) {
+    drawn.svg = drawn.picture;
+    return drawn;
+  }
+  const std::string svg = figure.name + ".page.svg";
+  work.write(figure.name + ".page.gp", script_text(figure, FigureFormat::svg, svg));
+  run_gnuplot(work.path(), figure.name + ".page.gp");
+  drawn.svg = work.read(svg);
+  return drawn;
+}
+
+fs::path beside(const fs::path& page, const std::string& name) {
+  return page.has_parent_path() ? page.parent_path() / name : fs::path(name);
+}
+
+// Each figure's picture, data file and script, in this order, then the page.
+std::vector<fs::path> output_paths(const std::vector<Figure>& figures, FigureFormat format,
+                                   const fs::path& page) {
+  const std::string picture = sizepca::concat({".", extension(format)});
+  std::vector<fs::path> outputs;
+  for (const Figure& figure : figures) {
+    for (const std::string& suffix : {picture, std::string(".dat"), std::string(".gp")}) {
+      outputs.push_back(beside(page, figure.name + suffix));
+    }
+  }
+  outputs.push_back(page);
+  return outputs;
+}
+
+}  // namespace
+
+fs::path default_page_path(const fs::path& report) {
+  fs::path page = report;
+  page.replace_extension(".html");
+  return page;
+}
+
+std::vector<fs::path> write_plot_page(const PlotData& data, const PlotOptions& options,
+                                      const fs::path& page, const std::vector<fs::path>& inputs) {
+  check_sizes(data);
+  std::vector<std::string> notes;
+  const std::vector<Figure> figures = figures_of(data, options, stem_of(page), notes);
+  const std::vector<fs::path> outputs = output_paths(figures, options.format, page);
+  for (const fs::path& output : outputs) {
+    for (const fs::path& input : inputs) sizepca::refuse_output_over_input(output, {&input});
+  }
+  // The page's temporary file first, so that a folder that cannot be written names the page.
+  std::deque<sizepca::AtomicFile> files;
+  sizepca::AtomicFile& page_file = files.emplace_back(page);
+  for (std::size_t f = 0; f + 1 < outputs.size(); ++f) files.emplace_back(outputs[f]);
+
+  const WorkFolder work;
+  std::vector<PageFigure> entries;
+  for (std::size_t f = 0; f < figures.size(); ++f) {
+    const DrawnFigure drawn = draw(figures[f], options.format, work);
+    std::vector<std::string> names;
+    for (std::size_t n = 0; n < 3; ++n) names.push_back(outputs[3 * f + n].filename().string());
+    entries.push_back(
+        {&figures[f],
+         inline_svg(drawn.svg, "figure" + std::to_string(f + 1) + "-", figures[f].heading), names});
+    files[1 + 3 * f].write(drawn.picture);
+    files[2 + 3 * f].write(figures[f].data);
+    files[3 + 3 * f].write(script_text(figures[f], options.format, names[0]));
+  }
+  page_file.write(page_html(data, entries, notes));
+  for (std::size_t f = 1; f < files.size(); ++f) files[f].commit();
+  page_file.commit();
+  return outputs;
+}
+
+}  // namespace plot

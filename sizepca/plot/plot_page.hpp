@@ -1,0 +1,23 @@
+// Everything `sizepca plot` writes: the figures drawn by gnuplot with their data files and
+// scripts, and the page that holds them, all put in place together once all are complete.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "sizepca/plot/plot_data.hpp"
+
+namespace plot {
+
+// The page's file name from the report's: its extension replaced by ".html".
+std::filesystem::path default_page_path(const std::filesystem::path& report);
+
+// Writes the page at `page` and the files of its figures beside it, and returns their paths,
+// the page last. None of them may be one of `inputs`. Every file is made complete under a
+// temporary name first and renamed only when all are; a failure (DataError) leaves none behind.
+std::vector<std::filesystem::path> write_plot_page(
+    const PlotData& data, const PlotOptions& options, const std::filesystem::path& page,
+    const std::vector<std::filesystem::path>& inputs);
+
+}  // namespace plot

@@ -1,0 +1,97 @@
+// Text that goes into gnuplot scripts, gnuplot data files and the HTML page, made safe for each,
+// and the wording shared by the figures and the page.
+#include "sizepca/plot/plot_text.hpp"
+
+#include <charconv>
+#include <cstdio>
+
+namespace plot {
+namespace {
+
+bool is_control(char c) {
+  return static_cast<unsigned char>(c) < 0x20 || c == '\x7f';
+}
+
+}  // namespace
+
+std::string gnuplot_quoted(std::string_view text) {
+  std::string quoted = "'";
+  for (char c : text) {
+    if (c == '\'') {
+      quoted += "''";
+    } else {
+      quoted += is_control(c) ? ' ' : c;
+    }
+  }
+  quoted += '\'';
+  return quoted;
+}
+
+std::string data_field(std::string_view text) {
+  std::string field;
+  for (char c : text) field += is_control(c) ? ' ' : c;
+  return field;
+}
+
+std::string comment_text(std::string_view text) {
+  return data_field(text);
+}
+
+std::string html_escaped(std::string_view text) {
+  std::string escaped;
+  for (char c : text) {
+    switch (c) {
+      case '&':
+        escaped += "&amp;";
+        break;
+      case '<':
+        escaped += "&lt;";
+        break;
+      case '>':
+        escaped += "&gt;";
+        break;
+      case '"':
+        escaped += "&quot;";
+        break;
+      case '\'':
+        escaped += "&#39;";
+        break;
+      default:
+        escaped += c;
+    }
+  }
+  return escaped;
+}
+
+std::string number_text(float value) {
+  char text[32];
+  auto result = std::to_chars(text, text + sizeof text, value);
+  return std::string(text, result.ptr);
+}
+
+std::string number_text(double value) {
+  char text[32];
+  auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 7);
+  return std::string(text, result.ptr);
+}
+
+std::string component_role(Method method, int component) {
+  if (component == 1) return "size";
+  const char* kind = method == Method::shapepc ? "shape " : "general ";
+  return kind + std::to_string(component - 1);
+}
+
+std::string percent_text(double percent) {
+  char text[32];
+  const bool small = percent != 0 && percent < 0.01 && percent > -0.01;
+  std::snprintf(text, sizeof text, small ? "%.2g" : "%.2f", percent);
+  return text;
+}
+
+std::string axis_title(const PlotData& data, int component) {
+  const double percent = data.percents[static_cast<std::size_t>(component - 1)];
+  return "PC" + std::to_string(component) + " (" + component_role(data.method, component) +
+         "): " + percent_text(percent) + " % of variance";
+}
+
+}  // namespace plot

@@ -1,0 +1,48 @@
+// The component pairs given to --pairs, and those drawn when none are given.
+#include "sizepca/plot/pairs.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "sizepca/table/error.hpp"
+
+namespace plot {
+namespace {
+
+using Pairs = std::vector<ComponentPair>;
+
+TEST(Pairs, ParsesListsOfPairs) {
+  EXPECT_EQ(parse_pairs("1:2"), (Pairs{{1, 2}}));
+  EXPECT_EQ(parse_pairs("1:2,2:3,4:1"), (Pairs{{1, 2}, {2, 3}, {4, 1}}));
+}
+
+TEST(Pairs, RefusesWhatIsNotAPair) {
+  for (const char* text : {"", "1", "1:", ":2", "1:1", "0:2", "-1:2", "1:2,", "1:2,,2:3", "a:b",
+                           "1.5:2", "1:2:3", " 1:2"}) {
+    EXPECT_THROW(parse_pairs(text), sizepca::DataError) << '"' << text << '"';
+  }
+}
+
+TEST(Pairs, DefaultsKeepThePairsWithinK) {
+  EXPECT_EQ(pairs_to_draw(std::nullopt, 1), Pairs{});
+  EXPECT_EQ(pairs_to_draw(std::nullopt, 2), (Pairs{{1, 2}}));
+  EXPECT_EQ(pairs_to_draw(std::nullopt, 3), (Pairs{{1, 2}, {2, 3}}));
+  EXPECT_EQ(pairs_to_draw(std::nullopt, 5), (Pairs{{1, 2}, {2, 3}}));
+}
+
+TEST(Pairs, AnExplicitPairBeyondKIsAnError) {
+  EXPECT_EQ(pairs_to_draw(Pairs{{3, 1}}, 3), (Pairs{{3, 1}}));
+  EXPECT_EQ(pairs_to_draw(Pairs{{2, 3}, {1, 2}, {2, 3}, {3, 2}}, 3),
+            (Pairs{{2, 3}, {1, 2}, {3, 2}}));
+  try {
+    pairs_to_draw(Pairs{{1, 2}, {2, 4}}, 3);
+    FAIL() << "no error";
+  } catch (const sizepca::DataError& error) {
+    EXPECT_EQ(std::string(error.what()),
+              "--pairs: 2:4 is beyond the 3 components that the report holds (K = 3)");
+  }
+}
+
+}  // namespace
+}  // namespace plot

@@ -1,0 +1,107 @@
+// A crabs analysis in a test's folder with the sidecars of the crabs table, and `sizepca plot`
+// run on it as a user runs it.
+#include "tests/sizepca/plot/plot_run.hpp"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <thread>
+
+#include "sizepca/table/sidecars.hpp"
+#include "tests/sizepca/analysis_run.hpp"
+
+extern "C" char** environ;
+
+namespace plot_testing {
+
+CrabsRun::CrabsRun(const std::string& program, int components, bool quit_tables) {
+  folder.write("crabs.dat", sizepca_testing::example_text("crabs.dat"));
+  sizepca_testing::AnalysisRun run;
+  run.program = program;
+  run.data_file = "crabs.dat";
+  run.rows = 200;
+  run.columns = 5;
+  run.components = components;
+  run.quit_at_first_pause = quit_tables;
+  sizepca_testing::run_analysis(run, folder.path());
+  // The crabs table lists 50 specimens of each group in this order, numbered 1 to 50 in each.
+  std::vector<sizepca::Specimen> specimens;
+  const char* codes[] = {"BM", "BF", "OM", "OF"};
+  for (int g = 0; g < 4; ++g) {
+    for (int i = 1; i <= 50; ++i) {
+      specimens.push_back({codes[g] + std::to_string(i), kCrabGroups[static_cast<std::size_t>(g)]});
+    }
+  }
+  folder.write("crabs.specimens.csv", sizepca::specimens_csv(specimens));
+  folder.write("crabs.variables.csv", sizepca::variables_csv({"FL", "RW", "CL", "CW", "BD"}));
+}
+
+testing_support::RunResult CrabsRun::plot(const std::vector<std::string>& arguments,
+                                          const std::string& scores) const {
+  std::vector<std::string> all = {"plot", "--report", "run.rep", "--scores", scores};
+  all.insert(all.end(), arguments.begin(), arguments.end());
+  return testing_support::run_program("sizepca", "", folder.path(), {}, all);
+}
+
+testing_support::RunResult CrabsRun::plot_crabs_page() const {
+  std::vector<std::string> arguments = kSidecars;
+  arguments.insert(arguments.end(), {"-o", "crabs.html"});
+  auto result = plot(arguments);
+  EXPECT_EQ(result.status, 0) << result.errors;
+  return result;
+}
+
+std::string CrabsRun::read(const std::filesystem::path& name) const {
+  return folder.read(name.string());
+}
+
+std::set<std::string> CrabsRun::files_in(const std::filesystem::path& name) const {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder / name.string())) {
+    names.insert(entry.path().filename().string());
+  }
+  return names;
+}
+
+int run_command(const std::vector<std::string>& command, const std::filesystem::path& folder,
+                std::chrono::seconds timeout) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+  std::vector<std::string> words = command;
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  pid_t child = -1;
+  const int failed = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (failed != 0) return -1;
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  int status = 0;
+  while (waitpid(child, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(child, SIGKILL);
+      waitpid(child, &status, 0);
+      return -1;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+int count_of(const std::string& text, const std::string& part) {
+  int n = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+    ++n;
+  }
+  return n;
+}
+
+}  // namespace plot_testing
