@@ -14,7 +14,7 @@ namespace {
 constexpr std::size_t kBufferSize = 1 << 16;
 // Whole lines laid out elsewhere gather up to this much before they are written.
 constexpr std::size_t kLargeWrite = 1 << 20;
-}
+}  // namespace
 
 OutputChannel::OutputChannel(Device device, int fd, std::string name)
     : device_(device), fd_(fd), name_(std::move(name)), terminal_(::isatty(fd) == 1) {
