@@ -62,12 +62,21 @@ std::int64_t pieces_per_round() {
 OrderedPieces::OrderedPieces(OutputChannel& channel, std::source_location where)
     : channel_(channel), where_(where), writer_(std::this_thread::get_id()) {}
 
-void OrderedPieces::start_round(std::int64_t first, std::int64_t last) {
+void OrderedPieces::start_round(std::int64_t first, std::int64_t count) {
+  // Pieces of about kPieceBytes of text, judged by the pieces of the round before.
+  const std::int64_t written_items = (next_ < pieces() ? piece_first(next_) : last_) - first_;
+  if (written_items > 0 && round_bytes_ > 0) {
+    const double bytes_per_item =
+        static_cast<double>(round_bytes_) / static_cast<double>(written_items);
+    per_piece_ = std::clamp<std::int64_t>(
+        static_cast<std::int64_t>(static_cast<double>(kPieceBytes) / bytes_per_item), 1, 1 << 16);
+  }
   first_ = first;
-  last_ = last;
-  const auto count = static_cast<std::size_t>(pieces());
-  if (buffers_.size() < count) buffers_.resize(count, LineBuffer(channel_.device()));
-  ready_.assign(count, 0);
+  last_ = std::min(count, first + pieces_per_round() * per_piece_);
+  round_bytes_ = 0;
+  const auto pieces_now = static_cast<std::size_t>(pieces());
+  if (buffers_.size() < pieces_now) buffers_.resize(pieces_now, LineBuffer(channel_.device()));
+  ready_.assign(pieces_now, kPending);
   next_ = 0;
   stopped_ = false;
   failed_piece_ = -1;
@@ -114,6 +123,7 @@ void OrderedPieces::write_ready(std::unique_lock<std::mutex>& lock) {
       stopped_ = true;
       break;
     }
+    round_bytes_ += piece.chars().size();
     ++next_;
   }
 }

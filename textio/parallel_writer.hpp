@@ -59,11 +59,14 @@ namespace writer_detail {
 // of a line (the printer breaks its lines itself, so it is written one call at a time).
 bool takes_pieces(const OutputChannel& channel);
 
-// Items per piece, and pieces per round: a round's text stays within a few megabytes a thread.
-constexpr std::int64_t kItemsPerPiece = 2048;
+// Pieces per round, and the text a piece aims at: a round's text stays within a few megabytes
+// a thread. The first round's pieces hold kFirstItemsPerPiece items; later ones as many as the
+// first round's items took that much text.
 std::int64_t pieces_per_round();
+constexpr std::int64_t kFirstItemsPerPiece = 2048;
+constexpr std::size_t kPieceBytes = 1 << 18;
 
-// The pieces of one round, items first..last-1 in pieces of kItemsPerPiece, on their way to the
+// The pieces of one round, items first..last-1 in pieces of items_per_piece(), on their way to the
 // channel in order. When the calling thread finishes a piece, it writes every piece that is
 // ready from the first one not yet out; the others go on formatting, nobody waits. Only the
 // calling thread writes: a write that blocks (a pipe nobody reads) must stay where Ctrl+C
@@ -72,11 +75,13 @@ class OrderedPieces {
  public:
   OrderedPieces(OutputChannel& channel, std::source_location where);
 
-  void start_round(std::int64_t first, std::int64_t last);
-  std::int64_t pieces() const { return (last_ - first_ + kItemsPerPiece - 1) / kItemsPerPiece; }
-  std::int64_t piece_first(std::int64_t piece) const { return first_ + piece * kItemsPerPiece; }
+  // The next round, from item `first` on, at most up to `count`.
+  void start_round(std::int64_t first, std::int64_t count);
+  std::int64_t round_last() const { return last_; }
+  std::int64_t pieces() const { return (last_ - first_ + per_piece_ - 1) / per_piece_; }
+  std::int64_t piece_first(std::int64_t piece) const { return first_ + piece * per_piece_; }
   std::int64_t piece_last(std::int64_t piece) const {
-    return std::min(last_, piece_first(piece) + kItemsPerPiece);
+    return std::min(last_, piece_first(piece) + per_piece_);
   }
 
   // The piece's buffer, empty, for one thread to format into (its own, so that the threads do
@@ -106,6 +111,8 @@ class OrderedPieces {
   std::source_location where_;
   std::int64_t first_ = 0;
   std::int64_t last_ = 0;
+  std::int64_t per_piece_ = kFirstItemsPerPiece;
+  std::size_t round_bytes_ = 0;  // the text of the round's pieces written so far
   std::vector<LineBuffer> buffers_;
   std::vector<unsigned char> ready_;
   std::mutex mutex_;
@@ -132,11 +139,9 @@ void write_items(OutputChannel& channel, std::int64_t count, Format&& format,
     return;
   }
   writer_detail::OrderedPieces pieces(channel, where);
-  const std::int64_t round_items =
-      writer_detail::pieces_per_round() * writer_detail::kItemsPerPiece;
-  for (std::int64_t first = 0; first < count; first += round_items) {
-    const std::int64_t last = std::min(count, first + round_items);
-    pieces.start_round(first, last);
+  for (std::int64_t first = 0; first < count; first = pieces.round_last()) {
+    pieces.start_round(first, count);
+    const std::int64_t last = pieces.round_last();
     try {
       parallel_for(0, pieces.pieces(), [&](std::int64_t piece) {
         LineBuffer out = pieces.take(piece);
