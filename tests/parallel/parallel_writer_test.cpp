@@ -120,6 +120,29 @@ TEST_P(ParallelWriter, TheChannelsOwnBytes) {
   }
 }
 
+// Enough items for several rounds, whose pieces are sized by the text of the round before, and
+// a failure in a late round.
+TEST_P(ParallelWriter, ManyRoundsAndALateFailure) {
+  const std::vector<float> values = sample_values(300000);
+  for (const Item kind : {Item::free_lines, Item::cut_rows}) {
+    for (const std::int64_t failing : {std::int64_t{-1}, std::int64_t{250001}}) {
+      auto item = [&](std::int64_t i, auto& out) {
+        if (i == failing) textio::fatal(textio::msg::overflow);
+        write_item(kind, values, i, out);
+      };
+      const std::string plain = written(Device::disk, [&](textio::OutputChannel& channel) {
+        for (std::int64_t i = 0; i < 300000; ++i) item(i, channel);
+      });
+      const std::string parallel = written(Device::disk, [&](textio::OutputChannel& channel) {
+        textio::write_items(channel, 300000, item);
+      });
+      ASSERT_TRUE(parallel == plain)
+          << "item kind " << static_cast<int>(kind) << ", failing at " << failing << ": "
+          << parallel.size() << " bytes against " << plain.size();
+    }
+  }
+}
+
 // An item that fails halfway: everything before it, and its text up to the failure, is there.
 TEST_P(ParallelWriter, AFailureInsideAnItemAfterTheTextBeforeIt) {
   const std::vector<float> values = sample_values(30000);
