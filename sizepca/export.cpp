@@ -1,13 +1,213 @@
 // The export command: a run's results out as labelled CSV, or eigenvectors for VUZEDI.
 #include "sizepca/export.hpp"
 
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+
+#include "sizepca/table/atomic_file.hpp"
+#include "sizepca/table/concat.hpp"
 #include "sizepca/table/error.hpp"
+#include "sizepca/table/output.hpp"
+#include "sizepca/table/report.hpp"
+#include "sizepca/table/results_csv.hpp"
+#include "sizepca/table/sidecars.hpp"
+#include "sizepca/table/value_file.hpp"
 
 namespace sizepca {
 
+namespace fs = std::filesystem;
+
+namespace {
+
+enum class What { scores, sizefree, correlations, eigenvalues, eigenvectors, loadings };
+
+struct ExportArguments {
+  What what = What::scores;
+  std::string report;
+  std::string output;
+  std::string values;  // the scores, size-free or correlation file
+  std::string specimens;
+  std::string variables;
+  bool matrix = false;
+};
+
+std::vector<Specimen> specimens_of(const ExportArguments& arguments, const Report& report) {
+  if (arguments.specimens.empty()) return {};
+  return read_specimens(arguments.specimens, static_cast<std::size_t>(report.rows));
+}
+
+std::vector<std::string> variables_of(const ExportArguments& arguments, const Report& report) {
+  const auto columns = static_cast<std::size_t>(report.columns);
+  if (arguments.variables.empty()) return default_variable_names(columns);
+  return read_variables(arguments.variables, columns);
+}
+
+std::vector<float> values_of(const ExportArguments& arguments, const Report& report,
+                             std::string_view what) {
+  const auto rows =
+      static_cast<std::size_t>(arguments.what == What::correlations ? report.columns : report.rows);
+  return read_value_file(arguments.values, rows, static_cast<std::size_t>(report.columns), what);
+}
+
+void run_export(const ExportArguments& arguments) {
+  const fs::path output = arguments.output;
+  if (!output.empty()) {
+    const fs::path report_path = arguments.report;
+    const fs::path values = arguments.values;
+    const fs::path specimens = arguments.specimens;
+    const fs::path variables = arguments.variables;
+    refuse_output_over_input(output, {&report_path, &values, &specimens, &variables});
+  }
+  const Report report = read_report(arguments.report);
+  const auto rows = static_cast<std::size_t>(report.rows);
+  const auto columns = static_cast<std::size_t>(report.columns);
+  const auto components = static_cast<std::size_t>(report.components);
+
+  // Everything is read and checked before the output is created.
+  std::string text;
+  std::vector<float> values;
+  std::vector<Specimen> specimens;
+  std::vector<std::string> names;
+  switch (arguments.what) {
+    case What::scores:
+      values = values_of(arguments, report, "scores");
+      specimens = specimens_of(arguments, report);
+      names = component_names(components);
+      break;
+    case What::sizefree:
+      if (components < columns) {
+        fail(concat({arguments.report, ": the run extracted ", std::to_string(components), " of ",
+                     std::to_string(columns),
+                     " components, and size-free data come only from a run that extracts all"}));
+      }
+      values = values_of(arguments, report, "size-free data");
+      specimens = specimens_of(arguments, report);
+      names = variables_of(arguments, report);
+      break;
+    case What::correlations:
+      text = correlations_csv(values_of(arguments, report, "correlations"),
+                              variables_of(arguments, report));
+      break;
+    case What::eigenvalues:
+      text = eigenvalues_csv(report);
+      break;
+    case What::eigenvectors:
+    case What::loadings:
+      require_tables(report, arguments.report);
+      text = arguments.matrix ? eigenvector_matrix(report)
+                              : components_csv(report, variables_of(arguments, report),
+                                               arguments.what == What::loadings);
+      break;
+  }
+
+  Output out(output);
+  const TextSink write = [&](std::string_view bytes) { out.write(bytes); };
+  if (arguments.what == What::scores || arguments.what == What::sizefree) {
+    write_specimen_table(values, rows, columns, names, specimens, write);
+  } else {
+    write(text);
+  }
+  out.commit();
+  if (arguments.matrix) {
+    const std::string counts = concat({std::to_string(components), " rows (eigenvectors), ",
+                                       std::to_string(columns), " columns (variables)"});
+    if (output.empty()) {
+      std::fprintf(stderr, "%s\n", counts.c_str());
+    } else {
+      std::fprintf(stderr, "%s: %s\n", output.c_str(), counts.c_str());
+    }
+  }
+}
+
+struct Command {
+  const char* name;
+  What what;
+  const char* description;
+  const char* values_option;  // the option naming the file of values, if any
+  const char* values_help;
+  bool specimens;
+  bool variables;
+  const char* example;
+};
+
+constexpr Command kCommands[] = {
+    {"scores", What::scores, "The component scores of every specimen on the K components",
+     "--scores", "The scores file of the run", true, false,
+     "sizepca export scores --report crabs.rep --scores crabs-scores.txt \\\n"
+     "    --specimens crabs.specimens.csv -o crabs-scores.csv"},
+    {"sizefree", What::sizefree, "The size-free data of every specimen (a run with K = C)",
+     "--sizefree", "The size-free data file of the run", true, true,
+     "sizepca export sizefree --report crabs.rep --sizefree crabs-sizefree.txt \\\n"
+     "    --specimens crabs.specimens.csv --variables crabs.variables.csv -o crabs-sizefree.csv"},
+    {"correlations", What::correlations, "The correlation matrix, with the variables' names",
+     "--correlations", "The correlation matrix file of the run", false, true,
+     "sizepca export correlations --report crabs.rep --correlations crabs-correlations.txt \\\n"
+     "    --variables crabs.variables.csv"},
+    {"eigenvalues", What::eigenvalues,
+     "The eigenvalue, percent and cumulative percent of each component", nullptr, nullptr, false,
+     false, "sizepca export eigenvalues --report crabs.rep -o crabs-eigenvalues.csv"},
+    {"eigenvectors", What::eigenvectors,
+     "The eigenvector elements of each component, as the report prints them", nullptr, nullptr,
+     false, true,
+     "sizepca export eigenvectors --report crabs.rep --variables crabs.variables.csv\n"
+     "  sizepca export eigenvectors --report crabs.rep --matrix -o crabs-vectors.txt"},
+    {"loadings", What::loadings, "The loadings of each component, as the report prints them",
+     nullptr, nullptr, false, true,
+     "sizepca export loadings --report crabs.rep --variables crabs.variables.csv"},
+};
+
+void add_command(CLI::App& parent, const Command& command) {
+  CLI::App* sub = parent.add_subcommand(command.name, command.description);
+  sub->group("What to export");
+  auto arguments = std::make_shared<ExportArguments>();
+  arguments->what = command.what;
+  sub->add_option("--report", arguments->report,
+                  "The report file (or printer file) of the SHAPEPC or GENCOMP run")
+      ->required()
+      ->type_name("REPORT");
+  if (command.values_option != nullptr) {
+    sub->add_option(command.values_option, arguments->values, command.values_help)
+        ->required()
+        ->type_name("FILE");
+  }
+  if (command.specimens) {
+    sub->add_option("--specimens", arguments->specimens,
+                    "The specimens sidecar of the data file (labels and groups)")
+        ->type_name("CSV");
+  }
+  if (command.variables) {
+    sub->add_option("--variables", arguments->variables,
+                    "The variables sidecar of the data file (names; default V1, V2, ...)")
+        ->type_name("CSV");
+  }
+  if (command.what == What::eigenvectors) {
+    sub->add_flag("--matrix", arguments->matrix,
+                  "Write the layout VUZEDI reads (one eigenvector a line) and its counts on "
+                  "stderr");
+  }
+  sub->add_option("-o,--output", arguments->output, "The output file (default: standard output)")
+      ->type_name("FILE");
+  sub->footer(concat({"Example:\n  ", command.example, "\n"}));
+  sub->callback([arguments] { run_export(*arguments); });
+}
+
+}  // namespace
+
 void register_export(CLI::App& app) {
-  CLI::App* command = app.add_subcommand("export", "Write a run's results as CSV");
-  command->callback([] { fail("export: not available yet"); });
+  CLI::App* command =
+      app.add_subcommand("export", "Write the results of a SHAPEPC or GENCOMP run as CSV");
+  command->require_subcommand(1);
+  // Its own labels: what to export is a WHAT, not a COMMAND.
+  auto formatter = std::make_shared<CLI::Formatter>();
+  formatter->label("SUBCOMMAND", "WHAT");
+  command->formatter(formatter);
+  for (const Command& what : kCommands) add_command(*command, what);
+  command->footer(
+      "Example:\n"
+      "  sizepca export scores --report crabs.rep --scores crabs-scores.txt \\\n"
+      "    --specimens crabs.specimens.csv -o crabs-scores.csv\n"
+      "Run 'sizepca export WHAT --help' for the options of each.\n");
 }
 
 }  // namespace sizepca

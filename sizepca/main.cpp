@@ -18,23 +18,31 @@ namespace {
 constexpr int kDataFailure = 1;
 constexpr int kUsageError = 2;
 
-// The command being parsed when a usage error struck, or the program itself.
+// The innermost command being parsed when a usage error struck, or the program itself.
 const CLI::App* command_in_use(const CLI::App& app) {
   for (const CLI::App* command : app.get_subcommands()) {
-    if (command->count() > 0) return command;
+    if (command->count() > 0) return command_in_use(*command);
   }
   return &app;
 }
 
+// "sizepca export scores" for a command within a command.
+std::string full_name(const CLI::App& app, const CLI::App* command) {
+  std::string name;
+  for (const CLI::App* at = command; at != nullptr && at != &app; at = at->get_parent()) {
+    name = name.empty() ? at->get_name() : sizepca::concat({at->get_name(), " ", name});
+  }
+  return name.empty() ? std::string("sizepca") : sizepca::concat({"sizepca ", name});
+}
+
 int usage_error(const CLI::App& app, const CLI::ParseError& error) {
   const CLI::App* command = command_in_use(app);
-  const std::string name =
-      command == &app ? std::string("sizepca") : sizepca::concat({"sizepca ", command->get_name()});
+  const std::string name = full_name(app, command);
   std::fprintf(stderr, "sizepca: %s\n", error.what());
   if (command == &app) {
     std::fputs(app.help().c_str(), stderr);
   } else {
-    const auto formatter = std::dynamic_pointer_cast<CLI::Formatter>(app.get_formatter());
+    const auto formatter = std::dynamic_pointer_cast<CLI::Formatter>(command->get_formatter());
     if (formatter) std::fputs(formatter->make_usage(command, name).c_str(), stderr);
   }
   std::fprintf(stderr, "Try '%s --help' for more information.\n", name.c_str());
@@ -56,14 +64,19 @@ int main(int argc, char** argv) {
                        "Print the version and exit");
   app.set_help_flag("-h,--help", "Print this help and exit");
   app.get_formatter()->label("SUBCOMMAND", "COMMAND");
-  app.get_formatter()->label("Subcommands", "Commands");
   app.require_subcommand(1);
-  app.footer("Run 'sizepca COMMAND --help' for the options of a command.");
+  app.footer(
+      "Example:\n"
+      "  sizepca import --group sp,sex --columns 4-8 -o crabs.dat examples/crabs.csv\n"
+      "  sizepca export scores --report crabs.rep --scores crabs-scores.txt \\\n"
+      "      --specimens crabs.specimens.csv -o crabs-scores.csv\n"
+      "Run 'sizepca COMMAND --help' for the options of a command.\n");
 
   // One registration per command; a new command adds its header above and its line here.
   sizepca::register_import(app);
   sizepca::register_export(app);
   sizepca::register_plot(app);
+  for (CLI::App* command : app.get_subcommands({})) command->group("Commands");
 
   try {
     app.parse(argc, argv);

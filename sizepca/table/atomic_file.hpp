@@ -26,6 +26,11 @@ class AtomicFile {
   ~AtomicFile();
 
   void write(std::string_view bytes) {
+    if (bytes.size() >= kFlushSize) {
+      flush();
+      write_through(bytes);
+      return;
+    }
     buffer_.append(bytes);
     if (buffer_.size() >= kFlushSize) flush();
   }
@@ -38,6 +43,7 @@ class AtomicFile {
  private:
   static constexpr std::size_t kFlushSize = 1 << 20;
   void flush();
+  void write_through(std::string_view bytes);
 
   std::filesystem::path target_;
   std::string temporary_;

@@ -1,5 +1,6 @@
-// Reading a CSV file record by record with libcsv: RFC 4180 quoting (quoted delimiters, quotes
-// and line breaks), a byte-order mark, CR LF or LF line ends, blanks around cells.
+// Reading a CSV file record by record (or cell by cell) with libcsv: RFC 4180 quoting (quoted
+// delimiters, quotes and line breaks), a byte-order mark, CR LF or LF line ends, blanks around
+// cells.
 #include "sizepca/table/csv_reader.hpp"
 
 #include <csv.h>
@@ -19,9 +20,6 @@ namespace {
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::size_t kChunk = 1 << 20;
 
-int is_blank_or_tab(unsigned char c) {
-  return c == ' ' || c == '\t';
-}
 int is_blank(unsigned char c) {
   return c == ' ';
 }
@@ -40,14 +38,16 @@ struct CsvParserState {
   bool at_start = true;
   std::string_view name;
   const CsvRecordHandler* handler = nullptr;
+  CsvCellHandler* cells = nullptr;  // instead of `handler`
   std::exception_ptr pending;
 
-  CsvParserState(std::string_view file_name, char delimiter, const CsvRecordHandler& on_record)
-      : name(file_name), handler(&on_record) {
+  CsvParserState(std::string_view file_name, char delimiter, const CsvRecordHandler* on_record,
+                 CsvCellHandler* on_cells)
+      : name(file_name), handler(on_record), cells(on_cells) {
     if (csv_init(&parser, CSV_STRICT | CSV_STRICT_FINI) != 0) fail("out of memory");
     csv_set_delim(&parser, static_cast<unsigned char>(delimiter));
-    // A tab that separates cells is no blank to be trimmed.
-    csv_set_space_func(&parser, delimiter == '\t' ? is_blank : is_blank_or_tab);
+    // A tab that separates cells is no blank to be trimmed (libcsv trims blanks and tabs).
+    if (delimiter == '\t') csv_set_space_func(&parser, is_blank);
   }
   CsvParserState(const CsvParserState&) = delete;
   CsvParserState& operator=(const CsvParserState&) = delete;
@@ -56,6 +56,14 @@ struct CsvParserState {
   static void on_cell(void* bytes, std::size_t length, void* data) {
     auto& state = *static_cast<CsvParserState*>(data);
     if (state.pending) return;
+    if (state.cells != nullptr) {
+      try {
+        state.cells->cell(std::string_view(static_cast<const char*>(bytes), length), state.line);
+      } catch (...) {
+        state.pending = std::current_exception();
+      }
+      return;
+    }
     CsvRecord& record = state.record;
     if (record.cells_.empty()) record.first_line_ = state.line;
     record.cells_.push_back({record.text_.size(), length, state.line});
@@ -68,7 +76,11 @@ struct CsvParserState {
     auto& state = *static_cast<CsvParserState*>(data);
     if (!state.pending) {
       try {
-        (*state.handler)(state.record);
+        if (state.cells != nullptr) {
+          state.cells->record_end();
+        } else {
+          (*state.handler)(state.record);
+        }
       } catch (...) {
         state.pending = std::current_exception();
       }
@@ -114,8 +126,19 @@ struct CsvParserState {
 };
 
 void read_csv_text(std::string_view text, std::string_view name, char delimiter,
-                   const CsvRecordHandler& handler) {
-  auto state = std::make_unique<CsvParserState>(name, delimiter, handler);
+                   const CsvRecordHandler& handler, std::size_t first_line) {
+  auto state = std::make_unique<CsvParserState>(name, delimiter, &handler, nullptr);
+  state->line = first_line;
+  state->at_start = first_line == 1;
+  state->feed(text);
+  state->finish();
+}
+
+void read_csv_cells(std::string_view text, std::string_view name, char delimiter,
+                    CsvCellHandler& handler, std::size_t first_line) {
+  auto state = std::make_unique<CsvParserState>(name, delimiter, nullptr, &handler);
+  state->line = first_line;
+  state->at_start = first_line == 1;
   state->feed(text);
   state->finish();
 }
@@ -125,7 +148,7 @@ void read_csv(const std::filesystem::path& file, char delimiter, const CsvRecord
   const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) fail_system(name, errno);
   FileCloser closer{fd};
-  auto state = std::make_unique<CsvParserState>(name, delimiter, handler);
+  auto state = std::make_unique<CsvParserState>(name, delimiter, &handler, nullptr);
   std::vector<char> buffer(kChunk);
   for (;;) {
     const ssize_t n = ::read(fd, buffer.data(), buffer.size());
@@ -135,26 +158,6 @@ void read_csv(const std::filesystem::path& file, char delimiter, const CsvRecord
     state->feed(std::string_view(buffer.data(), static_cast<std::size_t>(n)));
   }
   state->finish();
-}
-
-std::string first_line(const std::filesystem::path& file) {
-  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) fail_system(file.string(), errno);
-  FileCloser closer{fd};
-  std::string text;
-  char buffer[4096];
-  for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) fail_system(file.string(), errno);
-    if (n == 0) break;
-    text.append(buffer, static_cast<std::size_t>(n));
-    if (text.find('\n') != std::string::npos) break;
-  }
-  if (text.starts_with(kByteOrderMark)) text.erase(0, kByteOrderMark.size());
-  text.resize(std::min(text.find('\n'), text.size()));
-  if (!text.empty() && text.back() == '\r') text.pop_back();
-  return text;
 }
 
 }  // namespace sizepca

@@ -1,5 +1,6 @@
-// Reading a CSV file record by record with libcsv: RFC 4180 quoting (quoted delimiters, quotes
-// and line breaks), a byte-order mark, CR LF or LF line ends, blanks around cells.
+// Reading a CSV file record by record (or cell by cell) with libcsv: RFC 4180 quoting (quoted
+// delimiters, quotes and line breaks), a byte-order mark, CR LF or LF line ends, blanks around
+// cells.
 #pragma once
 
 #include <cstddef>
@@ -37,16 +38,26 @@ class CsvRecord {
 
 using CsvRecordHandler = std::function<void(const CsvRecord&)>;
 
+// Takes a table cell by cell, as libcsv completes them, for tables too large to gather records.
+class CsvCellHandler {
+ public:
+  virtual ~CsvCellHandler() = default;
+  // The next cell of the record and the line it ends on; the view lasts for the call.
+  virtual void cell(std::string_view text, std::size_t line) = 0;
+  virtual void record_end() = 0;
+};
+
 // Feeds every non-empty record of the file to `handler`, in order. A file that cannot be read
 // or is badly quoted is a DataError naming the file and the line.
 void read_csv(const std::filesystem::path& file, char delimiter, const CsvRecordHandler& handler);
 
-// The same for bytes already in memory (`name` is used in messages).
+// The same for bytes already in memory (`name` is used in messages); `first_line` is the line
+// number of the text's first line in its file.
 void read_csv_text(std::string_view text, std::string_view name, char delimiter,
-                   const CsvRecordHandler& handler);
+                   const CsvRecordHandler& handler, std::size_t first_line = 1);
 
-// The first line of a file, without its line end and any byte-order mark (for detecting the
-// delimiter); empty for an empty file.
-std::string first_line(const std::filesystem::path& file);
+// The same, cell by cell.
+void read_csv_cells(std::string_view text, std::string_view name, char delimiter,
+                    CsvCellHandler& handler, std::size_t first_line = 1);
 
 }  // namespace sizepca

@@ -4,7 +4,9 @@
 
 #include <csv.h>
 
+#include <bit>
 #include <charconv>
+#include <cstdint>
 
 namespace sizepca {
 
@@ -29,10 +31,22 @@ void append_csv_cell(std::string& out, std::string_view cell) {
   csv_write(out.data() + at, length, cell.data(), cell.size());
 }
 
+// The programs read a number as the nearest double and then the nearest float. For one pair of
+// floats, +-7.038531e-26 (bits 0x15AE43FD), that double rounding takes the shortest float text
+// to the neighbouring float: a check of every finite float finds no other (std::to_chars's
+// shortest text is fully defined, and so is the reading rule). That pair is written with the
+// shortest text of its exact double value, which reads back exactly both ways.
+char* write_float(char* at, float value) {
+  constexpr std::uint32_t kMisread = 0x15AE43FDu;
+  if ((std::bit_cast<std::uint32_t>(value) & 0x7FFFFFFFu) == kMisread) {
+    return std::to_chars(at, at + kMaxFloatText, static_cast<double>(value)).ptr;
+  }
+  return std::to_chars(at, at + kMaxFloatText, value).ptr;
+}
+
 void append_float(std::string& out, float value) {
-  char text[32];
-  const auto result = std::to_chars(text, text + sizeof text, value);
-  out.append(text, result.ptr);
+  char text[kMaxFloatText];
+  out.append(text, write_float(text, value));
 }
 
 }  // namespace sizepca

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -49,17 +51,37 @@ TEST(AtomicFile, WithoutCommitNothingChanges) {
   EXPECT_EQ(entries(dir.path()), 1u);
 }
 
+// Root writes into any folder, so as root the attempt runs in a child that has become the
+// unprivileged user "nobody"; the child's exit status says what it saw.
 TEST(AtomicFile, AFolderThatRefusesTheFileIsNamed) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
   TempDir dir;
+  fs::permissions(dir.path(), fs::perms::all, fs::perm_options::add);
   fs::create_directory(dir / "locked");
-  fs::permissions(dir / "locked", fs::perms::owner_read | fs::perms::owner_exec);
-  try {
-    sizepca::AtomicFile file(dir / "locked" / "out.csv");
-    ADD_FAILURE() << "created a file in a read-only folder";
-  } catch (const sizepca::DataError& error) {
-    EXPECT_EQ(std::string(error.what()),
-              (dir / "locked" / "out.csv: cannot create: Permission denied").string());
+  fs::permissions(dir / "locked", fs::perms::owner_read | fs::perms::owner_exec |
+                                      fs::perms::group_read | fs::perms::group_exec |
+                                      fs::perms::others_read | fs::perms::others_exec);
+  const std::string expected =
+      (dir / "locked" / "out.csv: cannot create: Permission denied").string();
+  auto attempt = [&] {
+    try {
+      sizepca::AtomicFile file(dir / "locked" / "out.csv");
+      return 1;
+    } catch (const sizepca::DataError& error) {
+      return std::string(error.what()) == expected ? 0 : 2;
+    }
+  };
+  if (::geteuid() != 0) {
+    EXPECT_EQ(attempt(), 0);
+  } else {
+    const pid_t child = ::fork();
+    if (child == 0) {
+      if (::setgid(65534) != 0 || ::setuid(65534) != 0) _exit(3);
+      _exit(attempt());
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: created, 2: another message, 3: no user nobody";
   }
   EXPECT_EQ(entries(dir / "locked"), 0u);
 }

@@ -11,11 +11,14 @@ using testing_support::TempDir;
 
 TEST(Frame, HelpAndVersionGoToStandardOutput) {
   TempDir dir;
-  for (const std::vector<std::string>& arguments :
-       {std::vector<std::string>{"--help"}, {"import", "--help"}, {"export", "--help"}}) {
+  for (const std::vector<std::string>& arguments : {std::vector<std::string>{"--help"},
+                                                    {"import", "--help"},
+                                                    {"export", "--help"},
+                                                    {"export", "scores", "--help"}}) {
     const auto run = run_program("sizepca", "", dir.path(), {}, arguments);
     EXPECT_EQ(run.status, 0) << arguments.front();
     EXPECT_NE(run.output.find("Usage: sizepca"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("Example:"), std::string::npos) << run.output;
     EXPECT_EQ(run.errors, "");
   }
   const auto version = run_program("sizepca", "", dir.path(), {}, {"--version"});
@@ -25,14 +28,21 @@ TEST(Frame, HelpAndVersionGoToStandardOutput) {
 
 TEST(Frame, UsageErrorsGoToStandardErrorWithStatusTwo) {
   TempDir dir;
-  for (const std::vector<std::string>& arguments :
-       {std::vector<std::string>{}, {"frobnicate"}, {"--bogus"}, {"import", "--bogus"}}) {
+  for (const std::vector<std::string>& arguments : {std::vector<std::string>{},
+                                                    {"frobnicate"},
+                                                    {"--bogus"},
+                                                    {"import", "--bogus"},
+                                                    {"import", "--header", "--no-header", "t.csv"},
+                                                    {"import", "--delimiter", "|", "t.csv"},
+                                                    {"export"},
+                                                    {"export", "scores"}}) {
     const auto run = run_program("sizepca", "", dir.path(), {}, arguments);
     const std::string shown = arguments.empty() ? "(none)" : arguments.back();
     EXPECT_EQ(run.status, 2) << shown;
     EXPECT_EQ(run.output, "") << shown;
     EXPECT_TRUE(run.errors.starts_with("sizepca: ")) << run.errors;
     EXPECT_NE(run.errors.find("Usage: sizepca"), std::string::npos) << run.errors;
+    EXPECT_NE(run.errors.find("Try 'sizepca"), std::string::npos) << run.errors;
   }
 }
 

@@ -8,25 +8,15 @@
 
 #include "sizepca/table/error.hpp"
 #include "tests/sizepca/analysis_run.hpp"
+#include "tests/sizepca/data_error.hpp"
 
 namespace {
 
-using sizepca::DataError;
 using sizepca::Method;
 using sizepca::Report;
 using sizepca_testing::AnalysisRun;
+using sizepca_testing::error_of;
 using testing_support::TempDir;
-
-// The message of the DataError that `action` throws, or "" when it throws none.
-template <typename Action>
-std::string error_of(Action action) {
-  try {
-    action();
-  } catch (const DataError& error) {
-    return error.what();
-  }
-  return "";
-}
 
 Report run_and_read(AnalysisRun run, const TempDir& dir) {
   dir.write("crabs.dat", sizepca_testing::example_text("crabs.dat"));

@@ -5,22 +5,13 @@
 #include <gtest/gtest.h>
 
 #include "sizepca/table/error.hpp"
+#include "tests/sizepca/data_error.hpp"
 #include "tests/support/run_program.hpp"
 
 namespace {
 
-using sizepca::DataError;
+using sizepca_testing::error_of;
 using testing_support::TempDir;
-
-template <typename Action>
-std::string error_of(Action action) {
-  try {
-    action();
-  } catch (const DataError& error) {
-    return error.what();
-  }
-  return "";
-}
 
 TEST(Sidecars, AreNamedFromTheDataFileWithoutItsDat) {
   EXPECT_EQ(sizepca::specimens_path("out/crabs.dat"), "out/crabs.specimens.csv");
@@ -72,7 +63,8 @@ TEST(Sidecars, WrongCountsAndShapesAreNamed) {
       {"row,label,group\n1,a\n", "f.csv:2: 2 cells where the header has 3"},
       {"row,label,group\n1,a,\n1,b,\n3,c,\n", "f.csv:3: row 1 is listed twice"},
       {"row,label,group\n1,a,\nx,b,\n3,c,\n", "f.csv:3: \"x\" is not a row number"},
-      {"row,label,group\n1,a,\n2,\"b\n", "f.csv: a quoted cell is not closed by the end of the file"},
+      {"row,label,group\n1,a,\n2,\"b\n",
+       "f.csv: a quoted cell is not closed by the end of the file"},
   };
   for (const auto& c : cases) {
     dir.write("f.csv", c.text);

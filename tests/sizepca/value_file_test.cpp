@@ -6,6 +6,8 @@
 
 #include "sizepca/table/error.hpp"
 #include "tests/support/run_program.hpp"
+#include "textio/fatal.hpp"
+#include "textio/number_reader.hpp"
 
 namespace {
 
@@ -17,6 +19,40 @@ TEST(ValueFile, ReadsTheFirstRowsTimesColumnsNumbersByTheReadingRule) {
   dir.write("s.txt", " 1 \r\n-.5 \n 1.5E+07 \r\n 2,3\r\n 99 \r\n");
   EXPECT_EQ(sizepca::read_value_file(dir / "s.txt", 2, 3, "scores"),
             (std::vector<float>{1, -0.5f, 1.5e7f, 2, 3, 99}));
+}
+
+// A file large enough to be read in pieces on several threads gives the numbers that one reader
+// from its start gives, whatever its fields and line ends look like.
+TEST(ValueFile, ReadingInPiecesGivesWhatOneReaderGives) {
+  std::string text;
+  using namespace std::literals;
+  // A NUL byte is ignored by the reading rule; "7x" reads as 7.
+  const std::string_view fields[] = {" 1.5 \r\n"sv,
+                                     "-2\n"sv,
+                                     "3,"sv,
+                                     ","sv,
+                                     "\r\n"sv,
+                                     " 4 5\r"sv,
+                                     "\n"sv,
+                                     "  \t6E-3\t\n"sv,
+                                     " .25 \r\n"sv,
+                                     "7x\r\n"sv,
+                                     "\0"
+                                     "8\n"sv};
+  for (std::size_t i = 0; text.size() < (5u << 20); ++i) text += fields[i % 11];
+  TempDir dir;
+  dir.write("s.txt", text);
+  auto reader = textio::NumberReader::from_text(text);
+  std::vector<float> expected;
+  try {
+    for (;;) expected.push_back(reader.next());
+  } catch (const textio::FatalError&) {
+  }
+  ASSERT_GT(expected.size(), 1000000u);
+  const std::size_t columns = 7;
+  const std::size_t rows = expected.size() / columns;
+  expected.resize(rows * columns);
+  EXPECT_TRUE(sizepca::read_value_file(dir / "s.txt", rows, columns, "scores") == expected);
 }
 
 TEST(ValueFile, FailuresNameThePlaceOrBothCounts) {

@@ -1,0 +1,482 @@
+// Reading a spreadsheet table into a data matrix: the delimiter, the header line, the label,
+// group and measurement columns, every measurement checked.
+#include "sizepca/table/table_import.hpp"
+
+#include <algorithm>
+#include <exception>
+
+#include "sizepca/table/cell_value.hpp"
+#include "sizepca/table/concat.hpp"
+#include "sizepca/table/csv_chunks.hpp"
+#include "sizepca/table/csv_reader.hpp"
+#include "sizepca/table/error.hpp"
+#include "sizepca/table/mapped_file.hpp"
+#include "sizepca/table/table_layout.hpp"
+#include "textio/parallel.hpp"
+
+namespace sizepca {
+
+namespace {
+
+constexpr std::size_t kListedBadCells = 20;
+// The programs replace values not above the float nearest 0.000001 by it.
+constexpr float kTiny = 0.000001f;
+// Below this a table is read on one thread.
+constexpr std::size_t kMinChunk = 1 << 20;
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+struct BadCell {
+  std::size_t line;
+  std::size_t column;
+  std::string text;
+  CellKind kind;
+};
+
+// The first bad cells in the order found, and how many there are.
+struct BadCells {
+  std::vector<BadCell> listed;
+  std::size_t count = 0;
+
+  void add(std::size_t line, std::size_t column, std::string_view text, CellKind kind) {
+    ++count;
+    if (listed.size() < kListedBadCells) listed.push_back({line, column, std::string(text), kind});
+  }
+};
+
+// What is kept of a row besides its values: its line, and its missing values when rows with
+// missing values are left out.
+struct RowInfo {
+  std::size_t line;
+  std::size_t missing = 0;
+  std::size_t first_missing = 0;  // a column
+};
+
+// The rows of one piece of the table, as read.
+struct Rows {
+  // The measurements of each row; a column 1 that may be a measurement comes first.
+  std::vector<float> values;
+  std::vector<Specimen> specimens;
+  std::vector<RowInfo> info;
+  // Column 1 while it may be the label: its cells as written and as read.
+  std::vector<std::string> first_cells;
+  std::vector<CellValue> first_values;
+  std::vector<std::size_t> first_lines;
+  BadCells bad;
+  // For each measurement (in output order): whether any of its cells holds a number.
+  std::vector<char> has_number;
+};
+
+// Column 1 takes the first place in each row while it may be a measurement, so that the rows
+// need no rebuilding when it is one.
+std::size_t lead(const Layout& layout) {
+  return layout.candidate_measures ? 1 : 0;
+}
+
+// Reads the rows of a table whose layout is known into `Rows`, cell by cell.
+class RowReader final : public CsvCellHandler {
+ public:
+  RowReader(const Layout& layout, const ImportOptions& options, bool decimal_comma,
+            const std::string& name, bool has_header, Rows& rows)
+      : layout_(layout),
+        options_(options),
+        decimal_comma_(decimal_comma),
+        name_(name),
+        has_header_(has_header),
+        rows_(rows),
+        slot_(layout.count, 0),
+        row_(layout.measures.size() + lead(layout)),
+        group_parts_(layout.groups.size()) {
+    for (std::size_t i = 0; i < layout.measures.size(); ++i) {
+      slot_[layout.measures[i]] = i + lead(layout);
+    }
+    for (std::size_t i = 0; i < layout.groups.size(); ++i) slot_[layout.groups[i]] = i;
+  }
+
+  // Room for about `records` more rows.
+  void reserve(std::size_t records) {
+    rows_.has_number.resize(row_.size(), 0);
+    rows_.values.reserve(rows_.values.size() + records * row_.size());
+    rows_.specimens.reserve(rows_.specimens.size() + records);
+    rows_.info.reserve(rows_.info.size() + records);
+  }
+
+  void cell(std::string_view text, std::size_t line) override {
+    const std::size_t column = column_++;
+    if (column == 0) info_ = RowInfo{line};
+    if (column >= layout_.count) return;  // refused at the record's end
+    switch (layout_.roles[column]) {
+      case Role::measure: {
+        const CellValue cell = read_cell(text, decimal_comma_);
+        if (cell.kind != CellKind::number) check(text, line, column, cell.kind);
+        row_[slot_[column]] = cell.value;
+        if (cell.kind == CellKind::number) rows_.has_number[slot_[column]] = 1;
+        break;
+      }
+      case Role::label:
+        specimen_.label = text;
+        break;
+      case Role::group:
+        group_parts_[slot_[column]] = text;
+        break;
+      case Role::unused:
+        break;
+    }
+    if (column == 0 && layout_.candidate) {
+      rows_.first_cells.emplace_back(text);
+      rows_.first_values.push_back(read_cell(text, decimal_comma_));
+      rows_.first_lines.push_back(line);
+      if (lead(layout_) != 0) row_[0] = rows_.first_values.back().value;
+    }
+  }
+
+  void record_end() override {
+    if (column_ != layout_.count) {
+      fail(
+          concat({name_, ":", std::to_string(info_.line), ": ", std::to_string(column_),
+                  column_ == 1 ? " cell" : " cells", " where the ",
+                  has_header_ ? "header has " : "first line has ", std::to_string(layout_.count)}));
+    }
+    column_ = 0;
+    rows_.values.insert(rows_.values.end(), row_.begin(), row_.end());
+    for (const std::string& part : group_parts_) {
+      if (!specimen_.group.empty()) specimen_.group += ' ';
+      specimen_.group += part;
+    }
+    rows_.specimens.push_back(std::move(specimen_));
+    specimen_ = Specimen{};
+    rows_.info.push_back(info_);
+  }
+
+ private:
+  // A missing value marks the row when such rows are left out; anything else but a number is a
+  // bad cell.
+  void check(std::string_view text, std::size_t line, std::size_t column, CellKind kind) {
+    if (kind == CellKind::missing && options_.drop_incomplete) {
+      if (info_.missing++ == 0) info_.first_missing = column;
+      return;
+    }
+    rows_.bad.add(line, column, text, kind);
+  }
+
+  const Layout& layout_;
+  const ImportOptions& options_;
+  bool decimal_comma_;
+  const std::string& name_;
+  bool has_header_;
+  Rows& rows_;
+  std::vector<std::size_t> slot_;  // a column's place among the measurements or the groups
+  // The record being read.
+  std::size_t column_ = 0;
+  RowInfo info_{0};
+  std::vector<float> row_;
+  Specimen specimen_;
+  std::vector<std::string> group_parts_;
+};
+
+// The whole reading: the first record decides the header and the layout; the rest is read in
+// pieces on several threads and joined in order.
+class TableReader {
+ public:
+  TableReader(const std::filesystem::path& file, const ImportOptions& options, char delimiter)
+      : name_(file.string()),
+        options_(options),
+        delimiter_(delimiter),
+        decimal_comma_(options.decimal_comma || delimiter == ';') {}
+
+  ImportedTable read(std::string_view text) {
+    if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
+    const std::string_view first = text.substr(0, first_record_length(text));
+    bool any = false;
+    read_csv_text(first, name_, delimiter_, [&](const CsvRecord& record) {
+      any = true;
+      if (!start(record)) read_rows(record, rows_);
+    });
+    if (!any) fail(concat({name_, ": no rows of data"}));
+    const auto lines = static_cast<std::size_t>(std::count(first.begin(), first.end(), '\n'));
+    read_rest(text.substr(first.size()), 1 + lines);
+    if (rows_.info.empty()) fail(concat({name_, ": no rows of data"}));
+    settle_candidate();
+    report_bad_cells();
+    return build();
+  }
+
+ private:
+  // Takes the first record: decides the header line and the columns. True when it is the
+  // header, which holds no data.
+  bool start(const CsvRecord& record) {
+    std::vector<std::string> cells;
+    for (std::size_t i = 0; i < record.size(); ++i) cells.emplace_back(record.cell(i));
+    const bool header = options_.header ? *options_.header : looks_like_header(record, cells);
+    if (header) {
+      header_ = std::move(cells);
+      layout_ = resolve_layout(options_, header_, record.size());
+    } else {
+      layout_ = resolve_layout(options_, {}, record.size());
+    }
+    if (layout_.measures.empty() && !layout_.candidate_measures) {
+      fail(concat({name_, ": no measurement columns"}));
+    }
+    return header;
+  }
+
+  // A first line whose measurement cells are not all numbers.
+  bool looks_like_header(const CsvRecord& record, const std::vector<std::string>& cells) const {
+    const Layout layout = resolve_layout(options_, cells, record.size());
+    std::vector<std::size_t> measures = layout.measures;
+    // A first column that would be the only measurement is one (see settle_candidate).
+    if (measures.empty() && layout.candidate_measures) measures.push_back(0);
+    for (std::size_t column : measures) {
+      if (read_cell(record.cell(column), decimal_comma_).kind != CellKind::number) return true;
+    }
+    return false;
+  }
+
+  // The first record as data, when it is no header.
+  void read_rows(const CsvRecord& record, Rows& rows) {
+    RowReader reader(layout_, options_, decimal_comma_, name_, !header_.empty(), rows);
+    reader.reserve(1);
+    for (std::size_t i = 0; i < record.size(); ++i) reader.cell(record.cell(i), record.line_of(i));
+    reader.record_end();
+  }
+
+  void read_piece(const CsvChunk& chunk, Rows& rows) {
+    RowReader reader(layout_, options_, decimal_comma_, name_, !header_.empty(), rows);
+    reader.reserve(chunk.lines + 1);
+    read_csv_cells(chunk.text, name_, delimiter_, reader, chunk.first_line);
+  }
+
+  // Reads the pieces at once and appends them in order. A failure in any piece (a row of the
+  // wrong length, bad quoting) is taken from one reading from the start, so that the message is
+  // the one for the first failure in the file.
+  void read_rest(std::string_view rest, std::size_t first_line) {
+    const std::size_t pieces = std::min(static_cast<std::size_t>(textio::thread_count()) * 4,
+                                        std::max<std::size_t>(1, rest.size() / kMinChunk));
+    const std::vector<CsvChunk> chunks = split_csv(rest, first_line, pieces);
+    std::vector<Rows> parts(chunks.size());
+    std::vector<std::exception_ptr> failures(chunks.size());
+    textio::parallel_for(0, static_cast<std::int64_t>(chunks.size()), [&](std::int64_t piece) {
+      const auto i = static_cast<std::size_t>(piece);
+      try {
+        read_piece(chunks[i], parts[i]);
+      } catch (...) {
+        failures[i] = std::current_exception();
+      }
+    });
+    for (const auto& failure : failures) {
+      if (!failure) continue;
+      Rows again;
+      read_piece({rest, first_line}, again);
+      std::rethrow_exception(failure);
+    }
+    std::size_t values = rows_.values.size();
+    std::size_t rows = rows_.info.size();
+    for (const Rows& part : parts) values += part.values.size(), rows += part.info.size();
+    rows_.values.reserve(values);
+    rows_.specimens.reserve(rows);
+    rows_.info.reserve(rows);
+    for (Rows& part : parts) append(part);
+  }
+
+  void append(Rows& part) {
+    auto move_all = [](auto& to, auto& from) {
+      to.insert(to.end(), std::make_move_iterator(from.begin()),
+                std::make_move_iterator(from.end()));
+      from.clear();
+      from.shrink_to_fit();
+    };
+    move_all(rows_.values, part.values);
+    move_all(rows_.specimens, part.specimens);
+    move_all(rows_.info, part.info);
+    move_all(rows_.first_cells, part.first_cells);
+    move_all(rows_.first_values, part.first_values);
+    move_all(rows_.first_lines, part.first_lines);
+    rows_.has_number.resize(part.has_number.size(), 0);
+    for (std::size_t j = 0; j < part.has_number.size(); ++j)
+      rows_.has_number[j] |= part.has_number[j];
+    rows_.bad.count += part.bad.count;
+    for (BadCell& cell : part.bad.listed) {
+      if (rows_.bad.listed.size() < kListedBadCells) rows_.bad.listed.push_back(std::move(cell));
+    }
+  }
+
+  // Column 1 is the label when none of its cells is a number, unless it would be the only
+  // measurement; otherwise a measurement (when the measurements are not chosen) or nothing.
+  void settle_candidate() {
+    if (!layout_.candidate) return;
+    const bool any_number =
+        std::any_of(rows_.first_values.begin(), rows_.first_values.end(),
+                    [](const CellValue& v) { return v.kind == CellKind::number; });
+    const bool only_measure = layout_.measures.empty() && layout_.candidate_measures;
+    if (!any_number && !only_measure) {
+      for (std::size_t i = 0; i < rows_.specimens.size(); ++i) {
+        rows_.specimens[i].label = std::move(rows_.first_cells[i]);
+      }
+      return;
+    }
+    if (!layout_.candidate_measures) return;
+    first_is_measure_ = true;
+    for (std::size_t i = 0; i < rows_.info.size(); ++i) {
+      const CellKind kind = rows_.first_values[i].kind;
+      if (kind == CellKind::number) continue;
+      if (kind == CellKind::missing && options_.drop_incomplete) {
+        ++rows_.info[i].missing;
+        rows_.info[i].first_missing = 0;
+        continue;
+      }
+      first_bad_.add(rows_.first_lines[i], 0, rows_.first_cells[i], kind);
+    }
+  }
+
+  std::string column_name(std::size_t column) const {
+    if (!header_.empty() && !header_[column].empty()) return header_[column];
+    return std::to_string(column + 1);
+  }
+
+  static std::string_view what(CellKind kind) {
+    switch (kind) {
+      case CellKind::missing:
+        return "missing value";
+      case CellKind::out_of_range:
+        return "beyond the float range";
+      default:
+        return "not a number";
+    }
+  }
+
+  // Every bad cell (the first 20 in the order of the file), then how many; nothing is written.
+  void report_bad_cells() {
+    const std::size_t total = rows_.bad.count + first_bad_.count;
+    if (total == 0) return;
+    std::vector<BadCell> listed = rows_.bad.listed;
+    listed.insert(listed.end(), first_bad_.listed.begin(), first_bad_.listed.end());
+    std::sort(listed.begin(), listed.end(), [](const BadCell& a, const BadCell& b) {
+      return a.line != b.line ? a.line < b.line : a.column < b.column;
+    });
+    if (listed.size() > kListedBadCells) listed.resize(kListedBadCells);
+    std::string message;
+    for (const BadCell& cell : listed) {
+      message +=
+          concat({name_, ":", std::to_string(cell.line), ": column ", column_name(cell.column),
+                  ": ", what(cell.kind), " \"", cell.text, "\"\n"});
+    }
+    message +=
+        concat({name_, ": ", std::to_string(total), total == 1 ? " bad cell" : " bad cells"});
+    if (total > listed.size()) {
+      message += concat({" (the first ", std::to_string(listed.size()), " are listed)"});
+    }
+    const bool missing = std::any_of(listed.begin(), listed.end(),
+                                     [](const BadCell& c) { return c.kind == CellKind::missing; });
+    if (missing) message += "; --drop-incomplete leaves out the specimens with missing values";
+    message += "; nothing was written";
+    message += hints();
+    fail(std::move(message));
+  }
+
+  // A measurement column without a single number is most likely a label or a group.
+  std::string hints() const {
+    std::string text;
+    for (std::size_t j = 0; j < layout_.measures.size(); ++j) {
+      const std::size_t slot = j + lead(layout_);
+      if (slot < rows_.has_number.size() && rows_.has_number[slot] != 0) continue;
+      text += concat({"\n", name_, ": column ", column_name(layout_.measures[j]),
+                      " holds no number: name it with --group or --label, or choose the "
+                      "measurements with --columns"});
+    }
+    return text;
+  }
+
+  ImportedTable build() {
+    ImportedTable table;
+    // The rows as read hold `stored` values; those written skip column 1 when it is no
+    // measurement after all.
+    const std::size_t stored = layout_.measures.size() + lead(layout_);
+    const std::size_t skip = lead(layout_) != 0 && !first_is_measure_ ? 1 : 0;
+    table.columns = stored - skip;
+    if (first_is_measure_) table.variables.push_back(variable_name(0, 0));
+    for (std::size_t column : layout_.measures) {
+      table.variables.push_back(variable_name(column, table.variables.size()));
+    }
+    const bool any_left_out = std::any_of(rows_.info.begin(), rows_.info.end(),
+                                          [](const RowInfo& row) { return row.missing > 0; });
+    const bool rebuild = skip != 0 || any_left_out;
+    if (!rebuild) table.values = std::move(rows_.values);
+    for (std::size_t row = 0; row < rows_.info.size(); ++row) {
+      if (rows_.info[row].missing > 0) {
+        table.left_out.push_back(left_out_line(rows_.info[row]));
+        continue;
+      }
+      if (rebuild) {
+        const auto begin = rows_.values.begin() + static_cast<std::ptrdiff_t>(row * stored + skip);
+        table.values.insert(table.values.end(), begin,
+                            begin + static_cast<std::ptrdiff_t>(table.columns));
+      }
+      table.specimens.push_back(std::move(rows_.specimens[row]));
+    }
+    table.rows = table.specimens.size();
+    if (table.columns > kMaxTableSize) {
+      fail(concat({name_, ": ", std::to_string(table.columns),
+                   " measurement columns: the programs take at most ",
+                   std::to_string(kMaxTableSize)}));
+    }
+    if (table.rows == 0)
+      fail(concat({name_, ": no specimens left: every row has a missing value"}));
+    if (table.rows > kMaxTableSize) {
+      fail(
+          concat({name_, ": ", std::to_string(table.rows),
+                  " specimens (rows): the programs take at most ", std::to_string(kMaxTableSize)}));
+    }
+    table.tiny_values = static_cast<std::size_t>(std::count_if(
+        table.values.begin(), table.values.end(), [](float v) { return !(v > kTiny); }));
+    return table;
+  }
+
+  // The header's name, or "V" and the variable's number where there is none.
+  std::string variable_name(std::size_t column, std::size_t index) const {
+    if (!header_.empty() && !header_[column].empty()) return header_[column];
+    return concat({"V", std::to_string(index + 1)});
+  }
+
+  std::string left_out_line(const RowInfo& row) const {
+    std::string line =
+        concat({name_, ":", std::to_string(row.line),
+                ": specimen left out: missing value in column ", column_name(row.first_missing)});
+    if (row.missing > 1) line += concat({" and ", std::to_string(row.missing - 1), " more"});
+    return line;
+  }
+
+  std::string name_;
+  const ImportOptions& options_;
+  char delimiter_;
+  bool decimal_comma_;
+  std::vector<std::string> header_;
+  Layout layout_;
+  Rows rows_;
+  bool first_is_measure_ = false;
+  BadCells first_bad_;
+};
+
+}  // namespace
+
+char detect_delimiter(std::string_view first_line) {
+  bool quoted = false;
+  bool semicolon = false;
+  for (char c : first_line) {
+    if (c == '"') quoted = !quoted;
+    if (quoted) continue;
+    if (c == '\t') return '\t';
+    if (c == ';') semicolon = true;
+  }
+  return semicolon ? ';' : ',';
+}
+
+ImportedTable import_table(const std::filesystem::path& file, const ImportOptions& options) {
+  const MappedFile mapped(file);
+  const std::string_view text = mapped.text();
+  std::string_view line = text;
+  if (line.starts_with(kByteOrderMark)) line.remove_prefix(kByteOrderMark.size());
+  line = line.substr(0, std::min(line.find('\n'), line.size()));
+  const char delimiter = options.delimiter ? *options.delimiter : detect_delimiter(line);
+  return TableReader(file, options, delimiter).read(text);
+}
+
+}  // namespace sizepca

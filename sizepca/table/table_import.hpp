@@ -1,0 +1,48 @@
+// Reading a spreadsheet table into a data matrix: the delimiter, the header line, the label,
+// group and measurement columns, every measurement checked.
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "sizepca/table/sidecars.hpp"
+
+namespace sizepca {
+
+struct ImportOptions {
+  std::optional<char> delimiter;       // detected from the first line when not given
+  bool decimal_comma = false;          // always so with ';' as the delimiter
+  std::optional<bool> header;          // detected when not given
+  std::optional<std::string> label;    // a column name or number
+  std::optional<std::string> groups;   // a list of columns
+  std::optional<std::string> columns;  // a list of columns, names, numbers and ranges
+  bool drop_incomplete = false;
+};
+
+struct ImportedTable {
+  std::size_t rows = 0;       // R: the specimens kept
+  std::size_t columns = 0;    // C: the measurement columns
+  std::vector<float> values;  // R x C, row by row
+  std::vector<Specimen> specimens;
+  std::vector<std::string> variables;
+  // For stderr: the specimens left out for missing values, one line each, and how many values
+  // are not above 0.000001.
+  std::vector<std::string> left_out;
+  std::size_t tiny_values = 0;
+};
+
+// The most rows and columns the programs can dimension.
+inline constexpr std::size_t kMaxTableSize = 32766;
+
+// The delimiter of a table from its first line: a tab if one stands outside quotes, else a
+// semicolon, else a comma.
+char detect_delimiter(std::string_view first_line);
+
+// Reads `file`. Every bad cell, a row of the wrong length, and sizes beyond the limit are a
+// DataError naming the file and line.
+ImportedTable import_table(const std::filesystem::path& file, const ImportOptions& options);
+
+}  // namespace sizepca
