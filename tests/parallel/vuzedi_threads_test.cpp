@@ -124,3 +124,21 @@ TEST_P(VuzediThreads, EveryPairInOrderUpToAnOverflow) {
 INSTANTIATE_TEST_SUITE_P(Threads, VuzediThreads, ::testing::Values(1, 2, 7));
 
 }  // namespace
+
+namespace {
+
+// A thread count that is not a whole number from 1 up is ignored with one line on stderr, once.
+TEST(ThreadSetting, AnUnreadableCountIsIgnoredWithOneLine) {
+  for (const char* setting : {"two", "0", "-3", "1.5", ""}) {
+    testing_support::TempDir dir;
+    dir.write("A.MAT", "1 0\r\n0 1\r\n");
+    const auto result =
+        testing_support::run_program("vuzedi", "ANGLES.TXT\nA.MAT\n2\n2\nA.MAT\n2\n2\n", dir.path(),
+                                     {{"SIZEPCA_THREADS", setting}});
+    EXPECT_EQ(result.status, 0) << setting;
+    EXPECT_EQ(result.errors, std::string("SIZEPCA_THREADS=") + setting +
+                                 " ignored: the thread count is a whole number from 1 up\n");
+  }
+}
+
+}  // namespace
