@@ -254,6 +254,15 @@ TEST_P(ParallelReader, CarriageReturnsAloneAndNulsBetweenCrAndLf) {
   }
 }
 
+// The numbers after the last one asked for are never read: a value beyond the float range
+// among the lines decoded ahead fails nothing.
+TEST_P(ParallelReader, WhatFollowsTheNumbersAskedForIsNotRead) {
+  const std::string text = matrix_text(5000, 20, 6) + "  1E+99 \r\n" + matrix_text(10, 20, 7);
+  for (const Source source : {Source::text, Source::file, Source::pipe}) {
+    expect_as_the_rule(text, 5000 * 20, source);
+  }
+}
+
 // Ctrl+C while a large regular file is being read: taken at the next block, within a second.
 TEST_P(ParallelReader, ABreakDuringTheReadOfALargeFile) {
   std::string text = matrix_text(1000, 100, 4);
