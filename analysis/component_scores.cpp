@@ -1,12 +1,14 @@
 // Component scores: every observation projected onto every component, printed and saved.
-#include <cmath>
-
 #include "analysis/component_scores.hpp"
+
+#include <algorithm>
+#include <cmath>
 
 #include "analysis/channels.hpp"
 #include "analysis/dialogue.hpp"
 #include "analysis/kernels.hpp"
 #include "analysis/matrix_file.hpp"
+#include "analysis/parallel_each.hpp"
 #include "textio/arith.hpp"
 
 namespace analysis {
@@ -15,29 +17,48 @@ namespace {
 
 using textio::store;
 
-// S(i, j) += Z(i, l) V(l, j) over l in ascending order, for components first..cols; all j of an
-// observation advance together, each sum in its own order.
-void accumulate_scores(const Matrix& z, const Matrix& v, Matrix& s, int rows, int cols, int first) {
-  for (int i = 1; i <= rows; ++i) {
-    const float* zi = z.row(i);
-    float* si = s.row(i);
-    for (int l = 1; l <= cols; ++l) add_scaled(si, v.row(l), zi[l], first, cols);
+// The last column of V that holds a component, 0 for none. The columns after it are zero: their
+// sums would add only zeros to the +0 the working matrix holds and stay +0, so they are not formed.
+int last_component(const Matrix& v, int cols) {
+  for (int j = cols; j >= 1; --j) {
+    for (int l = 1; l <= cols; ++l) {
+      if (v.at(l, j) != 0) return j;
+    }
     textio::check_break();
   }
-  for (int i = 1; i <= rows; ++i) {
-    for (int j = first; j <= cols; ++j) store(s.at(i, j));  // an overflowed sum is "Overflow"
-  }
+  return 0;
+}
+
+// S(i, j) += Z(i, l) V(l, j) over l in ascending order, for components first..last; all j of an
+// observation advance together, each sum in its own order, an observation to a thread.
+void accumulate_scores(const Matrix& z, const Matrix& v, Matrix& s, int rows, int cols, int first,
+                       int last) {
+  parallel_each(1, rows, [&](int i) {
+    const float* zi = z.row(i);
+    float* si = s.row(i);
+    for (int l = 1; l <= cols; ++l) add_scaled(si, v.row(l), zi[l], first, last);
+    for (int j = first; j <= last; ++j) store(si[j]);  // an overflowed sum is "Overflow"
+  });
+}
+
+// Each observation's size score: its standardized log values by the size vector.
+void score_size(const Matrix& z, const Matrix& v, Matrix& s, int rows, int cols) {
+  parallel_each(1, rows, [&](int i) {
+    float& size_score = s.at(i, 1);
+    for (int l = 1; l <= cols; ++l)
+      size_score = store(double(z.at(i, l)) * v.at(l, 1) + size_score);
+  });
 }
 
 // Each observation's standardized log values less their mean over the variables.
 void centre_rows(Matrix& z, float c, int rows, int cols) {
-  for (int i = 1; i <= rows; ++i) {
+  parallel_each(1, rows, [&](int i) {
     float* zi = z.row(i);
     float mean = 0;
     for (int j = 1; j <= cols; ++j) mean = store(double(zi[j]) + mean);
     mean = store(textio::divide(mean, c));
     for (int j = 1; j <= cols; ++j) zi[j] = store(double(zi[j]) - mean);
-  }
+  });
 }
 
 // Component j's scores, one line on each channel.
@@ -86,28 +107,23 @@ void confirm_and_write(const Run& run, std::string_view file_name, const ScoresW
 void compute_scores(Run& run) {
   const int rows = textio::loop_count(run.R);
   const int cols = textio::loop_count(run.C);
+  const int last = last_component(run.vectors, cols);
   if (run.size_removal == SizeRemoval::projection) {
-    accumulate_scores(run.data, run.vectors, run.work, rows, cols, 1);
+    accumulate_scores(run.data, run.vectors, run.work, rows, cols, 1, last);
     return;
   }
   // General components: size from the standardized values, shape from the row-centred ones.
-  for (int i = 1; i <= rows; ++i) {
-    float& size_score = run.work.at(i, 1);
-    for (int l = 1; l <= cols; ++l) {
-      size_score = store(double(run.data.at(i, l)) * run.vectors.at(l, 1) + size_score);
-    }
-  }
+  score_size(run.data, run.vectors, run.work, rows, cols);
   centre_rows(run.data, run.C, rows, cols);
-  accumulate_scores(run.data, run.vectors, run.work, rows, cols, 2);
+  accumulate_scores(run.data, run.vectors, run.work, rows, cols, 2, last);
 }
 
 void score_components(Run& run, const std::optional<std::string>& scores_file,
                       const ScoresWording& wording) {
   const int rows = textio::loop_count(run.R);
   const int cols = textio::loop_count(run.C);
-  for (int i = 1; i <= rows; ++i) {
-    for (int j = 1; j <= cols; ++j) run.work.at(i, j) = 0;
-  }
+  parallel_each(1, rows,
+                [&](int i) { std::fill(run.work.row(i) + 1, run.work.row(i) + cols + 1, 0.0f); });
   screen().line("COMPONENT SCORES:");
   screen().line("--------- ------");
   screen().line();

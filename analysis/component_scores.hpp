@@ -20,7 +20,8 @@ struct ScoresWording {
 void score_components(Run& run, const std::optional<std::string>& scores_file,
                       const ScoresWording& wording);
 
-// The component scores in the working matrix (row-centred shape scores for general components).
+// The component scores in the working matrix, which holds zeros (row-centred shape scores for
+// general components). The scores on columns of V beyond the last component found stay zero.
 void compute_scores(Run& run);
 
 }  // namespace analysis

@@ -1,15 +1,17 @@
-// Column statistics, standardization and the correlation matrix, with its printout and file.
+// The correlation matrix of the standardized logs, with its printout and file.
+#include "analysis/correlation.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "analysis/correlation.hpp"
-
 #include "analysis/channels.hpp"
 #include "analysis/kernels.hpp"
 #include "analysis/matrix_file.hpp"
+#include "analysis/parallel_each.hpp"
+#include "analysis/standardize.hpp"
 #include "textio/arith.hpp"
 
 namespace analysis {
@@ -52,16 +54,41 @@ void save_matrix(const Run& run, std::string_view file_name) {
 }
 
 // The sums of products of a block of variables j are formed in one pass over the data, so the
-// data are read once per block rather than once per variable.
+// data are read once per block rather than once per variable. The blocks are cut further into
+// tiles of variables k, one thread's work each, enough tiles for every thread.
 constexpr int kBlock = 32;
+constexpr int kNarrowestTile = 16;
+constexpr int kWidestTile = 256;
+constexpr int kTilesPerThread = 8;
 
 struct ColumnSums {
   std::vector<float> sum, squares;
 };
 
-// Each variable's sum and sum of squares, over the observations in ascending order.
+// Each variable's sum and sum of squares, over the observations in ascending order: shared over
+// the threads by groups of variables, each summed in a buffer of its own, unchecked; should one
+// come out beyond the float range, the plain loop is taken again to fail where it fails.
 ColumnSums sum_columns(const Matrix& z, int rows, int cols) {
+  constexpr int kGroup = 64;
   ColumnSums s{std::vector<float>(cols + 1, 0.0f), std::vector<float>(cols + 1, 0.0f)};
+  parallel_each(0, (cols + kGroup - 1) / kGroup - 1, [&](int group) {
+    const int first = group * kGroup + 1, count = std::min(kGroup, cols - first + 1);
+    float sum[kGroup] = {}, squares[kGroup] = {};
+    for (int i = 1; i <= rows; ++i) {
+      const float* zi = z.row(i) + first;
+      for (int k = 0; k < count; ++k) {
+        sum[k] = static_cast<float>(double(zi[k]) + sum[k]);
+        squares[k] = static_cast<float>(double(zi[k]) * zi[k] + squares[k]);
+      }
+    }
+    std::copy(sum, sum + count, s.sum.begin() + first);
+    std::copy(squares, squares + count, s.squares.begin() + first);
+  });
+  const auto finite = [](float x) { return std::isfinite(x); };
+  if (std::all_of(s.sum.begin(), s.sum.end(), finite) &&
+      std::all_of(s.squares.begin(), s.squares.end(), finite))
+    return s;
+  s = ColumnSums{std::vector<float>(cols + 1, 0.0f), std::vector<float>(cols + 1, 0.0f)};
   for (int i = 1; i <= rows; ++i) {
     const float* zi = z.row(i);
     for (int k = 1; k <= cols; ++k) {
@@ -72,15 +99,51 @@ ColumnSums sum_columns(const Matrix& z, int rows, int cols) {
   return s;
 }
 
-// Row j of `products`, columns j + 1..cols: the sums of z(i, j) z(i, k), for the variables j of
-// the block that starts at `first`.
-void sum_products(const Matrix& z, Matrix& products, int rows, int cols, int first) {
-  const int last = std::min(first + kBlock - 1, cols - 1);
-  for (int j = first; j <= last; ++j)
-    std::fill(products.row(j) + j + 1, products.row(j) + cols + 1, 0.0f);
+// Variables j = first..last (a block) by k = first_k..last_k (k > j as well).
+struct Tile {
+  int first, last, first_k, last_k;
+};
+
+std::vector<Tile> cut_tiles(int cols, int width) {
+  std::vector<Tile> tiles;
+  for (int first = 1; first <= cols - 1; first += kBlock) {
+    const int last = std::min(first + kBlock - 1, cols - 1);
+    for (int k = first + 1; k <= cols; k += width)
+      tiles.push_back({first, last, k, std::min(k + width - 1, cols)});
+  }
+  return tiles;
+}
+
+// The widest tiles that still give every thread several to take.
+std::vector<Tile> tiles_for_threads(int cols) {
+  const std::size_t wanted = static_cast<std::size_t>(kTilesPerThread) * textio::thread_count();
+  int width = kWidestTile;
+  std::vector<Tile> tiles = cut_tiles(cols, width);
+  while (tiles.size() < wanted && width > kNarrowestTile) tiles = cut_tiles(cols, width /= 2);
+  return tiles;
+}
+
+// Row j of `products`, columns of the tile above j: the sums of z(i, j) z(i, k) over the
+// observations in ascending order. They are formed in a buffer of the tile's own and copied in
+// at the end, so that no two threads write to one cache line while they sum.
+void sum_products(const Matrix& z, Matrix& products, int rows, const Tile& t) {
+  const int width = t.last_k - t.first_k + 1;
+  std::vector<float> tile(static_cast<std::size_t>(kBlock) * width, 0.0f);
+  const auto tile_row = [&](int j) {
+    return tile.data() + static_cast<std::size_t>(j - t.first) * width;
+  };
+  std::vector<double> zk(static_cast<std::size_t>(width));  // z(i, k) at zk[k - first_k]
   for (int i = 1; i <= rows; ++i) {
-    const float* zi = z.row(i);
-    for (int j = first; j <= last; ++j) add_scaled(products.row(j), zi, zi[j], j + 1, cols);
+    std::copy(z.row(i) + t.first_k, z.row(i) + t.last_k + 1, zk.begin());
+    for (int j = t.first; j <= t.last; ++j) {
+      add_scaled(tile_row(j), zk.data(), z.at(i, j), std::max(j + 1, t.first_k) - t.first_k,
+                 width - 1);
+    }
+  }
+  for (int j = t.first; j <= t.last; ++j) {
+    const int from = std::max(j + 1, t.first_k);
+    if (from <= t.last_k)
+      std::copy(tile_row(j) + (from - t.first_k), tile_row(j) + width, products.row(j) + from);
   }
 }
 
@@ -99,40 +162,12 @@ void correlations_from_sums(Run& run, const ColumnSums& s, const Matrix& product
       run.work(static_cast<float>(k), static_cast<float>(j)) = correlation;
     }
     run.work(static_cast<float>(j), static_cast<float>(j)) = 1;
+    textio::check_break();
   }
   run.work(run.C, run.C) = 1;
 }
-}  // namespace
 
-// Mean and deviation of each variable's logs and of its back-transformed values; the logs are
-// replaced by their z-scores.
-void standardize(Run& run) {
-  const int rows = textio::loop_count(run.R);
-  const int cols = textio::loop_count(run.C);
-  const double r = run.R;
-  for (int j = 1; j <= cols; ++j) {
-    float s1 = 0, s2 = 0, s3 = 0, s4 = 0;
-    for (int i = 1; i <= rows; ++i) {
-      const double v = run.data.at(i, j);
-      const double e = textio::exponential(v);
-      s1 = store(v + s1);
-      s2 = store(e + s2);
-      s3 = store(v * v + s3);
-      s4 = store(e * e + s4);
-    }
-    const float log_sd =
-        store(textio::square_root(std::fabs(divide(s3 - divide(double(s1) * s1, r), r - 1))));
-    run.raw_sd.at(j) =
-        store(textio::square_root(std::fabs(divide(s4 - divide(double(s2) * s2, r), r - 1))));
-    const float log_mean = store(divide(s1, r));
-    run.raw_mean.at(j) = store(divide(s2, r));
-    for (int i = 1; i <= rows; ++i) {
-      float& z = run.data.at(i, j);
-      z = store(divide(double(z) - log_mean, log_sd));
-    }
-    textio::check_break();
-  }
-}
+}  // namespace
 
 // r for every pair j < k from the centred sums of products. The sums of a variable alone are the
 // same for every pair, so they are formed once per variable; every sum of products runs over the
@@ -143,10 +178,9 @@ void form_correlations(Run& run) {
   const int cols = textio::loop_count(run.C);
   const ColumnSums sums = sum_columns(run.data, rows, cols);
   Matrix& products = run.scratch;  // free until the size component is set
-  for (int first = 1; first <= cols - 1; first += kBlock) {
-    sum_products(run.data, products, rows, cols, first);
-    textio::check_break();
-  }
+  const std::vector<Tile> tiles = tiles_for_threads(cols);
+  parallel_each(0, static_cast<int>(tiles.size()) - 1,
+                [&](int t) { sum_products(run.data, products, rows, tiles[t]); });
   correlations_from_sums(run, sums, products, cols);
 }
 

@@ -1,4 +1,4 @@
-// Column statistics, standardization and the correlation matrix, with its printout and file.
+// The correlation matrix of the standardized logs, with its printout and file.
 #pragma once
 
 #include "analysis/run.hpp"
@@ -8,9 +8,6 @@ namespace analysis {
 // Asks whether to print and save the correlation matrix, standardizes the log values, forms the
 // correlation matrix in the working matrix, prints and saves it as asked.
 void correlate(Run& run);
-
-// Column statistics of the logs and of the back-transformed values; the logs become z-scores.
-void standardize(Run& run);
 
 // The correlation matrix of the z-scores, in the working matrix.
 void form_correlations(Run& run);

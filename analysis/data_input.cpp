@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "analysis/channels.hpp"
+#include "analysis/parallel_each.hpp"
 #include "textio/arith.hpp"
 
 namespace analysis {
@@ -63,10 +64,10 @@ void read_values(Run& run) {
 void take_logs(Run& run) {
   const int rows = textio::loop_count(run.R);
   const int cols = textio::loop_count(run.C);
-  for (int i = 1; i <= rows; ++i) {
+  parallel_each(1, rows, [&](int i) {
     float* row = run.data.row(i);
     for (int j = 1; j <= cols; ++j) row[j] = textio::store(textio::ln(row[j]));
-  }
+  });
 }
 
 void read_data(Run& run) {

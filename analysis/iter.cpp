@@ -51,6 +51,7 @@ void deflate(Matrix& a, const Matrix& v, int col, double eigenvalue, int cols) {
   for (int i = 1; i <= cols; ++i) {
     const double vi = v.at(i, col);
     for (int j = 1; j <= cols; ++j) a.at(i, j) = store(a.at(i, j) - vi * v.at(j, col) * eigenvalue);
+    textio::check_break();
   }
 }
 
@@ -65,6 +66,7 @@ void complete_root(Run& run, float k, int cols, bool deflating) {
 void lay_out_transposed(const Matrix& a, Matrix& transposed, int cols) {
   for (int i = 1; i <= cols; ++i) {
     for (int j = 1; j <= cols; ++j) transposed.at(j, i) = a.at(i, j);
+    textio::check_break();
   }
 }
 

@@ -10,4 +10,9 @@ __attribute__((target_clones("avx2", "default"))) void add_scaled(float* y, cons
   for (int j = first; j <= last; ++j) y[j] = static_cast<float>(a * x[j] + y[j]);
 }
 
+__attribute__((target_clones("avx2", "default"))) void add_scaled(float* y, const double* x,
+                                                                  double a, int first, int last) {
+  for (int j = first; j <= last; ++j) y[j] = static_cast<float>(a * x[j] + y[j]);
+}
+
 }  // namespace analysis

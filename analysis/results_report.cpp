@@ -6,6 +6,7 @@
 #include "analysis/channels.hpp"
 #include "analysis/dialogue.hpp"
 #include "analysis/kernels.hpp"
+#include "analysis/parallel_each.hpp"
 #include "textio/arith.hpp"
 
 namespace analysis {
@@ -68,8 +69,8 @@ void print_eigenvalue(const Run& run, int j) {
   spacer(9);
 }
 
-void print_eigenvector_table(const Run& run, int j) {
-  const int cols = textio::loop_count(run.C);
+// The three heading lines of component j's table, on the console and in the report.
+void print_table_heading(int j) {
   for (auto* channel : {&screen(), &report()}) {
     channel->text("EIGENVECTOR ");
     channel->number(static_cast<float>(j));
@@ -89,6 +90,12 @@ void print_eigenvector_table(const Run& run, int j) {
     channel->text("------------");
     channel->end_line();
   }
+}
+
+// Component j: each variable's eigenvector element, loading and share of the variance.
+void print_eigenvector_table(const Run& run, int j) {
+  print_table_heading(j);
+  const int cols = textio::loop_count(run.C);
   for (int i = 1; i <= cols; ++i) {
     const double element = run.vectors.at(i, j);
     const float share = store(element * element * run.percent.at(j));
@@ -143,11 +150,12 @@ void form_loadings(Run& run) {
       loadings.at(l, i) = 0;
     }
     d.at(l, l) = run.root_values.at(l);
+    textio::check_break();
   }
-  for (int l = 1; l <= cols; ++l) {
+  parallel_each(1, cols, [&](int l) {
     float* row = loadings.row(l);
     for (int m = 1; m <= cols; ++m) add_scaled(row, d.row(m), run.vectors.at(l, m), 1, cols);
-  }
+  });
 }
 
 void report_results(Run& run) {

@@ -25,7 +25,7 @@ struct Run {
   Matrix data;        // the data, then their standardized logs, then the size-free values
   Matrix work;        // correlation matrix, matrix of the eigenanalysis, loadings, scores
   Matrix vectors;     // eigenvectors, column k = component k
-  Matrix scratch;     // size-component scratch, iter's transposed matrix, loadings' diagonal
+  Matrix scratch;     // sums of products, size scratch, transposed copies, loadings' diagonal
   Matrix projection;  // Q = I - uu' (size projection only)
   Matrix product;     // W = RQ (size projection only)
 

@@ -2,6 +2,7 @@
 #include "analysis/size_component.hpp"
 
 #include "analysis/kernels.hpp"
+#include "analysis/parallel_each.hpp"
 #include "textio/arith.hpp"
 
 namespace analysis {
@@ -19,10 +20,12 @@ void set_size_component(Run& run) {
     for (int i = 1; i <= cols; ++i) run.vectors.at(i, 1) = store(weight);
     for (int i = 1; i <= cols; ++i) {
       for (int j = 1; j <= cols; ++j) b.at(i, j) = store(weight * a.at(i, j));
+      textio::check_break();
     }
     for (int i = 1; i <= cols; ++i) {
       y.at(i) = 0;
       for (int j = 1; j <= cols; ++j) y.at(i) = store(double(b.at(j, i)) + y.at(i));
+      textio::check_break();
     }
     for (int i = 1; i <= cols; ++i) size_eigenvalue = store(weight * y.at(i) + size_eigenvalue);
   }
@@ -39,20 +42,20 @@ void project_out_size(Run& run) {
   for (int i = 1; i <= cols; ++i) q.at(i, i) = 1;
   for (int i = 1; i <= cols; ++i) {
     for (int j = 1; j <= cols; ++j) q.at(i, j) = store(q.at(i, j) - textio::divide(1, run.C));
+    textio::check_break();
   }
-  // W = RQ, then A = QW; every sum runs over m in ascending order, for all j at once.
-  for (int i = 1; i <= cols; ++i) {
+  // W = RQ, then A = QW; every sum runs over m in ascending order, for all j of a row at once,
+  // a row to a thread.
+  parallel_each(1, cols, [&](int i) {
     float* wi = w.row(i);
     for (int m = 1; m <= cols; ++m) add_scaled(wi, q.row(m), a.at(i, m), 1, cols);
-  }
+  });
   a.fill(0);
-  for (int i = 1; i <= cols; ++i) {
+  parallel_each(1, cols, [&](int i) {
     float* ai = a.row(i);
     for (int m = 1; m <= cols; ++m) add_scaled(ai, w.row(m), q.at(i, m), 1, cols);
-  }
-  for (int i = 1; i <= cols; ++i) {
-    for (int j = 1; j <= cols; ++j) store(a.at(i, j));  // a sum that overflowed is "Overflow"
-  }
+    for (int j = 1; j <= cols; ++j) store(ai[j]);  // a sum that overflowed is "Overflow"
+  });
 }
 
 }  // namespace analysis

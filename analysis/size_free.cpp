@@ -8,6 +8,7 @@
 #include "analysis/dialogue.hpp"
 #include "analysis/kernels.hpp"
 #include "analysis/matrix_file.hpp"
+#include "analysis/parallel_each.hpp"
 #include "textio/arith.hpp"
 
 namespace analysis {
@@ -109,27 +110,27 @@ void rebuild_without_size(Run& run) {
   Matrix& by_component = run.scratch;  // row l holds column l of V
   for (int j = 1; j <= cols; ++j) {
     for (int l = 1; l <= cols; ++l) by_component.at(l, j) = run.vectors.at(j, l);
+    textio::check_break();
   }
-  for (int i = 1; i <= rows; ++i) {
+  parallel_each(1, rows, [&](int i) {
     float* yi = y.row(i);
     for (int j = 1; j <= cols; ++j) yi[j] = 0;
     const float* si = run.work.row(i);
     for (int l = 2; l <= cols; ++l) add_scaled(yi, by_component.row(l), si[l], 1, cols);
     for (int j = 1; j <= cols; ++j) store(yi[j]);  // an overflowed sum is "Overflow"
-    textio::check_break();
-  }
+  });
 }
 
 void back_transform(Run& run, bool scaled) {
   const int rows = textio::loop_count(run.R);
   const int cols = textio::loop_count(run.C);
-  for (int i = 1; i <= rows; ++i) {
+  parallel_each(1, rows, [&](int i) {
     float* yi = run.data.row(i);
     for (int j = 1; j <= cols; ++j) {
       const double grown = textio::exponential(yi[j]) - 1;
       yi[j] = scaled ? store(grown * run.raw_sd.at(j) + run.raw_mean.at(j)) : store(grown);
     }
-  }
+  });
 }
 
 void remove_size(Run& run, std::string_view scaling_prompt) {

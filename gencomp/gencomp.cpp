@@ -17,12 +17,13 @@ using analysis::kTitle;
 using analysis::kTitleUnderline;
 
 // Size is deflated like any other root; the texts that differ from the size projection's.
-constexpr analysis::Method kMethod{analysis::SizeRemoval::deflation,
-                                   {2,
-                                    {" ALSO NOTE: ALL COMPONENT SCORES ARE WRITTEN TO THE FILE",
-                                     " INCLUDING ZEROES FOR OMITTED COMPONENTS.",
-                                     " -- USE SCORECUT.EXE TO EXTRACT THE RELEVANT COMPONENTS."}},
-                                   " AND THE RESIDUAL VARIANCE?  TYPE Y OR N..."};
+constexpr analysis::Method kMethod{
+    .size_removal = analysis::SizeRemoval::deflation,
+    .scores = {.confirmation_spacer = 2,
+               .notes = {" ALSO NOTE: ALL COMPONENT SCORES ARE WRITTEN TO THE FILE",
+                         " INCLUDING ZEROES FOR OMITTED COMPONENTS.",
+                         " -- USE SCORECUT.EXE TO EXTRACT THE RELEVANT COMPONENTS."}},
+    .scaling_prompt = " AND THE RESIDUAL VARIANCE?  TYPE Y OR N..."};
 
 void help_page_1() {
   show_lines(analysis::kAboutTheMethod);

@@ -23,12 +23,13 @@ constexpr std::string_view kFirstSourceLineInReport =
 using analysis::show_lines;
 
 // The size vector is projected out; the texts that differ from the general components'.
-constexpr analysis::Method kMethod{analysis::SizeRemoval::projection,
-                                   {3,
-                                    {" ALSO NOTE: FOR SIMPLICITY ALL COMPONENT SCORES ARE WRITTEN",
-                                     " TO THE FILE, INCLUDING ZEROES FOR OMITTED COMPONENTS;",
-                                     " -USE SCORECUT.EXE TO EXTRACT THE RELEVANT COMPONENTS."}},
-                                   " AND THE RESIDUAL VARIANCE?   TYPE Y OR N..."};
+constexpr analysis::Method kMethod{
+    .size_removal = analysis::SizeRemoval::projection,
+    .scores = {.confirmation_spacer = 3,
+               .notes = {" ALSO NOTE: FOR SIMPLICITY ALL COMPONENT SCORES ARE WRITTEN",
+                         " TO THE FILE, INCLUDING ZEROES FOR OMITTED COMPONENTS;",
+                         " -USE SCORECUT.EXE TO EXTRACT THE RELEVANT COMPONENTS."}},
+    .scaling_prompt = " AND THE RESIDUAL VARIANCE?   TYPE Y OR N..."};
 
 void show_banner() {
   show_lines({"", analysis::kTitle, analysis::kTitleUnderline, "", ""});

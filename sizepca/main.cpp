@@ -58,7 +58,7 @@ void print_error(std::string_view message) {
 int main(int argc, char** argv) {
   CLI::App app(
       "Brings spreadsheet tables into the data files of SHAPEPC, GENCOMP, VUZEDI and\n"
-      "SCORECUT, and takes their results out as labelled CSV tables.",
+      "SCORECUT, takes their results out as labelled CSV tables and draws them.",
       "sizepca");
   app.set_version_flag("--version", std::string("sizepca (sizepca) ") + SIZEPCA_VERSION,
                        "Print the version and exit");

@@ -3,10 +3,13 @@
 #include "sizepca/table/atomic_file.hpp"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <vector>
@@ -17,6 +20,51 @@
 namespace sizepca {
 
 namespace fs = std::filesystem;
+
+namespace {
+
+// The temporary files not yet renamed, so that Ctrl+C, SIGTERM or SIGHUP removes them before the
+// program ends by the signal: a fixed table, since a signal handler may neither allocate nor lock.
+std::array<std::atomic<const char*>, 256> pending_temporaries{};
+
+extern "C" void remove_temporaries_and_end(int signal_number) {
+  for (const auto& slot : pending_temporaries) {
+    if (const char* name = slot.load()) ::unlink(name);
+  }
+  ::signal(signal_number, SIG_DFL);
+  ::raise(signal_number);
+}
+
+// Once per program; a signal that was ignored when the program started (nohup) stays ignored.
+void remove_temporaries_on_signals() {
+  static const bool installed = [] {
+    struct sigaction action {};
+    action.sa_handler = remove_temporaries_and_end;
+    sigemptyset(&action.sa_mask);
+    for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+      struct sigaction previous {};
+      ::sigaction(signal_number, nullptr, &previous);
+      if (previous.sa_handler != SIG_IGN) ::sigaction(signal_number, &action, nullptr);
+    }
+    return true;
+  }();
+  (void)installed;
+}
+
+// The slot now holding `name`, or -1 when the table is full (that file is then left to chance).
+int hold_temporary(const char* name) {
+  for (std::size_t i = 0; i < pending_temporaries.size(); ++i) {
+    const char* empty = nullptr;
+    if (pending_temporaries[i].compare_exchange_strong(empty, name)) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+void release_temporary(int slot) {
+  if (slot >= 0) pending_temporaries[static_cast<std::size_t>(slot)].store(nullptr);
+}
+
+}  // namespace
 
 void refuse_output_over_input(const fs::path& output,
                               std::initializer_list<const fs::path*> inputs) {
@@ -42,12 +90,15 @@ AtomicFile::AtomicFile(fs::path target) : target_(std::move(target)) {
   fd_ = ::mkostemp(name.data(), O_CLOEXEC);
   if (fd_ < 0) fail_system(target_.string() + ": cannot create", errno);
   temporary_ = name.data();
+  remove_temporaries_on_signals();
+  slot_ = hold_temporary(temporary_.c_str());
   buffer_.reserve(kFlushSize + (kFlushSize >> 2));
 }
 
 AtomicFile::~AtomicFile() {
   if (fd_ >= 0) ::close(fd_);
   if (!temporary_.empty()) ::unlink(temporary_.c_str());
+  release_temporary(slot_);
 }
 
 // Writes in pieces of the buffer's size: one write of a whole large text is slower.
@@ -77,6 +128,8 @@ void AtomicFile::commit() {
   if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
     fail_system(target_.string() + ": cannot replace", errno);
   }
+  release_temporary(slot_);
+  slot_ = -1;
   temporary_.clear();
 }
 

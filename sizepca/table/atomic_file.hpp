@@ -22,7 +22,8 @@ class AtomicFile {
   explicit AtomicFile(std::filesystem::path target);
   AtomicFile(const AtomicFile&) = delete;
   AtomicFile& operator=(const AtomicFile&) = delete;
-  // Without commit() the temporary file is removed and the target stays as it was.
+  // Without commit() the temporary file is removed and the target stays as it was; so it is
+  // when Ctrl+C, SIGTERM or SIGHUP ends the program first.
   ~AtomicFile();
 
   void write(std::string_view bytes) {
@@ -47,6 +48,7 @@ class AtomicFile {
 
   std::filesystem::path target_;
   std::string temporary_;
+  int slot_ = -1;  // in the table of temporary files that a signal removes
   int fd_ = -1;
   std::string buffer_;
 };

@@ -22,7 +22,9 @@ __attribute__((optimize("no-tree-vectorize"))) void add_scaled_plainly(float* y,
   }
 }
 
-TEST(AddScaled, SameBitsAsThePlainLoop) {
+// Both forms of the kernel: x as floats, and the same floats widened to double beforehand.
+template <class X>
+void expect_same_bits_as_the_plain_loop() {
   std::mt19937 random(7);
   std::uniform_real_distribution<float> value(-3.0f, 3.0f);
   std::uniform_int_distribution<int> exponent(-30, 30);
@@ -32,10 +34,11 @@ TEST(AddScaled, SameBitsAsThePlainLoop) {
       x[j] = std::ldexp(value(random), exponent(random));
       vectorised[j] = plain[j] = std::ldexp(value(random), exponent(random));
     }
+    const std::vector<X> kernel_x(x.begin(), x.end());
     // Many terms into the same sums, as a product accumulates them.
     for (int term = 0; term < 50; ++term) {
       const double a = std::ldexp(static_cast<double>(value(random)), exponent(random));
-      analysis::add_scaled(vectorised.data(), x.data(), a, 1, length);
+      analysis::add_scaled(vectorised.data(), kernel_x.data(), a, 1, length);
       add_scaled_plainly(plain.data(), x.data(), a, 1, length);
     }
     for (int j = 0; j <= length; ++j) {
@@ -43,6 +46,11 @@ TEST(AddScaled, SameBitsAsThePlainLoop) {
           << "length " << length << ", element " << j;
     }
   }
+}
+
+TEST(AddScaled, SameBitsAsThePlainLoop) {
+  expect_same_bits_as_the_plain_loop<float>();
+  expect_same_bits_as_the_plain_loop<double>();
 }
 
 TEST(AddScaled, LeavesElementsOutsideTheRangeAlone) {

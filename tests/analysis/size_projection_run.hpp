@@ -16,6 +16,7 @@
 #include "analysis/iter.hpp"
 #include "analysis/run.hpp"
 #include "analysis/size_component.hpp"
+#include "analysis/standardize.hpp"
 #include "tests/support/eigenpairs.hpp"
 #include "tests/support/run_program.hpp"
 #include "textio/files.hpp"

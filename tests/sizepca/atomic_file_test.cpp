@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 
 #include "sizepca/table/error.hpp"
@@ -49,6 +50,24 @@ TEST(AtomicFile, WithoutCommitNothingChanges) {
   }
   EXPECT_EQ(dir.read("out.csv"), "old");
   EXPECT_EQ(entries(dir.path()), 1u);
+}
+
+// A signal that ends the program leaves neither the target nor the temporary file behind.
+TEST(AtomicFile, ASignalRemovesTheTemporaryFile) {
+  for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+    TempDir dir;
+    const pid_t child = ::fork();
+    if (child == 0) {
+      sizepca::AtomicFile file(dir / "out.csv");
+      file.write(std::string(3 << 20, 'x'));
+      ::raise(signal_number);
+      _exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal_number) << signal_number;
+    EXPECT_EQ(entries(dir.path()), 0u) << signal_number;
+  }
 }
 
 // Root writes into any folder, so as root the attempt runs in a child that has become the

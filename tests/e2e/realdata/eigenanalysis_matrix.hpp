@@ -13,6 +13,7 @@
 #include "analysis/iter.hpp"
 #include "analysis/run.hpp"
 #include "analysis/size_component.hpp"
+#include "analysis/standardize.hpp"
 #include "textio/files.hpp"
 
 namespace realdata_test {

@@ -1,0 +1,140 @@
+// Standardization of the log values, a group of variables to a thread, read row by row.
+#include "analysis/standardize.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "analysis/parallel_each.hpp"
+#include "textio/arith.hpp"
+
+namespace analysis {
+
+namespace {
+
+using textio::divide;
+using textio::store;
+
+// Variables a thread takes together: a cache line of each row.
+constexpr int kGroup = 16;
+
+// The sums of a variable's logs v and of e^v, their squares, and the extremes of v.
+struct Sums {
+  float s1 = 0, s2 = 0, s3 = 0, s4 = 0;
+  float lowest = INFINITY, highest = -INFINITY;
+  bool finite() const {
+    return std::isfinite(s1) && std::isfinite(s2) && std::isfinite(s3) && std::isfinite(s4);
+  }
+};
+
+struct LogScale {
+  float mean, sd;
+};
+
+// Variable j's sums over the observations in ascending order, every step checked.
+Sums sum_column(const Run& run, int rows, int j) {
+  Sums s;
+  for (int i = 1; i <= rows; ++i) {
+    const double v = run.data.at(i, j);
+    const double e = textio::exponential(v);
+    s.s1 = store(v + s.s1);
+    s.s2 = store(e + s.s2);
+    s.s3 = store(v * v + s.s3);
+    s.s4 = store(e * e + s.s4);
+  }
+  return s;
+}
+
+// The deviation and mean of the back-transformed values stored, those of the logs returned.
+LogScale derive(Run& run, const Sums& s, int j) {
+  const double r = run.R;
+  const float log_sd =
+      store(textio::square_root(std::fabs(divide(s.s3 - divide(double(s.s1) * s.s1, r), r - 1))));
+  run.raw_sd.at(j) =
+      store(textio::square_root(std::fabs(divide(s.s4 - divide(double(s.s2) * s.s2, r), r - 1))));
+  const float log_mean = store(divide(s.s1, r));
+  run.raw_mean.at(j) = store(divide(s.s2, r));
+  return {log_mean, log_sd};
+}
+
+void z_score_column(Run& run, int rows, int j, LogScale scale) {
+  for (int i = 1; i <= rows; ++i) {
+    float& z = run.data.at(i, j);
+    z = store(divide(double(z) - scale.mean, scale.sd));
+  }
+}
+
+// The plain loop for one variable: sums, statistics, z-scores, each step checked.
+void standardize_column(Run& run, int rows, int j) {
+  z_score_column(run, rows, j, derive(run, sum_column(run, rows, j), j));
+}
+
+// The sums of variables first..last, row by row. Unchecked: a step that the plain loop would
+// find beyond the float range leaves its sum beyond it for good (infinite or not a number).
+std::vector<Sums> sum_group(const Run& run, int rows, int first, int last) {
+  std::vector<Sums> sums(static_cast<std::size_t>(last - first + 1));
+  for (int i = 1; i <= rows; ++i) {
+    const float* row = run.data.row(i);
+    for (int j = first; j <= last; ++j) {
+      Sums& s = sums[static_cast<std::size_t>(j - first)];
+      const double v = row[j];
+      const double e = std::exp(v);
+      s.s1 = static_cast<float>(v + s.s1);
+      s.s2 = static_cast<float>(e + s.s2);
+      s.s3 = static_cast<float>(v * v + s.s3);
+      s.s4 = static_cast<float>(e * e + s.s4);
+      s.lowest = std::min(s.lowest, row[j]);
+      s.highest = std::max(s.highest, row[j]);
+    }
+  }
+  return sums;
+}
+
+// Whether every z-score of a variable divides by a non-zero deviation and fits a float; the
+// z-score grows with the value, so the extremes tell.
+bool z_scores_fit(const Sums& s, LogScale scale) {
+  if (scale.sd == 0) return false;
+  const auto fits = [&](float v) {
+    return std::isfinite(static_cast<float>((double(v) - scale.mean) / scale.sd));
+  };
+  return fits(s.lowest) && fits(s.highest);
+}
+
+// Variables first..last with the plain loop's results and its first failure: the data are read
+// row by row, and wherever a step could fail the plain loop is taken from there.
+void standardize_group(Run& run, int rows, int first, int last) {
+  const std::vector<Sums> sums = sum_group(run, rows, first, last);
+  if (!std::all_of(sums.begin(), sums.end(), [](const Sums& s) { return s.finite(); })) {
+    for (int j = first; j <= last; ++j) standardize_column(run, rows, j);
+    return;
+  }
+  std::vector<LogScale> scales;
+  std::vector<char> done;  // z-scored already, by the plain loop
+  for (int j = first; j <= last; ++j) {
+    const Sums& s = sums[static_cast<std::size_t>(j - first)];
+    scales.push_back(derive(run, s, j));
+    done.push_back(!z_scores_fit(s, scales.back()));
+    // The plain loop, to fail in its order: before the statistics of the next variable.
+    if (done.back()) z_score_column(run, rows, j, scales.back());
+  }
+  for (int i = 1; i <= rows; ++i) {
+    float* row = run.data.row(i);
+    for (int j = first; j <= last; ++j) {
+      const auto n = static_cast<std::size_t>(j - first);
+      if (!done[n]) row[j] = static_cast<float>((double(row[j]) - scales[n].mean) / scales[n].sd);
+    }
+  }
+}
+
+}  // namespace
+
+void standardize(Run& run) {
+  const int rows = textio::loop_count(run.R);
+  const int cols = textio::loop_count(run.C);
+  parallel_each(0, (cols + kGroup - 1) / kGroup - 1, [&](int group) {
+    const int first = group * kGroup + 1;
+    standardize_group(run, rows, first, std::min(first + kGroup - 1, cols));
+  });
+}
+
+}  // namespace analysis

@@ -1,0 +1,313 @@
+// The analysis loops shared over threads: 2 and 7 threads give the same bits in every stored
+// value as 1 thread (the plain loops), and the same failure, on data of awkward sizes.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "analysis/component_scores.hpp"
+#include "analysis/correlation.hpp"
+#include "analysis/data_input.hpp"
+#include "analysis/results_report.hpp"
+#include "analysis/run.hpp"
+#include "analysis/size_component.hpp"
+#include "analysis/size_free.hpp"
+#include "analysis/standardize.hpp"
+#include "textio/fatal.hpp"
+#include "textio/parallel.hpp"
+
+namespace {
+
+using analysis::Run;
+using analysis::SizeRemoval;
+
+// Each compared with one thread, the plain loops.
+constexpr int kSharedCounts[] = {2, 7};
+
+// Components found: the columns of V after it stay zero, as iter leaves them.
+constexpr int kComponents = 3;
+
+// A run of R by C with positive data, random eigenvectors on the first columns, positive
+// eigenvalues and small values everywhere else, the same for the same seed.
+void fill(Run& run, unsigned seed) {
+  std::mt19937 random(seed);
+  std::uniform_real_distribution<float> unit(-0.5f, 0.5f);
+  const int rows = static_cast<int>(run.R), cols = static_cast<int>(run.C);
+  for (int i = 1; i <= rows; ++i) {
+    const float size = 3 + unit(random);  // a common factor, so that the variables correlate
+    for (int j = 1; j <= cols; ++j) {
+      run.data.at(i, j) = std::exp(size + 0.3f * unit(random));
+      run.work.at(i, j) = unit(random);
+    }
+  }
+  for (int l = 1; l <= cols; ++l) {
+    for (int j = 1; j <= std::min(cols, kComponents); ++j) run.vectors.at(l, j) = unit(random);
+    run.eigenvalues.at(l) = 1.5f + unit(random);
+    run.raw_mean.at(l) = 10 + unit(random);
+    run.raw_sd.at(l) = 1 + unit(random);
+  }
+}
+
+// Every entry of every matrix and vector of the run, as bits.
+std::vector<std::uint32_t> snapshot(const Run& run) {
+  std::vector<std::uint32_t> bits;
+  for (const textio::Matrix* m :
+       {&run.data, &run.work, &run.vectors, &run.scratch, &run.projection, &run.product}) {
+    for (int i = 0; i <= m->last_row(); ++i)
+      for (int j = 0; j <= m->last_col(); ++j)
+        bits.push_back(std::bit_cast<std::uint32_t>(m->at(i, j)));
+  }
+  for (const textio::Vector* v :
+       {&run.trial, &run.image, &run.raw_mean, &run.raw_sd, &run.eigenvalues, &run.root_values,
+        &run.percent, &run.cumulative}) {
+    for (int i = 0; i <= v->last(); ++i) bits.push_back(std::bit_cast<std::uint32_t>(v->at(i)));
+  }
+  return bits;
+}
+
+// What a stage sequence left: every stored value, or the failure that ended it.
+struct Outcome {
+  std::vector<std::uint32_t> bits;
+  std::optional<std::string> failure;  // message and line
+};
+
+struct Stages {
+  const char* name;
+  SizeRemoval how;
+  std::function<void(Run&)> take;
+};
+
+void PrintTo(const Stages& stages, std::ostream* out) {
+  *out << stages.name;
+}
+
+void logs_and_statistics(Run& run) {
+  analysis::take_logs(run);
+  analysis::standardize(run);
+}
+
+const Stages kStages[] = {
+    {"logs", SizeRemoval::projection, [](Run& run) { analysis::take_logs(run); }},
+    {"standardize", SizeRemoval::projection, logs_and_statistics},
+    {"correlations", SizeRemoval::projection,
+     [](Run& run) {
+       logs_and_statistics(run);
+       analysis::form_correlations(run);
+     }},
+    {"projection", SizeRemoval::projection,
+     [](Run& run) {
+       logs_and_statistics(run);
+       analysis::form_correlations(run);
+       analysis::set_size_component(run);
+       analysis::project_out_size(run);
+     }},
+    {"loadings", SizeRemoval::projection,
+     [](Run& run) {
+       analysis::complete_eigenvalues(run);
+       analysis::form_loadings(run);
+     }},
+    {"scores", SizeRemoval::projection,
+     [](Run& run) {
+       logs_and_statistics(run);
+       run.work.fill(0);
+       analysis::compute_scores(run);
+     }},
+    {"general_scores", SizeRemoval::deflation,
+     [](Run& run) {
+       logs_and_statistics(run);
+       run.work.fill(0);
+       analysis::compute_scores(run);
+     }},
+    {"size_free", SizeRemoval::projection,
+     [](Run& run) {
+       analysis::rebuild_without_size(run);
+       analysis::back_transform(run, true);
+     }},
+};
+
+// R and C that are multiples of no block or vector width, and the smallest: C = 1 and 2, R = 2.
+struct Size {
+  int rows, cols;
+};
+constexpr Size kSizes[] = {{2, 1},  {2, 2},    {3, 2},   {39, 1},
+                           {45, 7}, {101, 33}, {77, 70}, {301, 299}};
+
+Outcome take(const Stages& stages, Size size, int threads,
+             const std::function<void(Run&)>& prepare = {}) {
+  textio::set_thread_count(threads);
+  Run run(stages.how);
+  run.R = static_cast<float>(size.rows);
+  run.C = static_cast<float>(size.cols);
+  run.K = run.C;
+  analysis::size_storage(run);
+  fill(run, static_cast<unsigned>(size.rows * 1000 + size.cols));
+  if (prepare) prepare(run);
+  Outcome outcome;
+  try {
+    stages.take(run);
+  } catch (const textio::FatalError& error) {
+    outcome.failure = error.message + " at line " + std::to_string(error.where.line());
+  }
+  textio::set_thread_count(0);
+  outcome.bits = snapshot(run);
+  return outcome;
+}
+
+class ParallelKernels : public ::testing::TestWithParam<Stages> {};
+
+TEST_P(ParallelKernels, SameBitsForAnyThreadCount) {
+  for (const Size size : kSizes) {
+    const Outcome plain = take(GetParam(), size, 1);
+    ASSERT_FALSE(plain.failure) << *plain.failure << " at " << size.rows << " x " << size.cols;
+    for (const int threads : kSharedCounts) {
+      const Outcome shared = take(GetParam(), size, threads);
+      EXPECT_FALSE(shared.failure) << threads << " threads";
+      ASSERT_EQ(shared.bits.size(), plain.bits.size());
+      for (std::size_t n = 0; n < plain.bits.size(); ++n) {
+        ASSERT_EQ(shared.bits[n], plain.bits[n])
+            << size.rows << " x " << size.cols << ", " << threads << " threads, value " << n;
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Stages, ParallelKernels, ::testing::ValuesIn(kStages),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+// Data that fail in two places: every thread count reports the place the plain loop meets first.
+struct Failing {
+  const char* name;
+  Stages stages;
+  Size size;
+  std::function<void(Run&)> spoil;
+};
+
+const Failing kFailing[] = {
+    // Variable 3 has logs of exactly 0 (its z-scores divide by a zero deviation); variable 20
+    // overflows in its statistics, later in the plain order though on another thread.
+    {"ZeroDeviationBeforeOverflowingVariable",
+     kStages[1],
+     {45, 40},
+     [](Run& run) {
+       for (int i = 1; i <= 45; ++i) run.data.at(i, 3) = 1;
+       run.data.at(7, 20) = std::exp(80.0f);
+     }},
+    // Fewer observations than variables: the correlation matrix does not fit the working matrix.
+    {"FewerRowsThanColumns", kStages[2], {2, 3}, {}},
+    // Sums of squares beyond the float range (the data taken as z-scores as they are): the
+    // column sums are taken again plainly, to fail where the plain loop fails.
+    {"OverflowingColumnSums",
+     {"sums", SizeRemoval::projection, analysis::form_correlations},
+     {60, 150},
+     [](Run& run) {
+       for (int i = 1; i <= 60; ++i) run.data.at(i, 140) = i % 2 == 0 ? 1.0e30f : -1.0e30f;
+       run.data.at(50, 7) = 3.0e38f;
+     }},
+    // Row 3 overflows when scaled, row 10 already in e^y: the plain loop fails at row 3.
+    {"SizeFreeOverflows",
+     kStages[7],
+     {40, 6},
+     [](Run& run) {
+       run.raw_sd.at(2) = 1.0e30f;
+       for (int l = 1; l <= 6; ++l) {
+         run.work.at(3, l) = 0;
+         run.work.at(10, l) = 0;
+       }
+       run.work.at(3, 2) = 40;
+       run.work.at(10, 3) = 300;
+       run.vectors.at(2, 2) = 1;
+       run.vectors.at(1, 3) = 1;
+     }},
+};
+
+void PrintTo(const Failing& failing, std::ostream* out) {
+  *out << failing.name;
+}
+
+class ParallelFailures : public ::testing::TestWithParam<Failing> {};
+
+TEST_P(ParallelFailures, SameFailureForAnyThreadCount) {
+  const Failing& c = GetParam();
+  const Outcome plain = take(c.stages, c.size, 1, c.spoil);
+  ASSERT_TRUE(plain.failure) << "no failure";
+  for (const int threads : kSharedCounts) {
+    EXPECT_EQ(take(c.stages, c.size, threads, c.spoil).failure, plain.failure)
+        << threads << " threads";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ParallelFailures, ::testing::ValuesIn(kFailing),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+// The scores on components not found are not summed, yet come out as the full sums would: +0.
+TEST(Scores, SameBitsAsTheSumsOverEveryComponent) {
+  for (const Size size : {Size{45, 7}, Size{101, 33}}) {
+    analysis::Run run(SizeRemoval::projection);
+    run.R = static_cast<float>(size.rows);
+    run.C = static_cast<float>(size.cols);
+    analysis::size_storage(run);
+    fill(run, 5);
+    run.work.fill(0);
+    analysis::compute_scores(run);
+    for (int i = 1; i <= size.rows; ++i) {
+      for (int j = 1; j <= size.cols; ++j) {
+        float sum = 0;
+        for (int l = 1; l <= size.cols; ++l) {
+          sum = static_cast<float>(double(run.data.at(i, l)) * run.vectors.at(l, j) + sum);
+        }
+        ASSERT_EQ(std::bit_cast<std::uint32_t>(run.work.at(i, j)),
+                  std::bit_cast<std::uint32_t>(sum))
+            << "observation " << i << ", component " << j;
+      }
+    }
+  }
+}
+
+// Standardization reads the data row by row; it stores what the plain loop, variable by variable,
+// stores: the sums, the statistics and the z-scores below, as the arithmetic rules state them.
+TEST(Standardize, SameBitsAsThePlainLoop) {
+  for (const Size size : kSizes) {
+    analysis::Run run(SizeRemoval::projection);
+    run.R = static_cast<float>(size.rows);
+    run.C = static_cast<float>(size.cols);
+    analysis::size_storage(run);
+    fill(run, 11);
+    analysis::take_logs(run);
+    const textio::Matrix logs = run.data;
+    analysis::standardize(run);
+    const double r = run.R;
+    for (int j = 1; j <= size.cols; ++j) {
+      float s1 = 0, s2 = 0, s3 = 0, s4 = 0;
+      for (int i = 1; i <= size.rows; ++i) {
+        const double v = logs.at(i, j), e = std::exp(v);
+        s1 = static_cast<float>(v + s1);
+        s2 = static_cast<float>(e + s2);
+        s3 = static_cast<float>(v * v + s3);
+        s4 = static_cast<float>(e * e + s4);
+      }
+      const auto sd = [r](float sum, float squares) {
+        return static_cast<float>(
+            std::sqrt(std::fabs((squares - double(sum) * sum / r) / (r - 1))));
+      };
+      const float log_sd = sd(s1, s3), log_mean = static_cast<float>(s1 / r);
+      EXPECT_EQ(std::bit_cast<std::uint32_t>(run.raw_sd.at(j)),
+                std::bit_cast<std::uint32_t>(sd(s2, s4)));
+      EXPECT_EQ(std::bit_cast<std::uint32_t>(run.raw_mean.at(j)),
+                std::bit_cast<std::uint32_t>(static_cast<float>(s2 / r)));
+      for (int i = 1; i <= size.rows; ++i) {
+        const auto z = static_cast<float>((double(logs.at(i, j)) - log_mean) / log_sd);
+        ASSERT_EQ(std::bit_cast<std::uint32_t>(run.data.at(i, j)), std::bit_cast<std::uint32_t>(z))
+            << size.rows << " x " << size.cols << ", observation " << i << ", variable " << j;
+      }
+    }
+  }
+}
+
+}  // namespace
