@@ -1,6 +1,7 @@
 // Data input: the data matrix from its file, as natural logarithms.
 #include "analysis/data_input.hpp"
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -36,8 +37,12 @@ void read_values(Run& run) {
   const int cols = textio::loop_count(run.C);
   for (int i = 1; i <= rows; ++i) {
     float* row = run.data.row(i);
+    // A row at a time; a read that stops short is raised at the value it stopped before.
+    const std::size_t read =
+        textio::read_numbers(kDataFile, row + 1, static_cast<std::size_t>(cols));
     for (int j = 1; j <= cols; ++j) {
-      float value = textio::read_number(kDataFile);
+      if (static_cast<std::size_t>(j) > read) textio::read_number(kDataFile);
+      float value = row[j];
       if (value <= kSmallestValue) {
         out.text("NOTE: DATA VALUE FOR ROW ");
         out.number(static_cast<float>(i));

@@ -1,18 +1,20 @@
 // The matrices an analysis run saves, one value a line.
 #include "analysis/matrix_file.hpp"
 
+#include <cstdint>
+
 #include "textio/files.hpp"
+#include "textio/parallel_writer.hpp"
 
 namespace analysis {
 
+// Formatted on all threads and written in order, the same bytes as one value after another.
 void write_matrix(int number, const textio::Matrix& m, int rows, int cols) {
-  auto& file = textio::output_file(number);
-  for (int i = 1; i <= rows; ++i) {
-    for (int j = 1; j <= cols; ++j) {
-      file.number(m.at(i, j));
-      file.end_line();
-    }
-  }
+  const std::int64_t count = static_cast<std::int64_t>(rows > 0 && cols > 0 ? rows : 0) * cols;
+  textio::write_items(textio::output_file(number), count, [&](std::int64_t k, auto& out) {
+    out.number(m.at(static_cast<int>(k / cols) + 1, static_cast<int>(k % cols) + 1));
+    out.end_line();
+  });
 }
 
 }  // namespace analysis

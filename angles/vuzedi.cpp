@@ -1,13 +1,19 @@
 // VUZEDI: the angle between every eigenvector (row) of one matrix file and every eigenvector of
 // another, listed with the sums it comes from on the console and in an output file.
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
+#include <vector>
 
+#include "angles/cross_products.hpp"
 #include "textio/arith.hpp"
 #include "textio/console.hpp"
 #include "textio/files.hpp"
 #include "textio/matrix.hpp"
 #include "textio/output_channel.hpp"
+#include "textio/parallel.hpp"
+#include "textio/parallel_writer.hpp"
 #include "textio/program.hpp"
 
 namespace {
@@ -22,20 +28,31 @@ constexpr float kDegreesPerRadian = 57.295647f;
 
 constexpr textio::NumericTemplate kAngleField = "####.####";
 
-// Rows 1..rows, columns 1..columns of a matrix file, in row order.
-void read_matrix(textio::Matrix& matrix, int file, float rows, float columns) {
-  const int row_passes = textio::loop_count(rows);
-  const int column_passes = textio::loop_count(columns);
+// Pairs whose sums are formed and listed together: a megabyte of sums at a time.
+constexpr std::int64_t kPairsPerBlock = 1 << 18;
+
+struct MatrixFile {
+  std::string name;
+  float rows = 0;
+  float columns = 0;
+};
+
+// Rows 1..rows, columns 1..columns of a matrix file, in row order, a row at a time.
+void read_matrix(textio::Matrix& matrix, int file, const MatrixFile& source) {
+  const int row_passes = textio::loop_count(source.rows);
+  const auto column_passes = static_cast<std::size_t>(textio::loop_count(source.columns));
   for (int row = 1; row <= row_passes; ++row) {
-    for (int column = 1; column <= column_passes; ++column) {
-      matrix(static_cast<float>(row), static_cast<float>(column)) = textio::read_number(file);
+    float* values = matrix.row(row) + 1;
+    if (textio::read_numbers(file, values, column_passes) < column_passes) {
+      textio::read_number(file);  // raises the failure that stopped the row
     }
   }
 }
 
 // The four lines of one pair; the console and the listing file get the same texts.
-void write_pair(textio::OutputChannel& out, float first_row, float second_row, float angle,
-                float cross_products, float adjusted) {
+template <class Out>
+void write_pair(Out& out, float first_row, float second_row, float angle, float cross_products,
+                float adjusted) {
   out.text("THE ANGLE BETWEEN MATRIX 1, EIGENVECTOR ");
   out.number(first_row);
   out.text(" AND ");
@@ -63,19 +80,17 @@ void write_file_names(textio::OutputChannel& out, const std::string& first_name,
   out.end_line();
 }
 
-void compare_eigenvectors() {
-  textio::OutputChannel& screen = textio::console();
+void write_banner(textio::OutputChannel& screen) {
   textio::clear_screen();
   screen.line();
   screen.line("EIGENVECTOR ANGLE ANALYSIS");
   screen.line("=========== ===== ========");
   screen.line();
   screen.line();
+}
 
-  const std::string listing_name = textio::ask_file_name("SPECIFY THE OUTPUT FILE NAME...");
-  textio::open_output(kListingFile, listing_name);
-  textio::OutputChannel& listing = textio::output_file(kListingFile);
-  // The file gets a line of one blank wherever the console gets an empty line.
+// The file gets a line of one blank wherever the console gets an empty line.
+void write_listing_heading(textio::OutputChannel& screen, textio::OutputChannel& listing) {
   listing.line(" ");
   listing.line("EIGENVECTOR ANGLE ANALYSIS ");
   listing.line("=========== ===== ========");
@@ -83,74 +98,142 @@ void compare_eigenvectors() {
   screen.line();
   listing.line(" ");
   listing.line(" ");
+}
 
-  const std::string first_name =
-      textio::ask_file_name("SPECIFY THE FILE WITH THE FIRST SET OF EIGENVECTORS...");
-  screen.line("SPECIFY THE DIMENSIONS OF THIS MATRIX...");
-  const float first_rows = textio::ask_number(" NUMBER OF EIGENVECTORS (ROWS)...");
-  const float first_columns = textio::ask_number(" NUMBER OF VARIABLES (COLUMNS)...");
+MatrixFile ask_first_matrix() {
+  MatrixFile file;
+  file.name = textio::ask_file_name("SPECIFY THE FILE WITH THE FIRST SET OF EIGENVECTORS...");
+  textio::console().line("SPECIFY THE DIMENSIONS OF THIS MATRIX...");
+  file.rows = textio::ask_number(" NUMBER OF EIGENVECTORS (ROWS)...");
+  file.columns = textio::ask_number(" NUMBER OF VARIABLES (COLUMNS)...");
+  return file;
+}
 
-  const std::string second_name =
-      textio::ask_file_name("SPECIFY THE FILE WITH THE SECOND MATRIX...");
-  screen.line("SPECIFY THE DIMENSIONS OF THIS MATRIX...");
-  const float second_rows = textio::ask_number(" NUMBER OF EIGENVECTORS (ROWS)...");
-  screen.line(" NUMBER OF VARIABLES (COLUMNS)...");
-  const float second_columns = textio::ask_number(" [THIS MUST BE EQUAL TO THE FIRST MATRIX!]...");
+MatrixFile ask_second_matrix() {
+  MatrixFile file;
+  file.name = textio::ask_file_name("SPECIFY THE FILE WITH THE SECOND MATRIX...");
+  textio::console().line("SPECIFY THE DIMENSIONS OF THIS MATRIX...");
+  file.rows = textio::ask_number(" NUMBER OF EIGENVECTORS (ROWS)...");
+  textio::console().line(" NUMBER OF VARIABLES (COLUMNS)...");
+  file.columns = textio::ask_number(" [THIS MUST BE EQUAL TO THE FIRST MATRIX!]...");
+  return file;
+}
 
-  textio::open_input(kFirstMatrixFile, first_name);
-  textio::require_memory(textio::matrix_bytes(first_rows, first_columns) +
-                         textio::matrix_bytes(second_rows, second_columns));
-  textio::Matrix first(first_rows, first_columns);
-  textio::Matrix second(second_rows, second_columns);
-  read_matrix(first, kFirstMatrixFile, first_rows, first_columns);
-  textio::open_input(kSecondMatrixFile, second_name);
-  read_matrix(second, kSecondMatrixFile, second_rows, second_columns);
-
+void write_comparison_heading(textio::OutputChannel& screen, textio::OutputChannel& listing,
+                              const MatrixFile& first, const MatrixFile& second) {
   screen.line();
   screen.line();
   screen.line("THE VUZEDI BETWEEN THE EIGENVECTORS IN THE FILES:");
-  write_file_names(screen, first_name, second_name);
+  write_file_names(screen, first.name, second.name);
   screen.line();
   listing.line("THE VUZEDI BETWEEN THE EIGENVECTORS IN THE FILES: ");
-  write_file_names(listing, first_name, second_name);
+  write_file_names(listing, first.name, second.name);
   listing.line(" ");
+}
 
-  const int first_passes = textio::loop_count(first_rows);
-  const int second_passes = textio::loop_count(second_rows);
-  const int variable_passes = textio::loop_count(first_columns);
-  for (int first_pass = 1; first_pass <= first_passes; ++first_pass) {
-    const float i = static_cast<float>(first_pass);
-    for (int second_pass = 1; second_pass <= second_passes; ++second_pass) {
-      const float j = static_cast<float>(second_pass);
-
-      // The sums run over the first matrix's variables: a second matrix with fewer columns fails
-      // at its first missing subscript. The vectors are taken to be of unit length.
-      float cross_products = 0;
-      for (int variable = 1; variable <= variable_passes; ++variable) {
-        const auto k = static_cast<float>(variable);
-        cross_products =
-            textio::store(static_cast<double>(first(i, k)) * second(j, k) + cross_products);
-      }
-
-      // A sum of 1 or more (rounding, or vectors longer than 1) is held just below 1 so that the
-      // arcsine stays defined; the sign of an eigenvector does not matter.
-      float adjusted = cross_products;
-      if (static_cast<double>(adjusted) * adjusted >= 1) adjusted = 0.99999f;
-      adjusted = std::fabs(adjusted);
-
-      // 90 degrees less the arcsine of the adjusted sum, as one expression.
-      const double cosine = textio::square_root(1 - static_cast<double>(adjusted) * adjusted);
-      const float angle = textio::store(90 - textio::arctangent(textio::divide(adjusted, cosine)) *
-                                                 kDegreesPerRadian);
-
-      screen.line();
-      write_pair(screen, i, j, angle, cross_products, adjusted);
-      screen.line();
-      listing.line(" ");
-      write_pair(listing, i, j, angle, cross_products, adjusted);
-      listing.line(" ");
-    }
+// The sums run over the first matrix's variables: a second matrix with fewer columns fails at
+// the first pair, at its first missing subscript, after the terms before it (which may already
+// overflow).
+void require_second_columns(const textio::Matrix& first, const textio::Matrix& second,
+                            int variables) {
+  if (variables <= second.last_col()) return;
+  float cross_products = 0;
+  for (int k = 1; k <= second.last_col(); ++k) {
+    cross_products =
+        textio::store(static_cast<double>(first.at(1, k)) * second.at(1, k) + cross_products);
   }
+  textio::fatal(textio::msg::subscript_out_of_range);
+}
+
+struct PairValues {
+  float angle;
+  float adjusted;
+};
+
+// A sum of 1 or more (rounding, or vectors longer than 1) is held just below 1 so that the
+// arcsine stays defined; the sign of an eigenvector does not matter. The angle is 90 degrees
+// less the arcsine of the adjusted sum, as one expression.
+PairValues angle_of(float cross_products) {
+  float adjusted = cross_products;
+  if (static_cast<double>(adjusted) * adjusted >= 1) adjusted = 0.99999f;
+  adjusted = std::fabs(adjusted);
+  const double cosine = textio::square_root(1 - static_cast<double>(adjusted) * adjusted);
+  const float angle =
+      textio::store(90 - textio::arctangent(textio::divide(adjusted, cosine)) * kDegreesPerRadian);
+  return {angle, adjusted};
+}
+
+// Lists pairs 0..count-1 of a block (pair p is first row first_row + p / eigenvectors against
+// second row p % eigenvectors + 1) on the console and in the listing.
+void list_pairs(textio::OutputChannel& screen, textio::OutputChannel& listing,
+                const std::vector<float>& sums, int first_row, int eigenvectors,
+                std::int64_t count) {
+  auto pair = [&](std::int64_t p, auto& out, std::string_view spacer) {
+    const float i = static_cast<float>(first_row + p / eigenvectors);
+    const float j = static_cast<float>(p % eigenvectors + 1);
+    const float cross_products = sums[static_cast<std::size_t>(p)];
+    const PairValues values = angle_of(cross_products);
+    out.line(spacer);
+    write_pair(out, i, j, values.angle, cross_products, values.adjusted);
+    out.line(spacer);
+  };
+  textio::write_items(screen, count, [&](std::int64_t p, auto& out) { pair(p, out, ""); });
+  textio::write_items(listing, count, [&](std::int64_t p, auto& out) { pair(p, out, " "); });
+}
+
+// Every eigenvector of the first set against every eigenvector of the second, in that order,
+// a block of first-set rows at a time. A sum beyond the float range stops the listing at its
+// pair with "Overflow", after the pairs before it.
+void compare_all_pairs(textio::OutputChannel& screen, textio::OutputChannel& listing,
+                       const textio::Matrix& first, const textio::Matrix& second,
+                       const MatrixFile& first_file, const MatrixFile& second_file) {
+  const int first_passes = textio::loop_count(first_file.rows);
+  const int second_passes = textio::loop_count(second_file.rows);
+  const int variables = textio::loop_count(first_file.columns);
+  if (first_passes == 0 || second_passes == 0) return;
+  require_second_columns(first, second, variables);
+
+  const std::vector<float> second_columns =
+      angles::variables_by_row(second, second_passes, variables);
+  const int rows_per_block =
+      static_cast<int>(std::clamp<std::int64_t>(kPairsPerBlock / second_passes, 1, first_passes));
+  std::vector<float> sums;
+  for (int first_row = 1; first_row <= first_passes; first_row += rows_per_block) {
+    const int rows = std::min(rows_per_block, first_passes - first_row + 1);
+    angles::form_cross_products(first, second_columns, first_row, rows, second_passes, variables,
+                                sums);
+    const auto overflow =
+        std::find_if(sums.begin(), sums.end(), [](float sum) { return !std::isfinite(sum); });
+    list_pairs(screen, listing, sums, first_row, second_passes, overflow - sums.begin());
+    if (overflow != sums.end()) textio::fatal(textio::msg::overflow);
+  }
+}
+
+void compare_eigenvectors() {
+  textio::OutputChannel& screen = textio::console();
+  write_banner(screen);
+
+  const std::string listing_name = textio::ask_file_name("SPECIFY THE OUTPUT FILE NAME...");
+  textio::open_output(kListingFile, listing_name);
+  textio::OutputChannel& listing = textio::output_file(kListingFile);
+  write_listing_heading(screen, listing);
+
+  const MatrixFile first_file = ask_first_matrix();
+  const MatrixFile second_file = ask_second_matrix();
+
+  textio::open_input(kFirstMatrixFile, first_file.name);
+  // The matrices, the second's columns laid out by variable, and one block of sums.
+  textio::require_memory(textio::matrix_bytes(first_file.rows, first_file.columns) +
+                         2 * textio::matrix_bytes(second_file.rows, second_file.columns) +
+                         kPairsPerBlock * sizeof(float));
+  textio::Matrix first(first_file.rows, first_file.columns);
+  textio::Matrix second(second_file.rows, second_file.columns);
+  read_matrix(first, kFirstMatrixFile, first_file);
+  textio::open_input(kSecondMatrixFile, second_file.name);
+  read_matrix(second, kSecondMatrixFile, second_file);
+
+  write_comparison_heading(screen, listing, first_file, second_file);
+  compare_all_pairs(screen, listing, first, second, first_file, second_file);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
-// Reading numbers with the reading rule and writing them in the free number format and through
-// templates, on files in the system's temporary directory.
+// Throughput of the console-and-file layer: reading data files (bytes/s, values/s) and writing
+// numbers (values/s), one value at a time and in bulk on 1, 2 and all threads (the argument
+// after the value count; 0 means all).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -13,6 +14,8 @@
 #include "textio/number_format.hpp"
 #include "textio/number_reader.hpp"
 #include "textio/output_channel.hpp"
+#include "textio/parallel.hpp"
+#include "textio/parallel_writer.hpp"
 
 namespace {
 
@@ -53,13 +56,21 @@ std::string free_format_text(std::size_t count) {
   return text;
 }
 
-void read_file(benchmark::State& state, const std::string& text, const char* name) {
+void use_threads(const benchmark::State& state) {
+  textio::set_thread_count(static_cast<int>(state.range(1)));
+  const_cast<benchmark::State&>(state).counters["threads"] = textio::thread_count();
+}
+
+// Reads the file `count` numbers at a time with next() (one) or next_many (a row of 1000).
+void read_file(benchmark::State& state, const std::string& text, const char* name, bool bulk) {
+  use_threads(state);
   const fs::path path = scratch_file(name);
   if (std::FILE* file = std::fopen(path.c_str(), "wb")) {
     std::fwrite(text.data(), 1, text.size(), file);
     std::fclose(file);
   }
   const std::size_t count = static_cast<std::size_t>(state.range(0));
+  std::vector<float> row(1000);
   for (auto _ : state) {
     const int fd = ::open(path.c_str(), O_RDONLY);
     if (fd < 0) {
@@ -68,28 +79,50 @@ void read_file(benchmark::State& state, const std::string& text, const char* nam
     }
     textio::NumberReader reader(fd);
     float sum = 0;
-    for (std::size_t i = 0; i < count; ++i) sum += reader.next();
+    if (bulk) {
+      for (std::size_t done = 0; done < count; done += row.size()) {
+        reader.next_many(row.data(), std::min(row.size(), count - done));
+        sum += row[0];
+      }
+    } else {
+      for (std::size_t i = 0; i < count; ++i) sum += reader.next();
+    }
     benchmark::DoNotOptimize(sum);
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * count));
   fs::remove(path);
+  textio::set_thread_count(0);
+}
+
+constexpr std::int64_t kValues = 1 << 22;
+
+void thread_counts(benchmark::internal::Benchmark* b) {
+  for (const int threads : {1, 2, 0}) b->Args({kValues, threads});
+  b->Unit(benchmark::kMillisecond)->UseRealTime();
 }
 
 void BM_ReadDataMatrix(benchmark::State& state) {
-  read_file(state, data_matrix_text(static_cast<std::size_t>(state.range(0))), "matrix");
+  read_file(state, data_matrix_text(static_cast<std::size_t>(state.range(0))), "matrix", true);
 }
-BENCHMARK(BM_ReadDataMatrix)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadDataMatrix)->Apply(thread_counts);
 
 void BM_ReadFreeFormat(benchmark::State& state) {
-  read_file(state, free_format_text(static_cast<std::size_t>(state.range(0))), "free");
+  read_file(state, free_format_text(static_cast<std::size_t>(state.range(0))), "free", true);
 }
-BENCHMARK(BM_ReadFreeFormat)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadFreeFormat)->Apply(thread_counts);
+
+void BM_ReadOneAtATime(benchmark::State& state) {
+  read_file(state, free_format_text(static_cast<std::size_t>(state.range(0))), "single", false);
+}
+BENCHMARK(BM_ReadOneAtATime)->Apply(thread_counts);
 
 template <typename Write>
 void write_file(benchmark::State& state, Write write) {
+  use_threads(state);
   const std::vector<float> values = sample_values(static_cast<std::size_t>(state.range(0)));
   const fs::path path = scratch_file("out");
+  std::int64_t bytes = 0;
   for (auto _ : state) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (fd < 0) {
@@ -97,26 +130,52 @@ void write_file(benchmark::State& state, Write write) {
       break;
     }
     textio::OutputChannel channel(textio::OutputChannel::Device::disk, fd, path.string());
-    for (const float value : values) write(channel, value);
+    write(channel, values);
     channel.close();
+    bytes = static_cast<std::int64_t>(fs::file_size(path));
   }
+  state.SetBytesProcessed(state.iterations() * bytes);
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * values.size()));
   fs::remove(path);
+  textio::set_thread_count(0);
 }
 
+// The analysis files: one value a line in the free number format.
 void BM_WriteFreeFormat(benchmark::State& state) {
-  write_file(state, [](textio::OutputChannel& channel, float value) {
-    channel.number(value);
-    channel.end_line();
+  write_file(state, [](textio::OutputChannel& channel, const std::vector<float>& values) {
+    textio::write_items(channel, static_cast<std::int64_t>(values.size()),
+                        [&](std::int64_t i, auto& out) {
+                          out.number(values[static_cast<std::size_t>(i)]);
+                          out.end_line();
+                        });
   });
 }
-BENCHMARK(BM_WriteFreeFormat)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteFreeFormat)->Apply(thread_counts);
 
-void BM_WriteTemplate(benchmark::State& state) {
-  write_file(state, [](textio::OutputChannel& channel, float value) {
-    channel.number(value, "####.######");
+// The same through the channel one call at a time, as before the parallel writer.
+void BM_WriteFreeFormatOneAtATime(benchmark::State& state) {
+  write_file(state, [](textio::OutputChannel& channel, const std::vector<float>& values) {
+    for (const float value : values) {
+      channel.number(value);
+      channel.end_line();
+    }
   });
 }
-BENCHMARK(BM_WriteTemplate)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteFreeFormatOneAtATime)->Args({kValues, 1})->Unit(benchmark::kMillisecond);
+
+// SCORECUT's lines: ten scores through "####.#####" each.
+void BM_WriteTemplate(benchmark::State& state) {
+  write_file(state, [](textio::OutputChannel& channel, const std::vector<float>& values) {
+    textio::write_items(channel, static_cast<std::int64_t>(values.size() / 10),
+                        [&](std::int64_t i, auto& out) {
+                          for (std::size_t k = 0; k < 10; ++k) {
+                            out.text("  ");
+                            out.number(values[static_cast<std::size_t>(i) * 10 + k], "####.#####");
+                          }
+                          out.line(" ");
+                        });
+  });
+}
+BENCHMARK(BM_WriteTemplate)->Apply(thread_counts);
 
 }  // namespace

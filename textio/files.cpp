@@ -87,6 +87,13 @@ void check_name(std::string_view name, here where) {
   if (name.empty() || name.find('\0') != std::string_view::npos) fatal(msg::bad_file_name, where);
 }
 
+NumberReader& input_file(int number, here where) {
+  if (number < 1 || number >= kFileNumbers || !open_files[number] || !open_files[number]->input) {
+    fatal(msg::bad_file_number, where);
+  }
+  return *open_files[number]->input;
+}
+
 }  // namespace
 
 bool is_printer_name(std::string_view name) {
@@ -144,10 +151,11 @@ void open_output(int number, std::string_view name, here where) {
 }
 
 float read_number(int number, here where) {
-  if (number < 1 || number >= kFileNumbers || !open_files[number] || !open_files[number]->input) {
-    fatal(msg::bad_file_number, where);
-  }
-  return open_files[number]->input->next(where);
+  return input_file(number, where).next(where);
+}
+
+std::size_t read_numbers(int number, float* values, std::size_t count, here where) {
+  return input_file(number, where).next_many(values, count, where);
 }
 
 OutputChannel& output_file(int number, here where) {

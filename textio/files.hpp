@@ -23,6 +23,10 @@ void open_output(int number, std::string_view name, here where = here::current()
 
 // The next number of an input file.
 float read_number(int number, here where = here::current());
+// Up to `count` numbers of an input file into `values`, stopping before a field that fails; how
+// many were read. The next read of the file raises that failure.
+std::size_t read_numbers(int number, float* values, std::size_t count,
+                         here where = here::current());
 // The channel of an output file ("Bad file name or number" when none is open under `number`).
 OutputChannel& output_file(int number, here where = here::current());
 

@@ -1,10 +1,16 @@
 // The reading rule: numbers taken from a text file as a flat stream of fields.
 #pragma once
 
+#include <sys/types.h>
+#include <cstddef>
+
+#include <memory>
 #include <source_location>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "textio/number_block.hpp"
 
 namespace textio {
 
@@ -26,18 +32,35 @@ class NumberReader {
   // as 0; no field left is "Input past end of file"; beyond the float range is "Overflow".
   float next(here where = here::current());
 
+  // Up to `count` numbers into `values`, stopping before a field that fails; how many were read.
+  // The next read after a short one raises that failure.
+  std::size_t next_many(float* values, std::size_t count, here where = here::current());
+
   void close() noexcept;
 
  private:
   NumberReader() = default;
+  bool have_decoded();
+  float next_field(here where);
   int peek(here where);
   void refill(here where);
+  std::size_t read_stream(here where);
+  std::size_t read_at_offset(here where);
 
   int fd_ = -1;
-  std::vector<char> buffer_;
+  std::unique_ptr<char[]> buffer_;
+  std::size_t capacity_ = 0;
+  // Where the next block of a regular file starts; -1 for a stream read as it comes.
+  off_t offset_ = -1;
   std::size_t pos_ = 0;
   std::size_t end_ = 0;
   std::string field_;
+  // Numbers decoded ahead from the whole lines of the buffer, and the failure that follows them.
+  BlockNumbers decoded_;
+  std::size_t taken_ = 0;
+  std::vector<BlockNumbers> pieces_;
+  // The failure met after the numbers decoded or read so far, raised by the next read.
+  std::string pending_;
 };
 
 }  // namespace textio

@@ -15,7 +15,9 @@ namespace textio {
 
 namespace {
 constexpr std::size_t kBufferSize = 1 << 16;
-}
+// Whole lines laid out elsewhere gather up to this much before they are written.
+constexpr std::size_t kLargeWrite = 1 << 20;
+}  // namespace
 
 OutputChannel::OutputChannel(Device device, int fd, std::string name)
     : device_(device), fd_(fd), name_(std::move(name)), terminal_(::isatty(fd) == 1) {
@@ -59,6 +61,14 @@ void OutputChannel::end_line(here where) {
   current_line_.clear();
   // A terminal shows each line as it is finished, so the user sees where a long step stands.
   if (buffer_.size() >= kBufferSize || (device_ == Device::console && terminal_)) flush(where);
+}
+
+void OutputChannel::append_lines(std::string_view chars, here where) {
+  check_break();
+  buffer_ += chars;
+  column_ = 0;
+  current_line_.clear();
+  if (buffer_.size() >= kLargeWrite || (device_ == Device::console && terminal_)) flush(where);
 }
 
 void OutputChannel::answer_ended() {

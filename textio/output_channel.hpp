@@ -31,6 +31,9 @@ class OutputChannel {
   // A number item through a template; never moved.
   void number(float value, NumericTemplate pattern, here where = here::current());
   void end_line(here where = here::current());
+  // Whole lines laid out elsewhere by this channel's rules (the parallel writer's pieces),
+  // appended as they are; the line after them starts empty.
+  void append_lines(std::string_view chars, here where = here::current());
   // A text item and a line end; line() alone writes an empty line.
   void line(std::string_view item = {}, here where = here::current()) {
     text(item, where);

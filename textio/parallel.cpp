@@ -57,6 +57,8 @@ void keep_signals_from_worker() {
   blocked = true;
 }
 
+constexpr int kMostThreads = 256;
+
 // Pieces enough for a balanced load when the indices differ in cost.
 constexpr std::int64_t kPiecesPerThread = 32;
 
@@ -77,9 +79,11 @@ int thread_count_setting(const char* sizepca_threads, const char* omp_num_thread
   return 0;
 }
 
+// A count far beyond any machine's processors is held to kMostThreads: the threads' runtime ends
+// the process, files unwritten, when it cannot start the threads asked for.
 int thread_count() {
   const int chosen = chosen_count.load(std::memory_order_relaxed);
-  return chosen > 0 ? chosen : environment_count();
+  return std::min(chosen > 0 ? chosen : environment_count(), kMostThreads);
 }
 
 void set_thread_count(int count) {

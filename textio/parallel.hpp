@@ -13,7 +13,7 @@
 namespace textio {
 
 // The threads a parallel loop uses: SIZEPCA_THREADS (a whole number from 1 up), else
-// OMP_NUM_THREADS, else the processors in the program's affinity mask.
+// OMP_NUM_THREADS, else the processors in the program's affinity mask; 256 at the most.
 int thread_count();
 // Overrides the count from the environment (tests and benchmarks); 0 or less returns to it.
 void set_thread_count(int count);

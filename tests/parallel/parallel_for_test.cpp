@@ -149,6 +149,8 @@ TEST(ThreadCount, SetForTestsAndBackToTheEnvironment) {
   EXPECT_GE(from_environment, 1);
   textio::set_thread_count(3);
   EXPECT_EQ(textio::thread_count(), 3);
+  textio::set_thread_count(100000);
+  EXPECT_EQ(textio::thread_count(), 256);
   textio::set_thread_count(0);
   EXPECT_EQ(textio::thread_count(), from_environment);
 }

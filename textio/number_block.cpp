@@ -1,0 +1,187 @@
+#include "textio/number_block.hpp"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <optional>
+#include <string>
+
+#include "textio/number_text.hpp"
+#include "textio/parallel.hpp"
+
+namespace textio {
+
+namespace {
+
+// Below this a block is decoded in one piece: starting the threads would cost more.
+constexpr std::size_t kSmallestPiece = 1 << 16;
+
+// The bytes the reading rule treats apart: skipped around a field, and ending a field.
+enum ByteClass : unsigned char { kSkipped = 1, kEndsField = 2 };
+
+constexpr std::array<unsigned char, 256> kByteClass = [] {
+  std::array<unsigned char, 256> classes{};
+  classes[' '] = classes['\t'] = kSkipped | kEndsField;
+  classes['\0'] = kSkipped;
+  classes[','] = classes['\r'] = classes['\n'] = kEndsField;
+  return classes;
+}();
+
+bool is_skipped(char c) {
+  return (kByteClass[static_cast<unsigned char>(c)] & kSkipped) != 0;
+}
+
+bool ends_field(char c) {
+  return (kByteClass[static_cast<unsigned char>(c)] & kEndsField) != 0;
+}
+
+// Whether the text can be cut just after position `at` (a CR's LF may follow it after NULs).
+bool is_cut_after(std::string_view text, std::size_t at) {
+  if (text[at] == '\n') return true;
+  return text[at] == '\r' && at + 1 < text.size() && text[at + 1] != '\n' && text[at + 1] != '\0';
+}
+
+// The first cut point at or after `from`, or npos.
+std::size_t next_cut(std::string_view text, std::size_t from) {
+  for (std::size_t at = from; at < text.size(); ++at) {
+    const char c = text[at];
+    if ((c == '\n' || c == '\r') && is_cut_after(text, at)) return at + 1;
+  }
+  return std::string_view::npos;
+}
+
+// The common form, a whole field of sign, digits, point and E exponent, converted to the nearest
+// double by the standard library; nullopt for every other form, which the reading rule's own
+// conversion takes (D exponents, "&H", text after the number, values beyond the double range).
+std::optional<TypedNumber> plain_decimal(std::string_view field) {
+  // One digit alone, as the zero scores of the components not extracted.
+  if (field.size() == 1 && field[0] >= '0' && field[0] <= '9') {
+    return TypedNumber{NumberStatus::ok, static_cast<float>(field[0] - '0')};
+  }
+  const char* first = field.data();
+  const char* const last = first + field.size();
+  if (first != last && *first == '+') ++first;
+  const char* const digits = first != last && *first == '-' ? first + 1 : first;
+  if (digits == last || !((*digits >= '0' && *digits <= '9') || *digits == '.')) return {};
+  double value = 0;
+  const auto [end, error] = std::from_chars(first, last, value);
+  if (error != std::errc{} || end != last) return {};
+  const auto stored = static_cast<float>(value);
+  if (!std::isfinite(stored)) return TypedNumber{NumberStatus::overflow, 0};
+  return TypedNumber{NumberStatus::ok, stored};
+}
+
+// A field holding NULs is read without them, as the sequential read skips them.
+float field_value(std::string_view field, bool has_nul, bool& overflow) {
+  TypedNumber number;
+  if (!has_nul) {
+    if (const auto plain = plain_decimal(field)) {
+      overflow = plain->status == NumberStatus::overflow;
+      return plain->value;
+    }
+  }
+  if (has_nul) {
+    std::string clean;
+    for (const char c : field) {
+      if (c != '\0') clean += c;
+    }
+    number = parse_field_number(clean);
+  } else {
+    number = parse_field_number(field);
+  }
+  overflow = number.status == NumberStatus::overflow;
+  return number.value;
+}
+
+}  // namespace
+
+std::size_t complete_lines_length(std::string_view text) {
+  for (std::size_t at = text.size(); at > 0; --at) {
+    const char c = text[at - 1];
+    if ((c == '\n' || c == '\r') && is_cut_after(text, at - 1)) return at;
+  }
+  return 0;
+}
+
+// One call of the sequential read after another: blanks, tabs and NULs skipped, the field up to a
+// blank, tab, comma or line end, blanks skipped again, then one comma or one line end consumed.
+// The text ends at a cut point, so every field ends within it. The numbers gather in a vector
+// of this thread's own (the pieces' vectors lie side by side: growing them in place would make
+// the threads fight over their cache lines).
+void decode_lines_sequentially(std::string_view text, BlockNumbers& out) {
+  std::vector<float> values = std::move(out.values);
+  values.clear();
+  out.overflow = false;
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  while (p != end) {
+    while (p != end && is_skipped(*p)) ++p;
+    if (p == end) break;
+    const char* const field = p;
+    bool has_nul = false;
+    while (p != end && !ends_field(*p)) {
+      has_nul |= *p == '\0';
+      ++p;
+    }
+    const std::string_view text_of_field(field, static_cast<std::size_t>(p - field));
+    while (p != end && is_skipped(*p)) ++p;
+    if (p != end && (*p == ',' || *p == '\n')) {
+      ++p;
+    } else if (p != end && *p == '\r') {
+      ++p;
+      while (p != end && *p == '\0') ++p;
+      if (p != end && *p == '\n') ++p;
+    }
+    bool overflow = false;
+    const float value = field_value(text_of_field, has_nul, overflow);
+    if (overflow) {
+      out.overflow = true;
+      break;
+    }
+    values.push_back(value);
+  }
+  out.values = std::move(values);
+}
+
+void decode_lines(std::string_view text, BlockNumbers& out, std::vector<BlockNumbers>& pieces) {
+  const std::size_t threads = static_cast<std::size_t>(thread_count());
+  const std::size_t wanted = std::min(threads * 4, text.size() / kSmallestPiece);
+  if (wanted <= 1) {
+    decode_lines_sequentially(text, out);
+    return;
+  }
+
+  std::vector<std::size_t> cuts{0};
+  for (std::size_t piece = 1; piece < wanted; ++piece) {
+    const std::size_t cut = next_cut(text, std::max(cuts.back(), text.size() * piece / wanted));
+    if (cut == std::string_view::npos || cut >= text.size()) break;
+    cuts.push_back(cut);
+  }
+  cuts.push_back(text.size());
+  const std::size_t count = cuts.size() - 1;
+  if (pieces.size() < count) pieces.resize(count);
+  parallel_for(0, static_cast<std::int64_t>(count), [&](std::int64_t piece) {
+    const std::size_t first = cuts[piece];
+    decode_lines_sequentially(text.substr(first, cuts[piece + 1] - first), pieces[piece]);
+  });
+
+  // The pieces up to the first that overflowed, each at its running count. The copy is left
+  // out of the threads: it is short, and a Break can no longer leave `out` half filled.
+  std::size_t total = 0;
+  std::size_t used = 0;
+  while (used < count) {
+    total += pieces[used].values.size();
+    if (pieces[used++].overflow) break;
+  }
+  out.overflow = pieces[used - 1].overflow;
+  out.values.resize(total);
+  auto place = out.values.begin();
+  for (std::size_t piece = 0; piece < used; ++piece) {
+    place = std::copy(pieces[piece].values.begin(), pieces[piece].values.end(), place);
+  }
+}
+
+}  // namespace textio

@@ -1,0 +1,146 @@
+#include "textio/parallel_writer.hpp"
+
+namespace textio {
+
+// The console moves an item that does not fit the rest of a non-empty line to a new line; a
+// disk file has no width. Templates are never moved.
+void LineBuffer::place(std::size_t length) {
+  if (!console_ || column_ == 0) return;
+  if (length > static_cast<std::size_t>(OutputChannel::kWidth - column_)) end_line();
+}
+
+// On the console the column counts modulo the width, as the terminal wraps; in a file only
+// whether the line is open matters.
+void LineBuffer::put(std::string_view chars) {
+  chars_ += chars;
+  if (chars.empty()) return;
+  const auto length = static_cast<int>(chars.size() % OutputChannel::kWidth);
+  column_ = console_ ? (column_ + length) % OutputChannel::kWidth : 1;
+}
+
+void LineBuffer::text(std::string_view item) {
+  place(item.size());
+  put(item);
+}
+
+void LineBuffer::number(float value) {
+  scratch_.clear();
+  append_free_format(scratch_, value);
+  place(scratch_.size());
+  put(scratch_);
+}
+
+void LineBuffer::number(float value, NumericTemplate pattern) {
+  scratch_.clear();
+  append_template(scratch_, value, pattern);
+  put(scratch_);
+}
+
+void LineBuffer::end_line() {
+  chars_ += console_ ? "\n" : "\r\n";
+  column_ = 0;
+}
+
+namespace writer_detail {
+
+bool takes_pieces(const OutputChannel& channel) {
+  switch (channel.device()) {
+    case OutputChannel::Device::disk:
+      return true;
+    case OutputChannel::Device::console:
+      return channel.column() == 0;
+    case OutputChannel::Device::printer:
+      return false;
+  }
+  return false;
+}
+
+std::int64_t pieces_per_round() {
+  return 8 * static_cast<std::int64_t>(thread_count());
+}
+
+OrderedPieces::OrderedPieces(OutputChannel& channel, std::source_location where)
+    : channel_(channel), where_(where), writer_(std::this_thread::get_id()) {}
+
+void OrderedPieces::start_round(std::int64_t first, std::int64_t count) {
+  // Pieces of about kPieceBytes of text, judged by the pieces of the round before.
+  const std::int64_t written_items = (next_ < pieces() ? piece_first(next_) : last_) - first_;
+  if (written_items > 0 && round_bytes_ > 0) {
+    const double bytes_per_item =
+        static_cast<double>(round_bytes_) / static_cast<double>(written_items);
+    per_piece_ = std::clamp<std::int64_t>(
+        static_cast<std::int64_t>(static_cast<double>(kPieceBytes) / bytes_per_item), 1, 1 << 16);
+  }
+  first_ = first;
+  last_ = std::min(count, first + pieces_per_round() * per_piece_);
+  round_bytes_ = 0;
+  const auto pieces_now = static_cast<std::size_t>(pieces());
+  if (buffers_.size() < pieces_now) buffers_.resize(pieces_now, LineBuffer(channel_.device()));
+  ready_.assign(pieces_now, kPending);
+  next_ = 0;
+  stopped_ = false;
+  failed_piece_ = -1;
+}
+
+LineBuffer OrderedPieces::take(std::int64_t piece) {
+  LineBuffer buffer = std::move(buffers_[piece]);
+  buffer.clear();
+  return buffer;
+}
+
+void OrderedPieces::finished(std::int64_t piece, LineBuffer&& text, bool lines_whole) {
+  std::unique_lock lock(mutex_);
+  buffers_[piece] = std::move(text);
+  ready_[piece] = lines_whole ? kWhole : kLineOpen;
+  if (std::this_thread::get_id() == writer_) write_ready(lock);
+}
+
+void OrderedPieces::failed(std::int64_t piece, LineBuffer&& text) {
+  const std::lock_guard lock(mutex_);
+  buffers_[piece] = std::move(text);
+  if (failed_piece_ < 0 || piece < failed_piece_) failed_piece_ = piece;
+}
+
+// Called by the writing thread with the lock held; the lock is let go during each write. A
+// write that fails stops the round: nothing after it goes out.
+void OrderedPieces::write_ready(std::unique_lock<std::mutex>& lock) {
+  while (!stopped_ && next_ < pieces() && ready_[next_] != kPending) {
+    if (ready_[next_] == kLineOpen) {
+      stopped_ = true;
+      break;
+    }
+    const LineBuffer& piece = buffers_[next_];
+    lock.unlock();
+    std::exception_ptr error;
+    try {
+      channel_.append_lines(piece.chars(), where_);
+    } catch (...) {
+      error = std::current_exception();
+    }
+    lock.lock();
+    if (error) {
+      write_error_ = error;
+      stopped_ = true;
+      break;
+    }
+    round_bytes_ += piece.chars().size();
+    ++next_;
+  }
+}
+
+std::int64_t OrderedPieces::end_round() {
+  std::unique_lock lock(mutex_);
+  write_ready(lock);
+  if (write_error_) std::rethrow_exception(write_error_);
+  return next_ < pieces() ? piece_first(next_) : last_;
+}
+
+void OrderedPieces::write_up_to_failure() {
+  const std::lock_guard lock(mutex_);
+  if (write_error_ || failed_piece_ < 0) return;
+  for (; next_ <= failed_piece_; ++next_) channel_.append_lines(buffers_[next_].chars(), where_);
+}
+
+}  // namespace writer_detail
+
+}  // namespace textio
