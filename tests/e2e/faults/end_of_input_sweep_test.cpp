@@ -31,27 +31,45 @@ std::string joined(const std::vector<std::string>& lines, std::size_t count) {
   return text;
 }
 
-// A run of `program` in the folder out/ of a copy of the examples, as the answer files expect.
+// Whether `name` is one of the example files themselves, not one a run wrote.
+bool is_example(const fs::path& name) {
+  return fs::exists(kExamples / name);
+}
+
+// A run of `program` in the folder out/ of a copy of the examples, as the answer files expect:
+// the data files both beside out/ and in it (the quick start reads the table it imported there).
 struct ExampleRun {
   explicit ExampleRun(std::string_view program, const std::string& answers) {
-    for (const fs::directory_entry& entry : fs::directory_iterator(kExamples)) {
-      if (entry.is_regular_file())
-        fs::copy_file(entry.path(), dir.path() / entry.path().filename());
-    }
     fs::create_directory(dir.path() / "out");
+    for (const fs::directory_entry& entry : fs::directory_iterator(kExamples)) {
+      if (!entry.is_regular_file()) continue;
+      fs::copy_file(entry.path(), dir.path() / entry.path().filename());
+      fs::copy_file(entry.path(), dir.path() / "out" / entry.path().filename());
+    }
     result = testing_support::run_program(program, answers, dir.path() / "out");
   }
   TempDir dir;
   RunResult result;
 };
 
-// The example answer files, each with the program it is for: "<data>-<program>.answers".
+// The program an answer file is for: the program its name ends with ("crabs-gencomp.answers"),
+// else the one the script that uses it runs.
+std::string program_for(const std::string& stem) {
+  for (const char* program : {"shapepc", "gencomp", "vuzedi", "matentry", "scorecut"}) {
+    const std::string ending = std::string("-") + program;
+    if (stem.size() > ending.size() && stem.ends_with(ending)) return program;
+  }
+  if (stem == "crabs-quick-start") return "shapepc";  // examples/quick-start
+  ADD_FAILURE() << stem << ".answers names no program of the suite";
+  return "";
+}
+
+// The example answer files, each with the program it is for.
 std::vector<std::pair<std::string, std::string>> answer_files() {
   std::vector<std::pair<std::string, std::string>> files;
   for (const fs::directory_entry& entry : fs::directory_iterator(kExamples)) {
     if (entry.path().extension() != ".answers") continue;
-    const std::string stem = entry.path().stem().string();
-    files.emplace_back(entry.path().filename().string(), stem.substr(stem.rfind('-') + 1));
+    files.emplace_back(entry.path().filename().string(), program_for(entry.path().stem().string()));
   }
   return files;
 }
@@ -75,6 +93,7 @@ TEST_P(EndOfInputSweep, EveryCutEndsAtThePromptWithItsFilesKept) {
     EXPECT_TRUE(faults::ends_with_report(run.result.output, "Input past end of file", upper))
         << run.result.output;
     for (const fs::directory_entry& entry : fs::directory_iterator(run.dir.path() / "out")) {
+      if (is_example(entry.path().filename())) continue;
       const std::string file = "out/" + entry.path().filename().string();
       const std::string written = run.dir.read(file);
       const std::string whole = full.dir.read(file);
