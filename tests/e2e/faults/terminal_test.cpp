@@ -34,13 +34,18 @@ std::string report_before_the_data() {
   return dir.read("t.rep");
 }
 
-// Answers the first questions, up to the data-file prompt.
-void up_to_the_data_file(Terminal& screen) {
+// Answers the first questions, up to the prompt for the report's name.
+void up_to_the_report_name(Terminal& screen) {
   ASSERT_TRUE(screen.expect("throughout the program]...? ")) << screen.shown();
   screen.type("C\r");
   ASSERT_TRUE(screen.expect("TYPE F OR P...? ")) << screen.shown();
   screen.type("F\r");
   ASSERT_TRUE(screen.expect("SPECIFY THE OUTPUT FILE NAME...? ")) << screen.shown();
+}
+
+// Then names the report, up to the data-file prompt.
+void up_to_the_data_file(Terminal& screen) {
+  up_to_the_report_name(screen);
   screen.type("t.rep\r");
   ASSERT_TRUE(screen.expect(kDataPrompt)) << screen.shown();
 }
@@ -137,11 +142,7 @@ TEST_F(FromAShell, ArrowKeyAtTheKeyWaitIsReadWhole) {
 
 TEST_F(FromAShell, CtrlZAndFgAtAPromptRedrawTheTypedText) {
   start_shapepc();
-  ASSERT_TRUE(screen_.expect("throughout the program]...? ")) << screen_.shown();
-  screen_.type("C\r");
-  ASSERT_TRUE(screen_.expect("TYPE F OR P...? ")) << screen_.shown();
-  screen_.type("F\r");
-  ASSERT_TRUE(screen_.expect("SPECIFY THE OUTPUT FILE NAME...? ")) << screen_.shown();
+  up_to_the_report_name(screen_);
   screen_.type("t.");
   ASSERT_TRUE(screen_.expect("t.")) << screen_.shown();
   // Twice: the second suspension works as the first did.
@@ -177,11 +178,7 @@ pid_t child_of(pid_t shell) {
 
 TEST_F(FromAShell, StoppedFromOutsideAndContinuedTheLineIsDrawnAgain) {
   start_shapepc();
-  ASSERT_TRUE(screen_.expect("throughout the program]...? ")) << screen_.shown();
-  screen_.type("C\r");
-  ASSERT_TRUE(screen_.expect("TYPE F OR P...? ")) << screen_.shown();
-  screen_.type("F\r");
-  ASSERT_TRUE(screen_.expect("SPECIFY THE OUTPUT FILE NAME...? ")) << screen_.shown();
+  up_to_the_report_name(screen_);
   screen_.type("t.r");
   ASSERT_TRUE(screen_.expect("t.r")) << screen_.shown();
   const pid_t program = child_of(screen_.pid());
