@@ -57,56 +57,53 @@ void fatal_error(Terminal& screen) {
   ASSERT_TRUE(screen.expect(kKeyRequest)) << screen.shown();
 }
 
-TEST(AtTheTerminal, CtrlCAtAPromptThenCtrlCAtTheKeyWait) {
-  TempDir dir;
-  Terminal screen({shapepc()}, dir.path());
-  up_to_the_data_file(screen);
-  screen.type("tr");
-  ASSERT_TRUE(screen.expect("tr")) << screen.shown();
-  screen.type("\x03");
+// SHAPEPC at a terminal, its first questions answered, waiting for the data file's name.
+class AtTheDataPrompt : public testing::Test {
+ protected:
+  AtTheDataPrompt() : screen_({shapepc()}, dir_.path()) {}
+  void SetUp() override { up_to_the_data_file(screen_); }
+  TempDir dir_;
+  Terminal screen_;
+};
+
+TEST_F(AtTheDataPrompt, CtrlCAtAPromptThenCtrlCAtTheKeyWait) {
+  screen_.type("tr");
+  ASSERT_TRUE(screen_.expect("tr")) << screen_.shown();
+  screen_.type("\x03");
   // "^C" ends the edited line, "*Break*" has a line of its own.
-  ASSERT_TRUE(screen.expect("^C\r\n*Break*\r\n")) << screen.shown();
-  ASSERT_TRUE(screen.expect("\r\nHit any key to return to system")) << screen.shown();
-  screen.type("\x03");
-  EXPECT_EQ(screen.wait(), exited(255)) << screen.shown();
-  EXPECT_EQ(dir.read("t.rep"), report_before_the_data());
+  ASSERT_TRUE(screen_.expect("^C\r\n*Break*\r\n")) << screen_.shown();
+  ASSERT_TRUE(screen_.expect("\r\nHit any key to return to system")) << screen_.shown();
+  screen_.type("\x03");
+  EXPECT_EQ(screen_.wait(), exited(255)) << screen_.shown();
+  EXPECT_EQ(dir_.read("t.rep"), report_before_the_data());
 }
 
-TEST(AtTheTerminal, CtrlCAtTheKeyWaitAfterAFatalErrorCountsAsTheKey) {
-  TempDir dir;
-  Terminal screen({shapepc()}, dir.path());
-  up_to_the_data_file(screen);
-  fatal_error(screen);
-  screen.type("\x03");
-  EXPECT_EQ(screen.wait(), exited(255)) << screen.shown();
-  EXPECT_EQ(screen.shown().find("*Break*"), std::string::npos) << screen.shown();
-  EXPECT_EQ(dir.read("t.rep"), report_before_the_data());
+TEST_F(AtTheDataPrompt, CtrlCAtTheKeyWaitAfterAFatalErrorCountsAsTheKey) {
+  fatal_error(screen_);
+  screen_.type("\x03");
+  EXPECT_EQ(screen_.wait(), exited(255)) << screen_.shown();
+  EXPECT_EQ(screen_.shown().find("*Break*"), std::string::npos) << screen_.shown();
+  EXPECT_EQ(dir_.read("t.rep"), report_before_the_data());
 }
 
-TEST(AtTheTerminal, KeysTypedWhileTheRunEndsAreNotEchoed) {
-  TempDir dir;
-  Terminal screen({shapepc()}, dir.path());
-  up_to_the_data_file(screen);
-  screen.type("missing.dat\r");
-  ASSERT_TRUE(screen.expect("File not found in module SHAPEPC  at address ")) << screen.shown();
-  screen.type("xyz");
-  ASSERT_TRUE(screen.expect(kKeyRequest)) << screen.shown();
-  screen.type("k");
-  EXPECT_EQ(screen.wait(), exited(255)) << screen.shown();
-  EXPECT_EQ(screen.shown().find("xyz"), std::string::npos) << screen.shown();
+TEST_F(AtTheDataPrompt, KeysTypedWhileTheRunEndsAreNotEchoed) {
+  screen_.type("missing.dat\r");
+  ASSERT_TRUE(screen_.expect("File not found in module SHAPEPC  at address ")) << screen_.shown();
+  screen_.type("xyz");
+  ASSERT_TRUE(screen_.expect(kKeyRequest)) << screen_.shown();
+  screen_.type("k");
+  EXPECT_EQ(screen_.wait(), exited(255)) << screen_.shown();
+  EXPECT_EQ(screen_.shown().find("xyz"), std::string::npos) << screen_.shown();
 }
 
-TEST(AtTheTerminal, TerminationSignalEndsTheKeyWaitAndGivesTheTerminalBack) {
-  TempDir dir;
-  Terminal screen({shapepc()}, dir.path());
-  up_to_the_data_file(screen);
-  fatal_error(screen);
-  ::kill(screen.pid(), SIGTERM);
-  EXPECT_EQ(screen.wait(), killed_by(SIGTERM)) << screen.shown();
-  EXPECT_EQ(dir.read("t.rep"), report_before_the_data());
+TEST_F(AtTheDataPrompt, TerminationSignalEndsTheKeyWaitAndGivesTheTerminalBack) {
+  fatal_error(screen_);
+  ::kill(screen_.pid(), SIGTERM);
+  EXPECT_EQ(screen_.wait(), killed_by(SIGTERM)) << screen_.shown();
+  EXPECT_EQ(dir_.read("t.rep"), report_before_the_data());
   // As a new terminal has them: lines edited by the terminal, echoed, Ctrl+C a signal.
   const tcflag_t modes = ICANON | ECHO | ISIG;
-  EXPECT_EQ(screen.modes().c_lflag & modes, modes);
+  EXPECT_EQ(screen_.modes().c_lflag & modes, modes);
 }
 
 // SHAPEPC started from an interactive shell with job control, on the same terminal.
