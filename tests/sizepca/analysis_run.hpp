@@ -9,11 +9,12 @@
 
 namespace sizepca_testing {
 
+// The crabs unless told otherwise: the tests read runs on examples/crabs.dat or its import.
 struct AnalysisRun {
-  std::string program = "shapepc";  // or "gencomp"
-  std::string data_file;            // in the folder
-  int rows = 0;
-  int columns = 0;
+  std::string program = "shapepc";      // or "gencomp"
+  std::string data_file = "crabs.dat";  // in the folder
+  int rows = 200;
+  int columns = 5;
   int components = 0;              // K
   std::string report = "run.rep";  // or "LPT1:" for the printer file lpt1.prn
   std::string correlations = "run-correlations.txt";

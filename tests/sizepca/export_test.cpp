@@ -32,9 +32,6 @@ class Export : public testing::Test {
           std::tuple{"shapepc3", "shapepc", 3, false}, std::tuple{"quit", "shapepc", 5, true}}) {
       sizepca_testing::AnalysisRun run;
       run.program = program;
-      run.data_file = "crabs.dat";
-      run.rows = 200;
-      run.columns = 5;
       run.components = k;
       run.quit_at_first_pause = quit;
       const std::string stem = name;

@@ -411,10 +411,7 @@ TEST(Import, CrabsRoundTripThroughShapepc) {
   EXPECT_EQ(dir.read("crabs-import.variables.csv"), "column,name\n1,FL\n2,RW\n3,CL\n4,CW\n5,BD\n");
 
   sizepca_testing::AnalysisRun run;
-  run.rows = 200;
-  run.columns = 5;
   run.components = 5;
-  run.data_file = "crabs.dat";
   run.report = "shipped.rep";
   sizepca_testing::run_analysis(run, dir.path());
   run.data_file = "crabs-import.dat";

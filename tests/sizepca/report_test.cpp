@@ -20,9 +20,6 @@ using testing_support::TempDir;
 
 Report run_and_read(AnalysisRun run, const TempDir& dir) {
   dir.write("crabs.dat", sizepca_testing::example_text("crabs.dat"));
-  if (run.data_file.empty()) run.data_file = "crabs.dat";
-  run.rows = 200;
-  run.columns = 5;
   sizepca_testing::run_analysis(run, dir.path());
   return sizepca::read_report(dir / (run.report == "LPT1:" ? "lpt1.prn" : run.report));
 }

@@ -22,9 +22,6 @@ CrabsRun::CrabsRun(const std::string& program, int components, bool quit_tables)
   folder.write("crabs.dat", sizepca_testing::example_text("crabs.dat"));
   sizepca_testing::AnalysisRun run;
   run.program = program;
-  run.data_file = "crabs.dat";
-  run.rows = 200;
-  run.columns = 5;
   run.components = components;
   run.quit_at_first_pause = quit_tables;
   sizepca_testing::run_analysis(run, folder.path());
