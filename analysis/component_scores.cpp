@@ -6,16 +6,16 @@
 
 #include "analysis/channels.hpp"
 #include "analysis/dialogue.hpp"
-#include "analysis/kernels.hpp"
 #include "analysis/matrix_file.hpp"
-#include "analysis/parallel_each.hpp"
-#include "textio/arith.hpp"
+#include "numeric/arith.hpp"
+#include "numeric/kernels.hpp"
+#include "numeric/parallel_each.hpp"
 
 namespace analysis {
 
 namespace {
 
-using textio::store;
+using numeric::store;
 
 // The last column of V that holds a component, 0 for none. The columns after it are zero: their
 // sums would add only zeros to the +0 the working matrix holds and stay +0, so they are not formed.
@@ -24,7 +24,7 @@ int last_component(const Matrix& v, int cols) {
     for (int l = 1; l <= cols; ++l) {
       if (v.at(l, j) != 0) return j;
     }
-    textio::check_break();
+    numeric::check_break();
   }
   return 0;
 }
@@ -33,17 +33,17 @@ int last_component(const Matrix& v, int cols) {
 // observation advance together, each sum in its own order, an observation to a thread.
 void accumulate_scores(const Matrix& z, const Matrix& v, Matrix& s, int rows, int cols, int first,
                        int last) {
-  parallel_each(1, rows, [&](int i) {
+  numeric::parallel_each(1, rows, [&](int i) {
     const float* zi = z.row(i);
     float* si = s.row(i);
-    for (int l = 1; l <= cols; ++l) add_scaled(si, v.row(l), zi[l], first, last);
+    for (int l = 1; l <= cols; ++l) numeric::add_scaled(si, v.row(l), zi[l], first, last);
     for (int j = first; j <= last; ++j) store(si[j]);  // an overflowed sum is "Overflow"
   });
 }
 
 // Each observation's size score: its standardized log values by the size vector.
 void score_size(const Matrix& z, const Matrix& v, Matrix& s, int rows, int cols) {
-  parallel_each(1, rows, [&](int i) {
+  numeric::parallel_each(1, rows, [&](int i) {
     float& size_score = s.at(i, 1);
     for (int l = 1; l <= cols; ++l)
       size_score = store(double(z.at(i, l)) * v.at(l, 1) + size_score);
@@ -52,11 +52,11 @@ void score_size(const Matrix& z, const Matrix& v, Matrix& s, int rows, int cols)
 
 // Each observation's standardized log values less their mean over the variables.
 void centre_rows(Matrix& z, float c, int rows, int cols) {
-  parallel_each(1, rows, [&](int i) {
+  numeric::parallel_each(1, rows, [&](int i) {
     float* zi = z.row(i);
     float mean = 0;
     for (int j = 1; j <= cols; ++j) mean = store(double(zi[j]) + mean);
-    mean = store(textio::divide(mean, c));
+    mean = store(numeric::divide(mean, c));
     for (int j = 1; j <= cols; ++j) zi[j] = store(double(zi[j]) - mean);
   });
 }
@@ -64,7 +64,7 @@ void centre_rows(Matrix& z, float c, int rows, int cols) {
 // Component j's scores, one line on each channel.
 void print_component(const Run& run, int j) {
   auto& out = screen();
-  const int rows = textio::loop_count(run.R);
+  const int rows = numeric::loop_count(run.R);
   out.line();
   out.text("COMPONENT");
   out.number(static_cast<float>(j));
@@ -99,14 +99,14 @@ void confirm_and_write(const Run& run, std::string_view file_name, const ScoresW
   report().line(" AS A STRING OF NUMBERS BY ROWS (I.E., ALL SCORES FOR");
   report().line(" OBSERVATION i THEN OBSERVATION i+1 AND SO ON).");
   for (std::string_view note : wording.notes) both(note);
-  write_matrix(kScoresFile, run.work, textio::loop_count(run.R), textio::loop_count(run.C));
+  write_matrix(kScoresFile, run.work, numeric::loop_count(run.R), numeric::loop_count(run.C));
 }
 
 }  // namespace
 
 void compute_scores(Run& run) {
-  const int rows = textio::loop_count(run.R);
-  const int cols = textio::loop_count(run.C);
+  const int rows = numeric::loop_count(run.R);
+  const int cols = numeric::loop_count(run.C);
   const int last = last_component(run.vectors, cols);
   if (run.size_removal == SizeRemoval::projection) {
     accumulate_scores(run.data, run.vectors, run.work, rows, cols, 1, last);
@@ -120,10 +120,10 @@ void compute_scores(Run& run) {
 
 void score_components(Run& run, const std::optional<std::string>& scores_file,
                       const ScoresWording& wording) {
-  const int rows = textio::loop_count(run.R);
-  const int cols = textio::loop_count(run.C);
-  parallel_each(1, rows,
-                [&](int i) { std::fill(run.work.row(i) + 1, run.work.row(i) + cols + 1, 0.0f); });
+  const int rows = numeric::loop_count(run.R);
+  const int cols = numeric::loop_count(run.C);
+  numeric::parallel_each(
+      1, rows, [&](int i) { std::fill(run.work.row(i) + 1, run.work.row(i) + cols + 1, 0.0f); });
   screen().line("COMPONENT SCORES:");
   screen().line("--------- ------");
   screen().line();

@@ -8,22 +8,22 @@
 #include <vector>
 
 #include "analysis/channels.hpp"
-#include "analysis/kernels.hpp"
 #include "analysis/matrix_file.hpp"
-#include "analysis/parallel_each.hpp"
 #include "analysis/standardize.hpp"
-#include "textio/arith.hpp"
+#include "numeric/arith.hpp"
+#include "numeric/kernels.hpp"
+#include "numeric/parallel_each.hpp"
 
 namespace analysis {
 
 namespace {
 
-using textio::divide;
-using textio::store;
+using numeric::divide;
+using numeric::store;
 
 void print_matrix(const Run& run) {
   auto& out = screen();
-  const int cols = textio::loop_count(run.C);
+  const int cols = numeric::loop_count(run.C);
   out.line();
   spacer(7);
   both("THE FOLLOWING MATRIX HAS BEEN USED IN THE ANALYSIS:");
@@ -49,7 +49,7 @@ void save_matrix(const Run& run, std::string_view file_name) {
   }
   out.line();
   spacer(9);
-  const int cols = textio::loop_count(run.C);
+  const int cols = numeric::loop_count(run.C);
   write_matrix(kCorrelationFile, run.work, cols, cols);
 }
 
@@ -71,7 +71,7 @@ struct ColumnSums {
 ColumnSums sum_columns(const Matrix& z, int rows, int cols) {
   constexpr int kGroup = 64;
   ColumnSums s{std::vector<float>(cols + 1, 0.0f), std::vector<float>(cols + 1, 0.0f)};
-  parallel_each(0, (cols + kGroup - 1) / kGroup - 1, [&](int group) {
+  numeric::parallel_each(0, (cols + kGroup - 1) / kGroup - 1, [&](int group) {
     const int first = group * kGroup + 1, count = std::min(kGroup, cols - first + 1);
     float sum[kGroup] = {}, squares[kGroup] = {};
     for (int i = 1; i <= rows; ++i) {
@@ -116,7 +116,7 @@ std::vector<Tile> cut_tiles(int cols, int width) {
 
 // The widest tiles that still give every thread several to take.
 std::vector<Tile> tiles_for_threads(int cols) {
-  const std::size_t wanted = static_cast<std::size_t>(kTilesPerThread) * textio::thread_count();
+  const std::size_t wanted = static_cast<std::size_t>(kTilesPerThread) * numeric::thread_count();
   int width = kWidestTile;
   std::vector<Tile> tiles = cut_tiles(cols, width);
   while (tiles.size() < wanted && width > kNarrowestTile) tiles = cut_tiles(cols, width /= 2);
@@ -136,8 +136,8 @@ void sum_products(const Matrix& z, Matrix& products, int rows, const Tile& t) {
   for (int i = 1; i <= rows; ++i) {
     std::copy(z.row(i) + t.first_k, z.row(i) + t.last_k + 1, zk.begin());
     for (int j = t.first; j <= t.last; ++j) {
-      add_scaled(tile_row(j), zk.data(), z.at(i, j), std::max(j + 1, t.first_k) - t.first_k,
-                 width - 1);
+      numeric::add_scaled(tile_row(j), zk.data(), z.at(i, j),
+                          std::max(j + 1, t.first_k) - t.first_k, width - 1);
     }
   }
   for (int j = t.first; j <= t.last; ++j) {
@@ -153,16 +153,16 @@ void correlations_from_sums(Run& run, const ColumnSums& s, const Matrix& product
   for (int j = 1; j <= cols - 1; ++j) {
     const float* pj = products.row(j);
     for (int k = j + 1; k <= cols; ++k) {
-      if (!std::isfinite(pj[k])) textio::fatal(textio::msg::overflow);
+      if (!std::isfinite(pj[k])) numeric::fatal(numeric::msg::overflow);
       const float vx = store(s.squares[j] - divide(double(s.sum[j]) * s.sum[j], r));
       const float vy = store(s.squares[k] - divide(double(s.sum[k]) * s.sum[k], r));
       const float cxy = store(pj[k] - divide(double(s.sum[j]) * s.sum[k], r));
-      const float correlation = store(divide(cxy, textio::square_root(double(vx) * vy)));
+      const float correlation = store(divide(cxy, numeric::square_root(double(vx) * vy)));
       run.work(static_cast<float>(j), static_cast<float>(k)) = correlation;
       run.work(static_cast<float>(k), static_cast<float>(j)) = correlation;
     }
     run.work(static_cast<float>(j), static_cast<float>(j)) = 1;
-    textio::check_break();
+    numeric::check_break();
   }
   run.work(run.C, run.C) = 1;
 }
@@ -174,13 +174,13 @@ void correlations_from_sums(Run& run, const ColumnSums& s, const Matrix& product
 // observations in ascending order. All sums are formed before the first r, so the first failure
 // is the one met in the order of the pairs.
 void form_correlations(Run& run) {
-  const int rows = textio::loop_count(run.R);
-  const int cols = textio::loop_count(run.C);
+  const int rows = numeric::loop_count(run.R);
+  const int cols = numeric::loop_count(run.C);
   const ColumnSums sums = sum_columns(run.data, rows, cols);
   Matrix& products = run.scratch;  // free until the size component is set
   const std::vector<Tile> tiles = tiles_for_threads(cols);
-  parallel_each(0, static_cast<int>(tiles.size()) - 1,
-                [&](int t) { sum_products(run.data, products, rows, tiles[t]); });
+  numeric::parallel_each(0, static_cast<int>(tiles.size()) - 1,
+                         [&](int t) { sum_products(run.data, products, rows, tiles[t]); });
   correlations_from_sums(run, sums, products, cols);
 }
 

@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "analysis/channels.hpp"
-#include "analysis/parallel_each.hpp"
-#include "textio/arith.hpp"
+#include "numeric/arith.hpp"
+#include "numeric/parallel_each.hpp"
 
 namespace analysis {
 
@@ -33,8 +33,8 @@ void report_source(std::string_view data_file, const Run& run) {
 // The values in file order; one not above 0.000001 is noted on the console and raised to it.
 void read_values(Run& run) {
   auto& out = screen();
-  const int rows = textio::loop_count(run.R);
-  const int cols = textio::loop_count(run.C);
+  const int rows = numeric::loop_count(run.R);
+  const int cols = numeric::loop_count(run.C);
   for (int i = 1; i <= rows; ++i) {
     float* row = run.data.row(i);
     // A row at a time; a read that stops short is raised at the value it stopped before.
@@ -62,11 +62,11 @@ void read_values(Run& run) {
 
 // The values read are finite and at least 0.000001, so no logarithm fails.
 void take_logs(Run& run) {
-  const int rows = textio::loop_count(run.R);
-  const int cols = textio::loop_count(run.C);
-  parallel_each(1, rows, [&](int i) {
+  const int rows = numeric::loop_count(run.R);
+  const int cols = numeric::loop_count(run.C);
+  numeric::parallel_each(1, rows, [&](int i) {
     float* row = run.data.row(i);
-    for (int j = 1; j <= cols; ++j) row[j] = textio::store(textio::ln(row[j]));
+    for (int j = 1; j <= cols; ++j) row[j] = numeric::store(numeric::ln(row[j]));
   });
 }
 

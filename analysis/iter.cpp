@@ -7,14 +7,14 @@
 
 #include "analysis/channels.hpp"
 #include "analysis/iter_refine.hpp"
-#include "analysis/kernels.hpp"
-#include "textio/arith.hpp"
+#include "numeric/arith.hpp"
+#include "numeric/kernels.hpp"
 
 namespace analysis {
 
 namespace {
 
-using textio::store;
+using numeric::store;
 
 constexpr float kTolerance = 0.00001f;
 constexpr int kStallIterations = 100;
@@ -42,8 +42,8 @@ void report_no_convergence() {
 void scale_to_unit_length(Matrix& v, int col, int cols) {
   float q = 0;
   for (int i = 1; i <= cols; ++i) q = store(double(v.at(i, col)) * v.at(i, col) + q);
-  q = store(textio::square_root(q));
-  for (int i = 1; i <= cols; ++i) v.at(i, col) = store(textio::divide(v.at(i, col), q));
+  q = store(numeric::square_root(q));
+  for (int i = 1; i <= cols; ++i) v.at(i, col) = store(numeric::divide(v.at(i, col), q));
 }
 
 // A(i, j) less V(i) V(j) E, V being column `col`.
@@ -51,7 +51,7 @@ void deflate(Matrix& a, const Matrix& v, int col, double eigenvalue, int cols) {
   for (int i = 1; i <= cols; ++i) {
     const double vi = v.at(i, col);
     for (int j = 1; j <= cols; ++j) a.at(i, j) = store(a.at(i, j) - vi * v.at(j, col) * eigenvalue);
-    textio::check_break();
+    numeric::check_break();
   }
 }
 
@@ -66,7 +66,7 @@ void complete_root(Run& run, float k, int cols, bool deflating) {
 void lay_out_transposed(const Matrix& a, Matrix& transposed, int cols) {
   for (int i = 1; i <= cols; ++i) {
     for (int j = 1; j <= cols; ++j) transposed.at(j, i) = a.at(i, j);
-    textio::check_break();
+    numeric::check_break();
   }
 }
 
@@ -87,7 +87,7 @@ void set_start(float* x, int start, int cols) {
 // of A, so all Y(i) advance together, one column at a time, with the same sums.
 void multiply(const Matrix& transposed, const float* x, float* y, int cols) {
   std::fill(y, y + cols + 1, 0.0f);
-  for (int j = 1; j <= cols; ++j) add_scaled(y, transposed.row(j), x[j], 1, cols);
+  for (int j = 1; j <= cols; ++j) numeric::add_scaled(y, transposed.row(j), x[j], 1, cols);
   for (int i = 1; i <= cols; ++i) store(y[i]);  // a diverging product is "Overflow"
 }
 
@@ -101,7 +101,7 @@ float take_scaled_product(Run& run, float k, int cols) {
   const int col = v.checked_col(k);
   float change = 0;
   for (int i = 1; i <= cols; ++i) {
-    v.at(i, col) = store(textio::divide(y[i], y[1]));
+    v.at(i, col) = store(numeric::divide(y[i], y[1]));
     change = store(std::fabs(double(x[i]) - v.at(i, col)) + change);
     x[i] = v.at(i, col);
   }
@@ -118,7 +118,7 @@ RootOutcome iterate_root(Run& run, float k, int cols, float& previous_change) {
   int start = 0;
   set_start(x, start, cols);
   for (int n = 1;; ++n) {
-    textio::check_break();
+    numeric::check_break();
     multiply(run.scratch, x, y, cols);
     // A first product whose first element is exactly zero gives no direction: the root starts
     // again from the next start vector, while there is one.
@@ -137,7 +137,7 @@ RootOutcome iterate_root(Run& run, float k, int cols, float& previous_change) {
 }  // namespace
 
 bool iterate_roots(Run& run) {
-  const int cols = textio::loop_count(run.C);
+  const int cols = numeric::loop_count(run.C);
   const bool deflate_root_one = run.size_removal == SizeRemoval::deflation;
   float previous_change = 0;
   for (float k = 1;; k = k + 1) {

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "analysis/channels.hpp"
-#include "textio/arith.hpp"
+#include "numeric/arith.hpp"
 #include "textio/fatal.hpp"
 
 namespace analysis {
@@ -17,7 +17,7 @@ constexpr long kIterationLimit = 100000;
 constexpr double kTolerance = 1e-10;
 
 // y(i) = A(i, 1) x(1) + ... + A(i, C) x(C), summed in double for j = 1 to C in this order.
-void multiply(const textio::Matrix& a, const std::vector<double>& x, std::vector<double>& y,
+void multiply(const numeric::Matrix& a, const std::vector<double>& x, std::vector<double>& y,
               int cols) {
   for (int i = 1; i <= cols; ++i) {
     const float* row = a.row(i);
@@ -44,10 +44,10 @@ double dot(const std::vector<double>& u, const std::vector<double>& w, int cols)
 }
 
 // E = x'Ax / x'x, and x rounded to single precision with its first non-zero element positive.
-void complete(const textio::Matrix& a, const std::vector<double>& x, std::vector<double>& y,
+void complete(const numeric::Matrix& a, const std::vector<double>& x, std::vector<double>& y,
               int cols, RefinedRoot& root) {
   multiply(a, x, y, cols);
-  root.eigenvalue = textio::store(dot(x, y, cols) / dot(x, x, cols));
+  root.eigenvalue = numeric::store(dot(x, y, cols) / dot(x, x, cols));
   int first = 1;
   while (first < cols && x[first] == 0) ++first;
   const bool negate = x[first] < 0;
@@ -60,7 +60,7 @@ void complete(const textio::Matrix& a, const std::vector<double>& x, std::vector
 
 }  // namespace
 
-RefinedRoot refine_root(const textio::Matrix& a, const float* trial, int cols) {
+RefinedRoot refine_root(const numeric::Matrix& a, const float* trial, int cols) {
   a.require_rows(cols);
   a.require_cols(cols);
   const auto size = static_cast<std::size_t>(cols) + 1;
@@ -70,7 +70,7 @@ RefinedRoot refine_root(const textio::Matrix& a, const float* trial, int cols) {
   RefinedRoot root;
   double previous_change = 0;
   for (long n = 1;; ++n) {
-    textio::check_break();
+    numeric::check_break();
     root.iterations = n;
     multiply(a, x, y, cols);
     const int p = largest(y, cols);

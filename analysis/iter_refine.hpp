@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "analysis/run.hpp"
-#include "textio/matrix.hpp"
+#include "numeric/matrix.hpp"
 
 namespace analysis {
 
@@ -25,7 +25,7 @@ struct RefinedRoot {
 // carried on in double: each product is normalised by its element of largest magnitude instead
 // of its first, so a small first element no longer magnifies the rounding, and converges when
 // the change measure is at most 1e-10.
-RefinedRoot refine_root(const textio::Matrix& a, const float* x, int cols);
+RefinedRoot refine_root(const numeric::Matrix& a, const float* x, int cols);
 
 // Root k, stalled in single precision, carried on from the run's trial vector. On convergence
 // its eigenvalue and column k of V are stored, ready for the root completion, and the line

@@ -2,11 +2,11 @@
 // row by row.
 #pragma once
 
-#include "textio/matrix.hpp"
+#include "numeric/matrix.hpp"
 
 namespace analysis {
 
 // Rows 1..rows, columns 1..cols of `m` to the output file `number`.
-void write_matrix(int number, const textio::Matrix& m, int rows, int cols);
+void write_matrix(int number, const numeric::Matrix& m, int rows, int cols);
 
 }  // namespace analysis

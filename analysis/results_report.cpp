@@ -5,16 +5,16 @@
 
 #include "analysis/channels.hpp"
 #include "analysis/dialogue.hpp"
-#include "analysis/kernels.hpp"
-#include "analysis/parallel_each.hpp"
-#include "textio/arith.hpp"
+#include "numeric/arith.hpp"
+#include "numeric/kernels.hpp"
+#include "numeric/parallel_each.hpp"
 
 namespace analysis {
 
 namespace {
 
-using textio::divide;
-using textio::store;
+using numeric::divide;
+using numeric::store;
 
 constexpr float kSmallestEigenvalue = 1.0E-8f;
 
@@ -95,7 +95,7 @@ void print_table_heading(int j) {
 // Component j: each variable's eigenvector element, loading and share of the variance.
 void print_eigenvector_table(const Run& run, int j) {
   print_table_heading(j);
-  const int cols = textio::loop_count(run.C);
+  const int cols = numeric::loop_count(run.C);
   for (int i = 1; i <= cols; ++i) {
     const double element = run.vectors.at(i, j);
     const float share = store(element * element * run.percent.at(j));
@@ -121,12 +121,12 @@ void print_eigenvector_table(const Run& run, int j) {
 // Non-positive eigenvalues become 1.0E-8; percentages against the sum of all eigenvalues when
 // every component was extracted, against C otherwise.
 void complete_eigenvalues(Run& run) {
-  const int cols = textio::loop_count(run.C);
+  const int cols = numeric::loop_count(run.C);
   float total = 0;
   for (int j = 1; j <= cols; ++j) {
     float& e = run.eigenvalues.at(j);
     if (e <= 0) e = kSmallestEigenvalue;
-    run.root_values.at(j) = store(textio::square_root(e));
+    run.root_values.at(j) = store(numeric::square_root(e));
     total = store(double(e) + total);
   }
   if (!(run.K >= run.C)) total = run.C;
@@ -141,7 +141,7 @@ void complete_eigenvalues(Run& run) {
 
 // L = VD with D the diagonal of the square roots: L(i, j) = V(i, j) √E(j).
 void form_loadings(Run& run) {
-  const int cols = textio::loop_count(run.C);
+  const int cols = numeric::loop_count(run.C);
   Matrix& d = run.scratch;
   Matrix& loadings = run.work;
   for (int l = 1; l <= cols; ++l) {
@@ -150,11 +150,12 @@ void form_loadings(Run& run) {
       loadings.at(l, i) = 0;
     }
     d.at(l, l) = run.root_values.at(l);
-    textio::check_break();
+    numeric::check_break();
   }
-  parallel_each(1, cols, [&](int l) {
+  numeric::parallel_each(1, cols, [&](int l) {
     float* row = loadings.row(l);
-    for (int m = 1; m <= cols; ++m) add_scaled(row, d.row(m), run.vectors.at(l, m), 1, cols);
+    for (int m = 1; m <= cols; ++m)
+      numeric::add_scaled(row, d.row(m), run.vectors.at(l, m), 1, cols);
   });
 }
 
@@ -163,7 +164,7 @@ void report_results(Run& run) {
   form_loadings(run);
   print_header(run);
   bool showing_tables = true;  // until a pause says "Q"; the eigenvalues are shown regardless
-  const int cols = textio::loop_count(run.C);
+  const int cols = numeric::loop_count(run.C);
   for (int j = 1; j <= cols; ++j) {
     print_eigenvalue(run, j);
     if (!showing_tables) continue;

@@ -7,10 +7,10 @@ namespace analysis {
 
 void size_storage(Run& run) {
   const bool projecting = run.size_removal == SizeRemoval::projection;
-  const std::size_t square = textio::matrix_bytes(run.C, run.C);
-  const std::size_t rows_by_cols = textio::matrix_bytes(run.R, run.C);
-  const std::size_t vector = textio::matrix_bytes(0, run.C);
-  textio::require_memory(2 * rows_by_cols + (projecting ? 4 : 2) * square + 8 * vector);
+  const std::size_t square = numeric::matrix_bytes(run.C, run.C);
+  const std::size_t rows_by_cols = numeric::matrix_bytes(run.R, run.C);
+  const std::size_t vector = numeric::matrix_bytes(0, run.C);
+  numeric::require_memory(2 * rows_by_cols + (projecting ? 4 : 2) * square + 8 * vector);
 
   run.data = Matrix(run.R, run.C);
   run.work = Matrix(run.R, run.C);

@@ -1,12 +1,12 @@
 // The working storage that the stages of one analysis run share, sized once from R and C.
 #pragma once
 
-#include "textio/matrix.hpp"
+#include "numeric/matrix.hpp"
 
 namespace analysis {
 
-using textio::Matrix;
-using textio::Vector;
+using numeric::Matrix;
+using numeric::Vector;
 
 // Projection: the size vector is projected out of the correlation matrix (QRQ) and root 1 is not
 // deflated. Deflation: the correlation matrix is deflated by root 1 like any other root, and the

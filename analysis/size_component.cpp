@@ -1,31 +1,31 @@
 // The isometric size component, and the projection that removes its direction.
 #include "analysis/size_component.hpp"
 
-#include "analysis/kernels.hpp"
-#include "analysis/parallel_each.hpp"
-#include "textio/arith.hpp"
+#include "numeric/arith.hpp"
+#include "numeric/kernels.hpp"
+#include "numeric/parallel_each.hpp"
 
 namespace analysis {
 
-using textio::store;
+using numeric::store;
 
 void set_size_component(Run& run) {
-  const int cols = textio::loop_count(run.C);
+  const int cols = numeric::loop_count(run.C);
   float size_eigenvalue = 0;
   if (cols >= 1) {
-    const double weight = textio::divide(1, textio::square_root(run.C));  // 1/√C
+    const double weight = numeric::divide(1, numeric::square_root(run.C));  // 1/√C
     Matrix& a = run.work;
     Matrix& b = run.scratch;
     Vector& y = run.root_values;
     for (int i = 1; i <= cols; ++i) run.vectors.at(i, 1) = store(weight);
     for (int i = 1; i <= cols; ++i) {
       for (int j = 1; j <= cols; ++j) b.at(i, j) = store(weight * a.at(i, j));
-      textio::check_break();
+      numeric::check_break();
     }
     for (int i = 1; i <= cols; ++i) {
       y.at(i) = 0;
       for (int j = 1; j <= cols; ++j) y.at(i) = store(double(b.at(j, i)) + y.at(i));
-      textio::check_break();
+      numeric::check_break();
     }
     for (int i = 1; i <= cols; ++i) size_eigenvalue = store(weight * y.at(i) + size_eigenvalue);
   }
@@ -33,7 +33,7 @@ void set_size_component(Run& run) {
 }
 
 void project_out_size(Run& run) {
-  const int cols = textio::loop_count(run.C);
+  const int cols = numeric::loop_count(run.C);
   Matrix& a = run.work;
   Matrix& q = run.projection;
   Matrix& w = run.product;
@@ -41,19 +41,19 @@ void project_out_size(Run& run) {
   w.fill(0);
   for (int i = 1; i <= cols; ++i) q.at(i, i) = 1;
   for (int i = 1; i <= cols; ++i) {
-    for (int j = 1; j <= cols; ++j) q.at(i, j) = store(q.at(i, j) - textio::divide(1, run.C));
-    textio::check_break();
+    for (int j = 1; j <= cols; ++j) q.at(i, j) = store(q.at(i, j) - numeric::divide(1, run.C));
+    numeric::check_break();
   }
   // W = RQ, then A = QW; every sum runs over m in ascending order, for all j of a row at once,
   // a row to a thread.
-  parallel_each(1, cols, [&](int i) {
+  numeric::parallel_each(1, cols, [&](int i) {
     float* wi = w.row(i);
-    for (int m = 1; m <= cols; ++m) add_scaled(wi, q.row(m), a.at(i, m), 1, cols);
+    for (int m = 1; m <= cols; ++m) numeric::add_scaled(wi, q.row(m), a.at(i, m), 1, cols);
   });
   a.fill(0);
-  parallel_each(1, cols, [&](int i) {
+  numeric::parallel_each(1, cols, [&](int i) {
     float* ai = a.row(i);
-    for (int m = 1; m <= cols; ++m) add_scaled(ai, w.row(m), q.at(i, m), 1, cols);
+    for (int m = 1; m <= cols; ++m) numeric::add_scaled(ai, w.row(m), q.at(i, m), 1, cols);
     for (int j = 1; j <= cols; ++j) store(ai[j]);  // a sum that overflowed is "Overflow"
   });
 }

@@ -6,16 +6,16 @@
 
 #include "analysis/channels.hpp"
 #include "analysis/dialogue.hpp"
-#include "analysis/kernels.hpp"
 #include "analysis/matrix_file.hpp"
-#include "analysis/parallel_each.hpp"
-#include "textio/arith.hpp"
+#include "numeric/arith.hpp"
+#include "numeric/kernels.hpp"
+#include "numeric/parallel_each.hpp"
 
 namespace analysis {
 
 namespace {
 
-using textio::store;
+using numeric::store;
 
 void print_heading(bool scaled) {
   screen().line();
@@ -104,30 +104,30 @@ void confirm_saved(std::string_view file_name, bool scaled) {
 // Y(i, j) = sum over l = 2..C of S(i, l) V(j, l), each sum in ascending l; the columns of V are
 // laid out as rows so that all j of an observation advance together.
 void rebuild_without_size(Run& run) {
-  const int rows = textio::loop_count(run.R);
-  const int cols = textio::loop_count(run.C);
+  const int rows = numeric::loop_count(run.R);
+  const int cols = numeric::loop_count(run.C);
   Matrix& y = run.data;
   Matrix& by_component = run.scratch;  // row l holds column l of V
   for (int j = 1; j <= cols; ++j) {
     for (int l = 1; l <= cols; ++l) by_component.at(l, j) = run.vectors.at(j, l);
-    textio::check_break();
+    numeric::check_break();
   }
-  parallel_each(1, rows, [&](int i) {
+  numeric::parallel_each(1, rows, [&](int i) {
     float* yi = y.row(i);
     for (int j = 1; j <= cols; ++j) yi[j] = 0;
     const float* si = run.work.row(i);
-    for (int l = 2; l <= cols; ++l) add_scaled(yi, by_component.row(l), si[l], 1, cols);
+    for (int l = 2; l <= cols; ++l) numeric::add_scaled(yi, by_component.row(l), si[l], 1, cols);
     for (int j = 1; j <= cols; ++j) store(yi[j]);  // an overflowed sum is "Overflow"
   });
 }
 
 void back_transform(Run& run, bool scaled) {
-  const int rows = textio::loop_count(run.R);
-  const int cols = textio::loop_count(run.C);
-  parallel_each(1, rows, [&](int i) {
+  const int rows = numeric::loop_count(run.R);
+  const int cols = numeric::loop_count(run.C);
+  numeric::parallel_each(1, rows, [&](int i) {
     float* yi = run.data.row(i);
     for (int j = 1; j <= cols; ++j) {
-      const double grown = textio::exponential(yi[j]) - 1;
+      const double grown = numeric::exponential(yi[j]) - 1;
       yi[j] = scaled ? store(grown * run.raw_sd.at(j) + run.raw_mean.at(j)) : store(grown);
     }
   });
@@ -139,8 +139,8 @@ void remove_size(Run& run, std::string_view scaling_prompt) {
   const std::optional<SizeFreeChoice> choice = ask_size_free(scaling_prompt);
   if (!choice) return;
 
-  const int rows = textio::loop_count(run.R);
-  const int cols = textio::loop_count(run.C);
+  const int rows = numeric::loop_count(run.R);
+  const int cols = numeric::loop_count(run.C);
   rebuild_without_size(run);
   back_transform(run, choice->scaled);
   print_heading(choice->scaled);

@@ -5,15 +5,15 @@
 #include <cmath>
 #include <vector>
 
-#include "analysis/parallel_each.hpp"
-#include "textio/arith.hpp"
+#include "numeric/arith.hpp"
+#include "numeric/parallel_each.hpp"
 
 namespace analysis {
 
 namespace {
 
-using textio::divide;
-using textio::store;
+using numeric::divide;
+using numeric::store;
 
 // Variables a thread takes together: a cache line of each row.
 constexpr int kGroup = 16;
@@ -36,7 +36,7 @@ Sums sum_column(const Run& run, int rows, int j) {
   Sums s;
   for (int i = 1; i <= rows; ++i) {
     const double v = run.data.at(i, j);
-    const double e = textio::exponential(v);
+    const double e = numeric::exponential(v);
     s.s1 = store(v + s.s1);
     s.s2 = store(e + s.s2);
     s.s3 = store(v * v + s.s3);
@@ -49,9 +49,9 @@ Sums sum_column(const Run& run, int rows, int j) {
 LogScale derive(Run& run, const Sums& s, int j) {
   const double r = run.R;
   const float log_sd =
-      store(textio::square_root(std::fabs(divide(s.s3 - divide(double(s.s1) * s.s1, r), r - 1))));
+      store(numeric::square_root(std::fabs(divide(s.s3 - divide(double(s.s1) * s.s1, r), r - 1))));
   run.raw_sd.at(j) =
-      store(textio::square_root(std::fabs(divide(s.s4 - divide(double(s.s2) * s.s2, r), r - 1))));
+      store(numeric::square_root(std::fabs(divide(s.s4 - divide(double(s.s2) * s.s2, r), r - 1))));
   const float log_mean = store(divide(s.s1, r));
   run.raw_mean.at(j) = store(divide(s.s2, r));
   return {log_mean, log_sd};
@@ -129,9 +129,9 @@ void standardize_group(Run& run, int rows, int first, int last) {
 }  // namespace
 
 void standardize(Run& run) {
-  const int rows = textio::loop_count(run.R);
-  const int cols = textio::loop_count(run.C);
-  parallel_each(0, (cols + kGroup - 1) / kGroup - 1, [&](int group) {
+  const int rows = numeric::loop_count(run.R);
+  const int cols = numeric::loop_count(run.C);
+  numeric::parallel_each(0, (cols + kGroup - 1) / kGroup - 1, [&](int group) {
     const int first = group * kGroup + 1;
     standardize_group(run, rows, first, std::min(first + kGroup - 1, cols));
   });

@@ -17,8 +17,8 @@
 #include "analysis/size_component.hpp"
 #include "analysis/size_free.hpp"
 #include "analysis/standardize.hpp"
+#include "numeric/parallel.hpp"
 #include "textio/files.hpp"
-#include "textio/parallel.hpp"
 
 namespace {
 
@@ -54,8 +54,8 @@ void fill_synthetic_data(analysis::Run& run) {
 
 // state.range(0) variables on state.range(1) threads (0: all the program may use).
 void BM_AnalysisStages(benchmark::State& state) {
-  textio::set_thread_count(static_cast<int>(state.range(1)));
-  state.counters["threads"] = textio::thread_count();
+  numeric::set_thread_count(static_cast<int>(state.range(1)));
+  state.counters["threads"] = numeric::thread_count();
   textio::open_output(analysis::kReportFile, "/dev/null");
   for (auto _ : state) {
     state.PauseTiming();
@@ -100,7 +100,7 @@ void BM_AnalysisStages(benchmark::State& state) {
     benchmark::DoNotOptimize(run.data.at(1, 1));
   }
   textio::close_all_files();
-  textio::set_thread_count(0);
+  numeric::set_thread_count(0);
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   state.counters["peak_MiB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "numeric/parallel.hpp"
 #include "textio/number_format.hpp"
 #include "textio/number_reader.hpp"
 #include "textio/output_channel.hpp"
-#include "textio/parallel.hpp"
 #include "textio/parallel_writer.hpp"
 
 namespace {
@@ -57,8 +57,8 @@ std::string free_format_text(std::size_t count) {
 }
 
 void use_threads(const benchmark::State& state) {
-  textio::set_thread_count(static_cast<int>(state.range(1)));
-  const_cast<benchmark::State&>(state).counters["threads"] = textio::thread_count();
+  numeric::set_thread_count(static_cast<int>(state.range(1)));
+  const_cast<benchmark::State&>(state).counters["threads"] = numeric::thread_count();
 }
 
 // Reads the file `count` numbers at a time with next() (one) or next_many (a row of 1000).
@@ -92,7 +92,7 @@ void read_file(benchmark::State& state, const std::string& text, const char* nam
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * count));
   fs::remove(path);
-  textio::set_thread_count(0);
+  numeric::set_thread_count(0);
 }
 
 constexpr std::int64_t kValues = 1 << 22;
@@ -137,7 +137,7 @@ void write_file(benchmark::State& state, Write write) {
   state.SetBytesProcessed(state.iterations() * bytes);
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * values.size()));
   fs::remove(path);
-  textio::set_thread_count(0);
+  numeric::set_thread_count(0);
 }
 
 // The analysis files: one value a line in the free number format.

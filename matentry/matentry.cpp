@@ -6,10 +6,10 @@
 #include <string>
 #include <string_view>
 
+#include "numeric/matrix.hpp"
 #include "textio/console.hpp"
 #include "textio/fatal.hpp"
 #include "textio/files.hpp"
-#include "textio/matrix.hpp"
 #include "textio/output_channel.hpp"
 #include "textio/program.hpp"
 
@@ -41,7 +41,7 @@ std::optional<float> ask_column(float columns) {
   textio::OutputChannel& screen = textio::console();
   for (;;) {
     const float column = textio::ask_number("ENTER THE COLUMN NUMBER...");
-    const auto whole = static_cast<float>(textio::round_subscript(column));
+    const auto whole = static_cast<float>(numeric::round_subscript(column));
     if (whole >= 1 && whole <= columns) return whole;
     screen.text("COLUMN NUMBER MUST BE FROM 1 TO ");
     screen.number(columns);
@@ -52,13 +52,13 @@ std::optional<float> ask_column(float columns) {
 
 // Shows every row with its values; a row is shown again after each correction until the user
 // answers "N" to the change question.
-void review(textio::Matrix& data, float rows, float columns) {
+void review(numeric::Matrix& data, float rows, float columns) {
   textio::OutputChannel& screen = textio::console();
   screen.line();
   screen.line("THE DATA MATRIX LOOKS LIKE THIS: ");
   screen.line();
-  const int row_passes = textio::loop_count(rows);
-  const int column_passes = textio::loop_count(columns);
+  const int row_passes = numeric::loop_count(rows);
+  const int column_passes = numeric::loop_count(columns);
   for (int pass = 1; pass <= row_passes; ++pass) {
     const float row = static_cast<float>(pass);
     for (;;) {
@@ -93,7 +93,7 @@ void review(textio::Matrix& data, float rows, float columns) {
 // The values typed so far: rows 1 to complete_rows in full, then typed_in_row values of the row
 // being entered. From the entry on, an early end of the run writes them to the data file.
 struct Typed {
-  textio::Matrix data;
+  numeric::Matrix data;
   float rows = 0;
   float columns = 0;
   int complete_rows = 0;
@@ -105,7 +105,7 @@ struct Typed {
 // follow as a line of their own when there are any.
 void write_rows(const Typed& typed, int full_rows, int partial_values) {
   textio::OutputChannel& data_file = textio::output_file(kDataFile);
-  const int column_passes = textio::loop_count(typed.columns);
+  const int column_passes = numeric::loop_count(typed.columns);
   const auto write_row = [&](int row_pass, int values) {
     for (int column_pass = 1; column_pass <= values; ++column_pass) {
       data_file.number(typed.data(static_cast<float>(row_pass), static_cast<float>(column_pass)),
@@ -145,8 +145,8 @@ void ask_dimensions(Typed& typed) {
 // Every value, row by row, each counted as typed the moment it is stored.
 void enter_values(Typed& typed) {
   textio::OutputChannel& screen = textio::console();
-  const int row_passes = textio::loop_count(typed.rows);
-  const int column_passes = textio::loop_count(typed.columns);
+  const int row_passes = numeric::loop_count(typed.rows);
+  const int column_passes = numeric::loop_count(typed.columns);
   screen.line("ENTER ONE ROW AT A TIME, BEGINNING WITH");
   for (int row_pass = 1; row_pass <= row_passes; ++row_pass) {
     const float row = static_cast<float>(row_pass);
@@ -185,7 +185,7 @@ void save(Typed& typed, const std::string& file_name) {
   textio::OutputChannel& screen = textio::console();
   screen.line();
   {
-    const textio::BreakHold hold;
+    const numeric::BreakHold hold;
     typed.saved = true;
     write_rows(typed, typed.complete_rows, 0);
     // A failing write must be reported before the confirmation says the data are there.
@@ -212,7 +212,7 @@ void enter_matrix() {
   ask_dimensions(typed);
   screen.text("BEGIN ENTERING THE DATA FOR THE FILE: ");
   screen.line(file_name);
-  typed.data = textio::Matrix(typed.rows, typed.columns);
+  typed.data = numeric::Matrix(typed.rows, typed.columns);
   textio::keep_at_early_end([] { keep_typed(typed); });
 
   enter_values(typed);

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "numeric/matrix.hpp"
 #include "textio/console.hpp"
 #include "textio/files.hpp"
-#include "textio/matrix.hpp"
 #include "textio/output_channel.hpp"
 #include "textio/parallel_writer.hpp"
 #include "textio/program.hpp"
@@ -155,7 +155,7 @@ void extract_scores() {
   textio::open_output(kExtractFile, extract_name);
   textio::OutputChannel& extract = textio::output_file(kExtractFile);
 
-  copy_kept_scores(extract, textio::loop_count(rows), textio::loop_count(components), kept);
+  copy_kept_scores(extract, numeric::loop_count(rows), numeric::loop_count(components), kept);
   // A failing write must be reported before the confirmation says the data are there.
   textio::flush_file(kExtractFile);
 

@@ -86,7 +86,7 @@ int main(int argc, char** argv) {
   } catch (const sizepca::DataError& error) {
     print_error(error.what());
     return kDataFailure;
-  } catch (const textio::FatalError& error) {
+  } catch (const numeric::FatalError& error) {
     print_error(error.message);
     return kDataFailure;
   } catch (const std::bad_alloc&) {

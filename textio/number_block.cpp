@@ -9,8 +9,8 @@
 #include <optional>
 #include <string>
 
+#include "numeric/parallel.hpp"
 #include "textio/number_text.hpp"
-#include "textio/parallel.hpp"
 
 namespace textio {
 
@@ -147,7 +147,7 @@ void decode_lines_sequentially(std::string_view text, BlockNumbers& out) {
 }
 
 void decode_lines(std::string_view text, BlockNumbers& out, std::vector<BlockNumbers>& pieces) {
-  const std::size_t threads = static_cast<std::size_t>(thread_count());
+  const std::size_t threads = static_cast<std::size_t>(numeric::thread_count());
   const std::size_t wanted = std::min(threads * 4, text.size() / kSmallestPiece);
   if (wanted <= 1) {
     decode_lines_sequentially(text, out);
@@ -163,7 +163,7 @@ void decode_lines(std::string_view text, BlockNumbers& out, std::vector<BlockNum
   cuts.push_back(text.size());
   const std::size_t count = cuts.size() - 1;
   if (pieces.size() < count) pieces.resize(count);
-  parallel_for(0, static_cast<std::int64_t>(count), [&](std::int64_t piece) {
+  numeric::parallel_for(0, static_cast<std::int64_t>(count), [&](std::int64_t piece) {
     const std::size_t first = cuts[piece];
     decode_lines_sequentially(text.substr(first, cuts[piece + 1] - first), pieces[piece]);
   });

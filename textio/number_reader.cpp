@@ -9,9 +9,9 @@
 #include <cstring>
 #include <vector>
 
+#include "numeric/parallel.hpp"
 #include "textio/fatal.hpp"
 #include "textio/number_text.hpp"
-#include "textio/parallel.hpp"
 
 namespace textio {
 
@@ -98,7 +98,7 @@ std::size_t NumberReader::read_stream(here where) {
 std::size_t NumberReader::read_at_offset(here where) {
   const std::size_t parts = (capacity_ + kReadPart - 1) / kReadPart;
   std::vector<ssize_t> got(parts);
-  parallel_for(0, static_cast<std::int64_t>(parts), [&](std::int64_t part) {
+  numeric::parallel_for(0, static_cast<std::int64_t>(parts), [&](std::int64_t part) {
     const std::size_t first = static_cast<std::size_t>(part) * kReadPart;
     const std::size_t length = std::min(kReadPart, capacity_ - first);
     std::size_t done = 0;

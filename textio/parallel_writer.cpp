@@ -56,7 +56,7 @@ bool takes_pieces(const OutputChannel& channel) {
 }
 
 std::int64_t pieces_per_round() {
-  return 8 * static_cast<std::int64_t>(thread_count());
+  return 8 * static_cast<std::int64_t>(numeric::thread_count());
 }
 
 OrderedPieces::OrderedPieces(OutputChannel& channel, std::source_location where)

@@ -13,10 +13,10 @@
 #include <thread>
 #include <vector>
 
+#include "numeric/parallel.hpp"
 #include "textio/fatal.hpp"
 #include "textio/number_format.hpp"
 #include "textio/output_channel.hpp"
-#include "textio/parallel.hpp"
 
 namespace textio {
 
@@ -143,7 +143,7 @@ void write_items(OutputChannel& channel, std::int64_t count, Format&& format,
     pieces.start_round(first, count);
     const std::int64_t last = pieces.round_last();
     try {
-      parallel_for(0, pieces.pieces(), [&](std::int64_t piece) {
+      numeric::parallel_for(0, pieces.pieces(), [&](std::int64_t piece) {
         LineBuffer out = pieces.take(piece);
         std::int64_t i = pieces.piece_first(piece);
         bool lines_whole = true;

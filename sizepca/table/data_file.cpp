@@ -7,8 +7,8 @@
 #include <future>
 #include <vector>
 
+#include "numeric/parallel.hpp"
 #include "sizepca/table/csv_writer.hpp"
-#include "textio/parallel.hpp"
 
 namespace sizepca {
 
@@ -42,9 +42,9 @@ void write_rows(std::size_t rows, std::size_t values_per_row,
       std::max<std::size_t>(1, kBlockValues / std::max<std::size_t>(1, values_per_row));
   // A batch of blocks at a time keeps a few blocks a core in memory; one batch is written while
   // the next is formatted.
-  const std::size_t batch_rows = block_rows * static_cast<std::size_t>(textio::thread_count());
+  const std::size_t batch_rows = block_rows * static_cast<std::size_t>(numeric::thread_count());
   auto format = [&](std::size_t first, std::vector<std::string>& blocks) {
-    textio::parallel_for(0, static_cast<std::int64_t>(blocks.size()), [&](std::int64_t piece) {
+    numeric::parallel_for(0, static_cast<std::int64_t>(blocks.size()), [&](std::int64_t piece) {
       const auto b = static_cast<std::size_t>(piece);
       std::string& text = blocks[b];
       text.clear();
@@ -53,8 +53,8 @@ void write_rows(std::size_t rows, std::size_t values_per_row,
       for (std::size_t i = begin; i < end; ++i) format_row(i, text);
     });
   };
-  std::vector<std::string> current(static_cast<std::size_t>(textio::thread_count()));
-  std::vector<std::string> next(static_cast<std::size_t>(textio::thread_count()));
+  std::vector<std::string> current(static_cast<std::size_t>(numeric::thread_count()));
+  std::vector<std::string> next(static_cast<std::size_t>(numeric::thread_count()));
   format(0, current);
   for (std::size_t first = 0; first < rows; first += batch_rows) {
     auto writing = std::async(std::launch::async, [&] {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "numeric/parallel.hpp"
 #include "sizepca/table/cell_value.hpp"
 #include "sizepca/table/concat.hpp"
 #include "sizepca/table/csv_chunks.hpp"
@@ -12,7 +13,6 @@
 #include "sizepca/table/error.hpp"
 #include "sizepca/table/mapped_file.hpp"
 #include "sizepca/table/table_layout.hpp"
-#include "textio/parallel.hpp"
 
 namespace sizepca {
 
@@ -249,12 +249,12 @@ class TableReader {
   // wrong length, bad quoting) is taken from one reading from the start, so that the message is
   // the one for the first failure in the file.
   void read_rest(std::string_view rest, std::size_t first_line) {
-    const std::size_t pieces = std::min(static_cast<std::size_t>(textio::thread_count()) * 4,
+    const std::size_t pieces = std::min(static_cast<std::size_t>(numeric::thread_count()) * 4,
                                         std::max<std::size_t>(1, rest.size() / kMinChunk));
     const std::vector<CsvChunk> chunks = split_csv(rest, first_line, pieces);
     std::vector<Rows> parts(chunks.size());
     std::vector<std::exception_ptr> failures(chunks.size());
-    textio::parallel_for(0, static_cast<std::int64_t>(chunks.size()), [&](std::int64_t piece) {
+    numeric::parallel_for(0, static_cast<std::int64_t>(chunks.size()), [&](std::int64_t piece) {
       const auto i = static_cast<std::size_t>(piece);
       try {
         read_piece(chunks[i], parts[i]);

@@ -6,12 +6,12 @@
 #include <optional>
 #include <string>
 
+#include "numeric/parallel.hpp"
 #include "sizepca/table/concat.hpp"
 #include "sizepca/table/error.hpp"
 #include "sizepca/table/mapped_file.hpp"
 #include "textio/fatal.hpp"
 #include "textio/number_reader.hpp"
-#include "textio/parallel.hpp"
 
 namespace sizepca {
 
@@ -32,8 +32,8 @@ Piece read_piece(std::string_view text, std::size_t wanted) {
   auto reader = textio::NumberReader::from_text(text);
   try {
     while (piece.values.size() < wanted) piece.values.push_back(reader.next());
-  } catch (const textio::FatalError& error) {
-    if (error.message != textio::msg::input_past_end) piece.failure = error.message;
+  } catch (const numeric::FatalError& error) {
+    if (error.message != numeric::msg::input_past_end) piece.failure = error.message;
   }
   return piece;
 }
@@ -63,11 +63,11 @@ std::vector<float> read_value_file(const std::filesystem::path& file, std::size_
   const std::size_t wanted = rows * columns;
   const MappedFile mapped(file);
   const std::string_view text = mapped.text();
-  const std::size_t count = std::min(static_cast<std::size_t>(textio::thread_count()) * 4,
+  const std::size_t count = std::min(static_cast<std::size_t>(numeric::thread_count()) * 4,
                                      std::max<std::size_t>(1, text.size() / kMinPiece));
   const std::vector<std::string_view> cuts = cut_after_line_feeds(text, count);
   std::vector<Piece> pieces(cuts.size());
-  textio::parallel_for(0, static_cast<std::int64_t>(cuts.size()), [&](std::int64_t piece) {
+  numeric::parallel_for(0, static_cast<std::int64_t>(cuts.size()), [&](std::int64_t piece) {
     const auto i = static_cast<std::size_t>(piece);
     pieces[i] = read_piece(cuts[i], wanted);
   });

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "analysis/results_report.hpp"
+#include "numeric/arith.hpp"
 #include "tests/analysis/gencomp_run.hpp"
-#include "textio/arith.hpp"
 
 namespace {
 
@@ -148,20 +148,20 @@ TEST_F(GeneralComponents, SameSizeComponentAsProjectionDifferentShapeComponents)
 // it is not positive. When that residue is exactly zero (as for r = 257/4096 and r = -0.5), the
 // root starts again from (1, -1) and finds the shape direction with eigenvalue 1 - r.
 TEST_F(GeneralComponents, TwoVariables) {
-  const float unit = textio::store(1 / double(textio::store(std::sqrt(2.0))));
+  const float unit = numeric::store(1 / double(numeric::store(std::sqrt(2.0))));
   int zero = 0, nonzero = 0;
   for (const double r : {0.25, 0.5, 0.9, 257 / 4096.0, -0.5, -0.9}) {
     const Rows correlations = {{1, r}, {r, 1}};
     analysis::Run residual_only(kGeneralComponents);
     prepare(residual_only, correlations, 1);
     ASSERT_TRUE(complete(residual_only));
-    const textio::Matrix& a = residual_only.work;
+    const numeric::Matrix& a = residual_only.work;
     ASSERT_EQ(a.at(1, 1), a.at(2, 2)) << r;
     ASSERT_EQ(a.at(1, 2), a.at(2, 1)) << r;
     EXPECT_NEAR(a.at(1, 1), (1 - r) / 2, 1e-6) << r;
     EXPECT_NEAR(a.at(1, 2), -(1 - r) / 2, 1e-6) << r;
     // The first element of the first product of root 2, summed as iter sums it.
-    const float residue = textio::store(double(a.at(1, 2)) + textio::store(double(a.at(1, 1))));
+    const float residue = numeric::store(double(a.at(1, 2)) + numeric::store(double(a.at(1, 1))));
 
     analysis::Run run(kGeneralComponents);
     prepare(run, correlations, 2);

@@ -44,7 +44,7 @@ inline bool complete(analysis::Run& run) {
 }
 
 // Column j of a matrix, rows 1 to c.
-inline std::vector<double> column(const textio::Matrix& m, int j, int c) {
+inline std::vector<double> column(const numeric::Matrix& m, int j, int c) {
   std::vector<double> v;
   for (int i = 1; i <= c; ++i) v.push_back(m.at(i, j));
   return v;

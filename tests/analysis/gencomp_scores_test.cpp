@@ -34,8 +34,8 @@ class GeneralScores : public ::testing::Test {
     ASSERT_TRUE(complete(run));
     const int rows = static_cast<int>(z.size());
     run.R = static_cast<float>(rows);
-    run.data = textio::Matrix(run.R, run.C);
-    run.work = textio::Matrix(run.R, run.C);
+    run.data = numeric::Matrix(run.R, run.C);
+    run.work = numeric::Matrix(run.R, run.C);
     for (int i = 1; i <= rows; ++i) {
       for (int j = 1; j <= 4; ++j) run.data.at(i, j) = static_cast<float>(z[i - 1][j - 1]);
     }

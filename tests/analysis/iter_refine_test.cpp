@@ -10,9 +10,9 @@
 #include "analysis/iter.hpp"
 #include "analysis/iter_refine.hpp"
 #include "analysis/run.hpp"
+#include "numeric/matrix.hpp"
 #include "tests/support/run_program.hpp"
 #include "textio/files.hpp"
-#include "textio/matrix.hpp"
 
 namespace {
 
@@ -20,9 +20,9 @@ using analysis::refine_root;
 using analysis::RefineStop;
 using Rows = std::vector<std::vector<double>>;
 
-textio::Matrix matrix(const Rows& rows) {
+numeric::Matrix matrix(const Rows& rows) {
   const auto n = static_cast<float>(rows.size());
-  textio::Matrix a(n, n);
+  numeric::Matrix a(n, n);
   for (std::size_t i = 0; i < rows.size(); ++i) {
     for (std::size_t j = 0; j < rows.size(); ++j) {
       a.at(static_cast<int>(i) + 1, static_cast<int>(j) + 1) = static_cast<float>(rows[i][j]);

@@ -102,7 +102,7 @@ TEST(Iter, EveryStartZeroIsOverflow) {
   try {
     analysis::iterate_roots(p.run());
     ADD_FAILURE() << "no failure";
-  } catch (const textio::FatalError& error) {
+  } catch (const numeric::FatalError& error) {
     EXPECT_EQ(error.message, "Overflow");
   }
 }

@@ -20,8 +20,8 @@
 #include "analysis/size_component.hpp"
 #include "analysis/size_free.hpp"
 #include "analysis/standardize.hpp"
+#include "numeric/parallel.hpp"
 #include "textio/fatal.hpp"
-#include "textio/parallel.hpp"
 
 namespace {
 
@@ -58,13 +58,13 @@ void fill(Run& run, unsigned seed) {
 // Every entry of every matrix and vector of the run, as bits.
 std::vector<std::uint32_t> snapshot(const Run& run) {
   std::vector<std::uint32_t> bits;
-  for (const textio::Matrix* m :
+  for (const numeric::Matrix* m :
        {&run.data, &run.work, &run.vectors, &run.scratch, &run.projection, &run.product}) {
     for (int i = 0; i <= m->last_row(); ++i)
       for (int j = 0; j <= m->last_col(); ++j)
         bits.push_back(std::bit_cast<std::uint32_t>(m->at(i, j)));
   }
-  for (const textio::Vector* v :
+  for (const numeric::Vector* v :
        {&run.trial, &run.image, &run.raw_mean, &run.raw_sd, &run.eigenvalues, &run.root_values,
         &run.percent, &run.cumulative}) {
     for (int i = 0; i <= v->last(); ++i) bits.push_back(std::bit_cast<std::uint32_t>(v->at(i)));
@@ -141,7 +141,7 @@ constexpr Size kSizes[] = {{2, 1},  {2, 2},    {3, 2},   {39, 1},
 
 Outcome take(const Stages& stages, Size size, int threads,
              const std::function<void(Run&)>& prepare = {}) {
-  textio::set_thread_count(threads);
+  numeric::set_thread_count(threads);
   Run run(stages.how);
   run.R = static_cast<float>(size.rows);
   run.C = static_cast<float>(size.cols);
@@ -152,10 +152,10 @@ Outcome take(const Stages& stages, Size size, int threads,
   Outcome outcome;
   try {
     stages.take(run);
-  } catch (const textio::FatalError& error) {
+  } catch (const numeric::FatalError& error) {
     outcome.failure = error.message + " at line " + std::to_string(error.where.line());
   }
-  textio::set_thread_count(0);
+  numeric::set_thread_count(0);
   outcome.bits = snapshot(run);
   return outcome;
 }
@@ -280,7 +280,7 @@ TEST(Standardize, SameBitsAsThePlainLoop) {
     analysis::size_storage(run);
     fill(run, 11);
     analysis::take_logs(run);
-    const textio::Matrix logs = run.data;
+    const numeric::Matrix logs = run.data;
     analysis::standardize(run);
     const double r = run.R;
     for (int j = 1; j <= size.cols; ++j) {

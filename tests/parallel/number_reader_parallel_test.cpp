@@ -12,11 +12,11 @@
 #include <thread>
 #include <vector>
 
+#include "numeric/parallel.hpp"
 #include "tests/support/run_program.hpp"
 #include "textio/fatal.hpp"
 #include "textio/number_reader.hpp"
 #include "textio/number_text.hpp"
-#include "textio/parallel.hpp"
 
 namespace {
 
@@ -44,7 +44,7 @@ Expected read_by_the_rule(std::string_view raw, std::size_t count) {
   while (expected.values.size() < count) {
     skip_blanks();
     if (p == n) {
-      expected.failure = textio::msg::input_past_end;
+      expected.failure = numeric::msg::input_past_end;
       break;
     }
     const std::size_t start = p;
@@ -59,7 +59,7 @@ Expected read_by_the_rule(std::string_view raw, std::size_t count) {
     }
     const textio::TypedNumber number = textio::parse_field_number(field);
     if (number.status == textio::NumberStatus::overflow) {
-      expected.failure = textio::msg::overflow;
+      expected.failure = numeric::msg::overflow;
       break;
     }
     expected.values.push_back(number.value);
@@ -136,11 +136,11 @@ enum class Source { text, file, pipe };
 class ParallelReader : public ::testing::TestWithParam<int> {
  protected:
   void SetUp() override {
-    textio::set_thread_count(GetParam());
+    numeric::set_thread_count(GetParam());
     // The reader may stop before the feeder has written everything.
     std::signal(SIGPIPE, SIG_IGN);
   }
-  void TearDown() override { textio::set_thread_count(0); }
+  void TearDown() override { numeric::set_thread_count(0); }
 
   // A reader over `text` from the given source; a pipe is fed by a thread in pieces of random
   // sizes, so that fields and line ends fall across the reader's blocks.
@@ -191,7 +191,7 @@ class ParallelReader : public ::testing::TestWithParam<int> {
           done += read;
           if (read < want) reader.next();
         }
-      } catch (const textio::FatalError& error) {
+      } catch (const numeric::FatalError& error) {
         failure = error.message;
       }
       got.resize(done);
@@ -273,7 +273,7 @@ TEST_P(ParallelReader, ABreakDuringTheReadOfALargeFile) {
   ASSERT_EQ(reader.next_many(row.data(), row.size()), row.size());
   std::thread presser([] {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    textio::request_break();
+    numeric::request_break();
   });
   const auto start = std::chrono::steady_clock::now();
   // The read ends short only if the whole file went by before the Break.
@@ -282,9 +282,9 @@ TEST_P(ParallelReader, ABreakDuringTheReadOfALargeFile) {
         while (reader.next_many(row.data(), row.size()) == row.size()) {
         }
       },
-      textio::BreakRequested);
+      numeric::BreakRequested);
   presser.join();
-  textio::clear_break();
+  numeric::clear_break();
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
 }
 

@@ -1,6 +1,6 @@
 // parallel_for: every index once, the lowest failure carried out, a Break taken, the thread
 // count from the environment.
-#include "textio/parallel.hpp"
+#include "numeric/parallel.hpp"
 
 #include <gtest/gtest.h>
 
@@ -17,17 +17,17 @@ namespace {
 // Runs each test with a given count and restores the environment's count afterwards.
 class ParallelFor : public ::testing::TestWithParam<int> {
  protected:
-  void SetUp() override { textio::set_thread_count(GetParam()); }
+  void SetUp() override { numeric::set_thread_count(GetParam()); }
   void TearDown() override {
-    textio::set_thread_count(0);
-    textio::clear_break();
+    numeric::set_thread_count(0);
+    numeric::clear_break();
   }
 };
 
 TEST_P(ParallelFor, RunsEveryIndexOnce) {
   for (const std::int64_t count : {0, 1, 2, 3, 7, 31, 224, 1001, 65537}) {
     std::vector<std::atomic<int>> runs(static_cast<std::size_t>(count) + 10);
-    textio::parallel_for(10, 10 + count, [&](std::int64_t i) { ++runs[i]; });
+    numeric::parallel_for(10, 10 + count, [&](std::int64_t i) { ++runs[i]; });
     for (std::int64_t i = 0; i < count + 10; ++i) {
       EXPECT_EQ(runs[i].load(), i < 10 ? 0 : 1) << "count " << count << ", index " << i;
     }
@@ -37,7 +37,7 @@ TEST_P(ParallelFor, RunsEveryIndexOnce) {
 TEST_P(ParallelFor, RethrowsTheFailureOfTheLowestIndex) {
   for (int repeat = 0; repeat < 20; ++repeat) {
     try {
-      textio::parallel_for(0, 5000, [](std::int64_t i) {
+      numeric::parallel_for(0, 5000, [](std::int64_t i) {
         if (i == 4321 || i == 1234 || i == 2222) throw std::runtime_error(std::to_string(i));
       });
       FAIL() << "no exception";
@@ -49,22 +49,22 @@ TEST_P(ParallelFor, RethrowsTheFailureOfTheLowestIndex) {
 
 TEST_P(ParallelFor, CarriesAFatalErrorOut) {
   try {
-    textio::parallel_for(0, 100, [](std::int64_t i) {
-      if (i >= 60) textio::fatal(textio::msg::overflow);
+    numeric::parallel_for(0, 100, [](std::int64_t i) {
+      if (i >= 60) numeric::fatal(numeric::msg::overflow);
     });
     FAIL() << "no fatal error";
-  } catch (const textio::FatalError& error) {
-    EXPECT_EQ(error.message, textio::msg::overflow);
+  } catch (const numeric::FatalError& error) {
+    EXPECT_EQ(error.message, numeric::msg::overflow);
   }
 }
 
 TEST_P(ParallelFor, IndicesBeforeTheFailureAllRun) {
   std::vector<std::atomic<int>> runs(3000);
-  EXPECT_THROW(textio::parallel_for(0, 3000,
-                                    [&](std::int64_t i) {
-                                      if (i == 2500) throw 1;
-                                      ++runs[i];
-                                    }),
+  EXPECT_THROW(numeric::parallel_for(0, 3000,
+                                     [&](std::int64_t i) {
+                                       if (i == 2500) throw 1;
+                                       ++runs[i];
+                                     }),
                int);
   for (int i = 0; i < 2500; ++i) ASSERT_EQ(runs[i].load(), 1) << i;
 }
@@ -73,41 +73,41 @@ TEST_P(ParallelFor, IndicesBeforeTheFailureAllRun) {
 TEST_P(ParallelFor, TakesABreakPromptly) {
   std::thread presser([] {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    textio::request_break();
+    numeric::request_break();
   });
   const auto start = std::chrono::steady_clock::now();
-  EXPECT_THROW(textio::parallel_for(
+  EXPECT_THROW(numeric::parallel_for(
                    0, 60000 * GetParam(),
                    [](std::int64_t) { std::this_thread::sleep_for(std::chrono::milliseconds(1)); }),
-               textio::BreakRequested);
+               numeric::BreakRequested);
   presser.join();
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
 }
 
 TEST_P(ParallelFor, ABreakDuringAFailingLoopLeavesTheFatalError) {
   try {
-    textio::parallel_for(0, 1000, [](std::int64_t i) {
+    numeric::parallel_for(0, 1000, [](std::int64_t i) {
       if (i == 0) {
-        textio::request_break();
-        textio::fatal(textio::msg::division_by_zero);
+        numeric::request_break();
+        numeric::fatal(numeric::msg::division_by_zero);
       }
     });
     FAIL() << "nothing thrown";
-  } catch (const textio::FatalError& error) {
-    EXPECT_EQ(error.message, textio::msg::division_by_zero);
+  } catch (const numeric::FatalError& error) {
+    EXPECT_EQ(error.message, numeric::msg::division_by_zero);
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Threads, ParallelFor, ::testing::Values(1, 2, 7));
 
 TEST(ParallelForNesting, AnInnerLoopRunsPlainlyInItsThread) {
-  textio::set_thread_count(4);
+  numeric::set_thread_count(4);
   std::vector<std::atomic<int>> runs(64 * 64);
-  textio::parallel_for(0, 64, [&](std::int64_t i) {
-    textio::parallel_for(0, 64, [&](std::int64_t j) { ++runs[i * 64 + j]; });
+  numeric::parallel_for(0, 64, [&](std::int64_t i) {
+    numeric::parallel_for(0, 64, [&](std::int64_t j) { ++runs[i * 64 + j]; });
   });
   for (const auto& run : runs) ASSERT_EQ(run.load(), 1);
-  textio::set_thread_count(0);
+  numeric::set_thread_count(0);
 }
 
 struct Setting {
@@ -127,7 +127,7 @@ TEST(ThreadCountSetting, FollowsTheEnvironment) {
   for (const Setting& setting : settings) {
     ::testing::internal::CaptureStderr();
     const int count =
-        textio::thread_count_setting(setting.sizepca_threads, setting.omp_num_threads);
+        numeric::thread_count_setting(setting.sizepca_threads, setting.omp_num_threads);
     const std::string warning = ::testing::internal::GetCapturedStderr();
     const std::string name =
         std::string("SIZEPCA_THREADS=") +
@@ -145,14 +145,14 @@ TEST(ThreadCountSetting, FollowsTheEnvironment) {
 }
 
 TEST(ThreadCount, SetForTestsAndBackToTheEnvironment) {
-  const int from_environment = textio::thread_count();
+  const int from_environment = numeric::thread_count();
   EXPECT_GE(from_environment, 1);
-  textio::set_thread_count(3);
-  EXPECT_EQ(textio::thread_count(), 3);
-  textio::set_thread_count(100000);
-  EXPECT_EQ(textio::thread_count(), 256);
-  textio::set_thread_count(0);
-  EXPECT_EQ(textio::thread_count(), from_environment);
+  numeric::set_thread_count(3);
+  EXPECT_EQ(numeric::thread_count(), 3);
+  numeric::set_thread_count(100000);
+  EXPECT_EQ(numeric::thread_count(), 256);
+  numeric::set_thread_count(0);
+  EXPECT_EQ(numeric::thread_count(), from_environment);
 }
 
 }  // namespace

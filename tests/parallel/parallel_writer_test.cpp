@@ -71,8 +71,8 @@ void write_item(Item kind, const std::vector<float>& values, std::int64_t i, Out
 
 class ParallelWriter : public ::testing::TestWithParam<int> {
  protected:
-  void SetUp() override { textio::set_thread_count(GetParam()); }
-  void TearDown() override { textio::set_thread_count(0); }
+  void SetUp() override { numeric::set_thread_count(GetParam()); }
+  void TearDown() override { numeric::set_thread_count(0); }
 
   // The file's bytes after `write` on a fresh channel of `device`.
   template <class Write>
@@ -83,7 +83,7 @@ class ParallelWriter : public ::testing::TestWithParam<int> {
       textio::OutputChannel channel(device, fd, path.string());
       try {
         write(channel);
-      } catch (const textio::FatalError&) {
+      } catch (const numeric::FatalError&) {
       }
       channel.close_quietly();
     }
@@ -127,7 +127,7 @@ TEST_P(ParallelWriter, ManyRoundsAndALateFailure) {
   for (const Item kind : {Item::free_lines, Item::cut_rows}) {
     for (const std::int64_t failing : {std::int64_t{-1}, std::int64_t{250001}}) {
       auto item = [&](std::int64_t i, auto& out) {
-        if (i == failing) textio::fatal(textio::msg::overflow);
+        if (i == failing) numeric::fatal(numeric::msg::overflow);
         write_item(kind, values, i, out);
       };
       const std::string plain = written(Device::disk, [&](textio::OutputChannel& channel) {
@@ -149,14 +149,14 @@ TEST_P(ParallelWriter, AFailureInsideAnItemAfterTheTextBeforeIt) {
   for (const std::int64_t failing : {0, 1, 4095, 12345, 29999}) {
     auto item = [&](std::int64_t i, auto& out) {
       out.number(values[static_cast<std::size_t>(i)]);
-      if (i == failing || i == failing + 7000) textio::fatal(textio::msg::overflow);
+      if (i == failing || i == failing + 7000) numeric::fatal(numeric::msg::overflow);
       out.end_line();
     };
     const std::string plain = written(Device::disk, [&](textio::OutputChannel& channel) {
       for (std::int64_t i = 0; i < 30000; ++i) item(i, channel);
     });
     const std::string parallel = written(Device::disk, [&](textio::OutputChannel& channel) {
-      EXPECT_THROW(textio::write_items(channel, 30000, item), textio::FatalError);
+      EXPECT_THROW(textio::write_items(channel, 30000, item), numeric::FatalError);
     });
     ASSERT_EQ(parallel, plain) << "failing at " << failing;
   }
@@ -173,8 +173,8 @@ TEST_P(ParallelWriter, AFailingWriteIsRaisedWithItsMessage) {
       out.end_line();
     });
     FAIL() << "no failure";
-  } catch (const textio::FatalError& error) {
-    EXPECT_EQ(error.message, textio::msg::disk_full);
+  } catch (const numeric::FatalError& error) {
+    EXPECT_EQ(error.message, numeric::msg::disk_full);
   }
   channel.close_quietly();
 }

@@ -46,7 +46,7 @@ TEST(ValueFile, ReadingInPiecesGivesWhatOneReaderGives) {
   std::vector<float> expected;
   try {
     for (;;) expected.push_back(reader.next());
-  } catch (const textio::FatalError&) {
+  } catch (const numeric::FatalError&) {
   }
   ASSERT_GT(expected.size(), 1000000u);
   const std::size_t columns = 7;

@@ -13,7 +13,7 @@ template <typename Step>
 std::string fatal_message(Step&& step) {
   try {
     step();
-  } catch (const textio::FatalError& error) {
+  } catch (const numeric::FatalError& error) {
     return error.message;
   }
   return "";

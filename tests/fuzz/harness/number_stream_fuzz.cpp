@@ -16,8 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t i = 0; i <= size; ++i) {
       if (!std::isfinite(reader.next())) std::abort();
     }
-  } catch (const textio::FatalError& error) {
-    if (error.message != textio::msg::input_past_end && error.message != textio::msg::overflow) {
+  } catch (const numeric::FatalError& error) {
+    if (error.message != numeric::msg::input_past_end && error.message != numeric::msg::overflow) {
       std::abort();
     }
     return 0;

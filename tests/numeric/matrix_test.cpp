@@ -1,5 +1,5 @@
 // Checked storage: subscripts, dimensions, loop counts and the memory check.
-#include "textio/matrix.hpp"
+#include "numeric/matrix.hpp"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 
 namespace {
 
-using namespace textio;
+using namespace numeric;
 
 TEST(Subscripts, RoundHalfToEven) {
   const struct {

@@ -1,12 +1,12 @@
 // Checked storage: dimensions, the memory check against what the system has available.
-#include "textio/matrix.hpp"
+#include "numeric/matrix.hpp"
 
 #include <algorithm>
 #include <fstream>
 #include <new>
 #include <string>
 
-namespace textio {
+namespace numeric {
 
 namespace {
 
@@ -69,4 +69,4 @@ void Vector::fill(float value) {
   std::fill(values_.begin(), values_.end(), value);
 }
 
-}  // namespace textio
+}  // namespace numeric

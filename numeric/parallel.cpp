@@ -1,5 +1,5 @@
 // The thread count from the environment and the worker side of the parallel loops (OpenMP).
-#include "textio/parallel.hpp"
+#include "numeric/parallel.hpp"
 
 #include <omp.h>
 #include <pthread.h>
@@ -13,7 +13,7 @@
 #include <cstring>
 #include <string_view>
 
-namespace textio {
+namespace numeric {
 
 namespace {
 
@@ -127,4 +127,4 @@ void run_pieces(std::int64_t begin, std::int64_t end, int threads, PieceRunner r
 
 }  // namespace parallel_detail
 
-}  // namespace textio
+}  // namespace numeric

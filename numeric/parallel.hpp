@@ -8,9 +8,9 @@
 #include <mutex>
 #include <type_traits>
 
-#include "textio/fatal.hpp"
+#include "numeric/failure.hpp"
 
-namespace textio {
+namespace numeric {
 
 // The threads a parallel loop uses: SIZEPCA_THREADS (a whole number from 1 up), else
 // OMP_NUM_THREADS, else the processors in the program's affinity mask; 256 at the most.
@@ -88,4 +88,4 @@ void parallel_for(std::int64_t begin, std::int64_t end, Body&& body) {
                               const_cast<void*>(static_cast<const void*>(&body)));
 }
 
-}  // namespace textio
+}  // namespace numeric

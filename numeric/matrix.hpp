@@ -7,9 +7,9 @@
 #include <source_location>
 #include <vector>
 
-#include "textio/fatal.hpp"
+#include "numeric/failure.hpp"
 
-namespace textio {
+namespace numeric {
 
 using here = std::source_location;
 
@@ -114,4 +114,4 @@ class Vector {
   std::vector<float> values_;
 };
 
-}  // namespace textio
+}  // namespace numeric

@@ -8,7 +8,7 @@
 #include <random>
 #include <vector>
 
-#include "analysis/kernels.hpp"
+#include "numeric/kernels.hpp"
 
 namespace {
 
@@ -38,7 +38,7 @@ void expect_same_bits_as_the_plain_loop() {
     // Many terms into the same sums, as a product accumulates them.
     for (int term = 0; term < 50; ++term) {
       const double a = std::ldexp(static_cast<double>(value(random)), exponent(random));
-      analysis::add_scaled(vectorised.data(), kernel_x.data(), a, 1, length);
+      numeric::add_scaled(vectorised.data(), kernel_x.data(), a, 1, length);
       add_scaled_plainly(plain.data(), x.data(), a, 1, length);
     }
     for (int j = 0; j <= length; ++j) {
@@ -55,7 +55,7 @@ TEST(AddScaled, SameBitsAsThePlainLoop) {
 
 TEST(AddScaled, LeavesElementsOutsideTheRangeAlone) {
   std::vector<float> y(10, 5.0f), x(10, 1.0f);
-  analysis::add_scaled(y.data(), x.data(), 2.0, 3, 6);
+  numeric::add_scaled(y.data(), x.data(), 2.0, 3, 6);
   EXPECT_EQ(y, (std::vector<float>{5, 5, 5, 7, 7, 7, 7, 5, 5, 5}));
 }
 

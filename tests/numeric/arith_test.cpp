@@ -1,6 +1,6 @@
 // The arithmetic model: rounding to the stored float and the failures of division and of the
 // functions.
-#include "textio/arith.hpp"
+#include "numeric/arith.hpp"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 
 namespace {
 
-using namespace textio;
+using namespace numeric;
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();

@@ -1,7 +1,7 @@
 // The inner loop of the matrix products, compiled for the vector units the processor has.
-#include "analysis/kernels.hpp"
+#include "numeric/kernels.hpp"
 
-namespace analysis {
+namespace numeric {
 
 // A copy for processors with AVX2 and a baseline one, chosen when the program starts. Neither
 // fuses the multiply and the add (-ffp-contract=off), so both round as the scalar loop does.
@@ -15,4 +15,4 @@ __attribute__((target_clones("avx2", "default"))) void add_scaled(float* y, cons
   for (int j = first; j <= last; ++j) y[j] = static_cast<float>(a * x[j] + y[j]);
 }
 
-}  // namespace analysis
+}  // namespace numeric

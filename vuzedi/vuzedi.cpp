@@ -6,15 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "angles/cross_products.hpp"
-#include "textio/arith.hpp"
+#include "numeric/arith.hpp"
+#include "numeric/matrix.hpp"
+#include "numeric/parallel.hpp"
 #include "textio/console.hpp"
 #include "textio/files.hpp"
-#include "textio/matrix.hpp"
 #include "textio/output_channel.hpp"
-#include "textio/parallel.hpp"
 #include "textio/parallel_writer.hpp"
 #include "textio/program.hpp"
+#include "vuzedi/cross_products.hpp"
 
 namespace {
 
@@ -38,9 +38,9 @@ struct MatrixFile {
 };
 
 // Rows 1..rows, columns 1..columns of a matrix file, in row order, a row at a time.
-void read_matrix(textio::Matrix& matrix, int file, const MatrixFile& source) {
-  const int row_passes = textio::loop_count(source.rows);
-  const auto column_passes = static_cast<std::size_t>(textio::loop_count(source.columns));
+void read_matrix(numeric::Matrix& matrix, int file, const MatrixFile& source) {
+  const int row_passes = numeric::loop_count(source.rows);
+  const auto column_passes = static_cast<std::size_t>(numeric::loop_count(source.columns));
   for (int row = 1; row <= row_passes; ++row) {
     float* values = matrix.row(row) + 1;
     if (textio::read_numbers(file, values, column_passes) < column_passes) {
@@ -134,15 +134,15 @@ void write_comparison_heading(textio::OutputChannel& screen, textio::OutputChann
 // The sums run over the first matrix's variables: a second matrix with fewer columns fails at
 // the first pair, at its first missing subscript, after the terms before it (which may already
 // overflow).
-void require_second_columns(const textio::Matrix& first, const textio::Matrix& second,
+void require_second_columns(const numeric::Matrix& first, const numeric::Matrix& second,
                             int variables) {
   if (variables <= second.last_col()) return;
   float cross_products = 0;
   for (int k = 1; k <= second.last_col(); ++k) {
     cross_products =
-        textio::store(static_cast<double>(first.at(1, k)) * second.at(1, k) + cross_products);
+        numeric::store(static_cast<double>(first.at(1, k)) * second.at(1, k) + cross_products);
   }
-  textio::fatal(textio::msg::subscript_out_of_range);
+  numeric::fatal(numeric::msg::subscript_out_of_range);
 }
 
 struct PairValues {
@@ -157,9 +157,9 @@ PairValues angle_of(float cross_products) {
   float adjusted = cross_products;
   if (static_cast<double>(adjusted) * adjusted >= 1) adjusted = 0.99999f;
   adjusted = std::fabs(adjusted);
-  const double cosine = textio::square_root(1 - static_cast<double>(adjusted) * adjusted);
-  const float angle =
-      textio::store(90 - textio::arctangent(textio::divide(adjusted, cosine)) * kDegreesPerRadian);
+  const double cosine = numeric::square_root(1 - static_cast<double>(adjusted) * adjusted);
+  const float angle = numeric::store(90 - numeric::arctangent(numeric::divide(adjusted, cosine)) *
+                                              kDegreesPerRadian);
   return {angle, adjusted};
 }
 
@@ -185,27 +185,27 @@ void list_pairs(textio::OutputChannel& screen, textio::OutputChannel& listing,
 // a block of first-set rows at a time. A sum beyond the float range stops the listing at its
 // pair with "Overflow", after the pairs before it.
 void compare_all_pairs(textio::OutputChannel& screen, textio::OutputChannel& listing,
-                       const textio::Matrix& first, const textio::Matrix& second,
+                       const numeric::Matrix& first, const numeric::Matrix& second,
                        const MatrixFile& first_file, const MatrixFile& second_file) {
-  const int first_passes = textio::loop_count(first_file.rows);
-  const int second_passes = textio::loop_count(second_file.rows);
-  const int variables = textio::loop_count(first_file.columns);
+  const int first_passes = numeric::loop_count(first_file.rows);
+  const int second_passes = numeric::loop_count(second_file.rows);
+  const int variables = numeric::loop_count(first_file.columns);
   if (first_passes == 0 || second_passes == 0) return;
   require_second_columns(first, second, variables);
 
   const std::vector<float> second_columns =
-      angles::variables_by_row(second, second_passes, variables);
+      vuzedi::variables_by_row(second, second_passes, variables);
   const int rows_per_block =
       static_cast<int>(std::clamp<std::int64_t>(kPairsPerBlock / second_passes, 1, first_passes));
   std::vector<float> sums;
   for (int first_row = 1; first_row <= first_passes; first_row += rows_per_block) {
     const int rows = std::min(rows_per_block, first_passes - first_row + 1);
-    angles::form_cross_products(first, second_columns, first_row, rows, second_passes, variables,
+    vuzedi::form_cross_products(first, second_columns, first_row, rows, second_passes, variables,
                                 sums);
     const auto overflow =
         std::find_if(sums.begin(), sums.end(), [](float sum) { return !std::isfinite(sum); });
     list_pairs(screen, listing, sums, first_row, second_passes, overflow - sums.begin());
-    if (overflow != sums.end()) textio::fatal(textio::msg::overflow);
+    if (overflow != sums.end()) numeric::fatal(numeric::msg::overflow);
   }
 }
 
@@ -223,11 +223,11 @@ void compare_eigenvectors() {
 
   textio::open_input(kFirstMatrixFile, first_file.name);
   // The matrices, the second's columns laid out by variable, and one block of sums.
-  textio::require_memory(textio::matrix_bytes(first_file.rows, first_file.columns) +
-                         2 * textio::matrix_bytes(second_file.rows, second_file.columns) +
-                         kPairsPerBlock * sizeof(float));
-  textio::Matrix first(first_file.rows, first_file.columns);
-  textio::Matrix second(second_file.rows, second_file.columns);
+  numeric::require_memory(numeric::matrix_bytes(first_file.rows, first_file.columns) +
+                          2 * numeric::matrix_bytes(second_file.rows, second_file.columns) +
+                          kPairsPerBlock * sizeof(float));
+  numeric::Matrix first(first_file.rows, first_file.columns);
+  numeric::Matrix second(second_file.rows, second_file.columns);
   read_matrix(first, kFirstMatrixFile, first_file);
   textio::open_input(kSecondMatrixFile, second_file.name);
   read_matrix(second, kSecondMatrixFile, second_file);

@@ -6,9 +6,9 @@
 #include <cmath>
 #include <source_location>
 
-#include "textio/fatal.hpp"
+#include "numeric/failure.hpp"
 
-namespace textio {
+namespace numeric {
 
 using here = std::source_location;
 
@@ -50,4 +50,4 @@ inline double square_root(double x, here where = here::current()) {
   return std::sqrt(x);
 }
 
-}  // namespace textio
+}  // namespace numeric

@@ -5,18 +5,18 @@
 #include <random>
 #include <vector>
 
-#include "angles/cross_products.hpp"
-#include "textio/parallel.hpp"
+#include "numeric/parallel.hpp"
+#include "vuzedi/cross_products.hpp"
 
 namespace {
 
 constexpr int kVectors = 1000;
 constexpr int kVariables = 1000;
 
-textio::Matrix random_matrix(unsigned seed) {
+numeric::Matrix random_matrix(unsigned seed) {
   std::mt19937 random(seed);
   std::normal_distribution<float> value(0.0f, 0.03f);
-  textio::Matrix matrix(kVectors, kVariables);
+  numeric::Matrix matrix(kVectors, kVariables);
   for (int i = 1; i <= kVectors; ++i) {
     for (int j = 1; j <= kVariables; ++j) matrix.at(i, j) = value(random);
   }
@@ -24,20 +24,20 @@ textio::Matrix random_matrix(unsigned seed) {
 }
 
 void BM_CrossProducts(benchmark::State& state) {
-  textio::set_thread_count(static_cast<int>(state.range(0)));
-  state.counters["threads"] = textio::thread_count();
-  const textio::Matrix first = random_matrix(1);
-  const textio::Matrix second = random_matrix(2);
+  numeric::set_thread_count(static_cast<int>(state.range(0)));
+  state.counters["threads"] = numeric::thread_count();
+  const numeric::Matrix first = random_matrix(1);
+  const numeric::Matrix second = random_matrix(2);
   std::vector<float> sums;
   for (auto _ : state) {
-    const std::vector<float> by_variable = angles::variables_by_row(second, kVectors, kVariables);
-    angles::form_cross_products(first, by_variable, 1, kVectors, kVectors, kVariables, sums);
+    const std::vector<float> by_variable = vuzedi::variables_by_row(second, kVectors, kVariables);
+    vuzedi::form_cross_products(first, by_variable, 1, kVectors, kVectors, kVariables, sums);
     benchmark::DoNotOptimize(sums.data());
   }
   const double terms = static_cast<double>(kVectors) * kVectors * kVariables;
   state.counters["GFLOP/s"] = benchmark::Counter(
       2 * terms * static_cast<double>(state.iterations()) / 1e9, benchmark::Counter::kIsRate);
-  textio::set_thread_count(0);
+  numeric::set_thread_count(0);
 }
 BENCHMARK(BM_CrossProducts)->Arg(1)->Arg(2)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 

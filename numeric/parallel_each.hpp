@@ -1,11 +1,11 @@
-// The analysis loops' form of textio::parallel_for: body(i) for every i from first to last.
+// The analysis loops' form of numeric::parallel_for: body(i) for every i from first to last.
 #pragma once
 
 #include <cstdint>
 
-#include "textio/parallel.hpp"
+#include "numeric/parallel.hpp"
 
-namespace analysis {
+namespace numeric {
 
 // body(i) once for each i = first..last, shared over the threads. Each index is one thread's
 // work from start to end, so whatever body(i) stores comes out as in the plain loop; a failure
@@ -13,8 +13,8 @@ namespace analysis {
 // failures come in index order (each body(i) fails only in its own index's steps).
 template <class Body>
 void parallel_each(int first, int last, Body&& body) {
-  textio::parallel_for(first, std::int64_t{last} + 1,
-                       [&body](std::int64_t i) { body(static_cast<int>(i)); });
+  numeric::parallel_for(first, std::int64_t{last} + 1,
+                        [&body](std::int64_t i) { body(static_cast<int>(i)); });
 }
 
-}  // namespace analysis
+}  // namespace numeric

@@ -2,7 +2,7 @@
 // and stored as a float, for j = first..last.
 #pragma once
 
-namespace analysis {
+namespace numeric {
 
 // Every running sum of the correlation matrix, the projection, the iteration's products, the
 // loadings, the scores and the size-free data advances through this loop, one term at a time
@@ -14,4 +14,4 @@ void add_scaled(float* y, const float* x, double a, int first, int last);
 // sums, one conversion fewer for each term.
 void add_scaled(float* y, const double* x, double a, int first, int last);
 
-}  // namespace analysis
+}  // namespace numeric
