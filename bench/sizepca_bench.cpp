@@ -9,12 +9,12 @@
 #include <random>
 #include <string>
 
-#include "sizepca/table/import_files.hpp"
-#include "sizepca/table/output.hpp"
-#include "sizepca/table/report.hpp"
-#include "sizepca/table/results_csv.hpp"
-#include "sizepca/table/table_import.hpp"
-#include "sizepca/table/value_file.hpp"
+#include "sizepca/table/files/output.hpp"
+#include "sizepca/table/import/import_files.hpp"
+#include "sizepca/table/import/table_import.hpp"
+#include "sizepca/table/report/report.hpp"
+#include "sizepca/table/report/results_csv.hpp"
+#include "sizepca/table/report/value_file.hpp"
 #include "textio/number_format.hpp"
 
 namespace {

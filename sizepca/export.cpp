@@ -5,14 +5,14 @@
 #include <filesystem>
 #include <memory>
 
-#include "sizepca/table/atomic_file.hpp"
-#include "sizepca/table/concat.hpp"
-#include "sizepca/table/error.hpp"
-#include "sizepca/table/output.hpp"
-#include "sizepca/table/report.hpp"
-#include "sizepca/table/results_csv.hpp"
-#include "sizepca/table/sidecars.hpp"
-#include "sizepca/table/value_file.hpp"
+#include "sizepca/table/files/atomic_file.hpp"
+#include "sizepca/table/files/concat.hpp"
+#include "sizepca/table/files/error.hpp"
+#include "sizepca/table/files/output.hpp"
+#include "sizepca/table/import/sidecars.hpp"
+#include "sizepca/table/report/report.hpp"
+#include "sizepca/table/report/results_csv.hpp"
+#include "sizepca/table/report/value_file.hpp"
 
 namespace sizepca {
 

@@ -5,12 +5,12 @@
 #include <filesystem>
 #include <memory>
 
-#include "sizepca/table/atomic_file.hpp"
-#include "sizepca/table/concat.hpp"
-#include "sizepca/table/error.hpp"
-#include "sizepca/table/import_files.hpp"
-#include "sizepca/table/sidecars.hpp"
-#include "sizepca/table/table_import.hpp"
+#include "sizepca/table/files/atomic_file.hpp"
+#include "sizepca/table/files/concat.hpp"
+#include "sizepca/table/files/error.hpp"
+#include "sizepca/table/import/import_files.hpp"
+#include "sizepca/table/import/sidecars.hpp"
+#include "sizepca/table/import/table_import.hpp"
 
 namespace sizepca {
 

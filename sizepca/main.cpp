@@ -9,8 +9,8 @@
 #include "sizepca/export.hpp"
 #include "sizepca/import.hpp"
 #include "sizepca/plot_command.hpp"
-#include "sizepca/table/concat.hpp"
-#include "sizepca/table/error.hpp"
+#include "sizepca/table/files/concat.hpp"
+#include "sizepca/table/files/error.hpp"
 #include "textio/fatal.hpp"
 
 namespace {

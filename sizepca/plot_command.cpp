@@ -10,10 +10,10 @@
 #include "sizepca/plot/pairs.hpp"
 #include "sizepca/plot/plot_data.hpp"
 #include "sizepca/plot/plot_page.hpp"
-#include "sizepca/table/error.hpp"
-#include "sizepca/table/report.hpp"
-#include "sizepca/table/sidecars.hpp"
-#include "sizepca/table/value_file.hpp"
+#include "sizepca/table/files/error.hpp"
+#include "sizepca/table/import/sidecars.hpp"
+#include "sizepca/table/report/report.hpp"
+#include "sizepca/table/report/value_file.hpp"
 
 namespace sizepca {
 namespace {

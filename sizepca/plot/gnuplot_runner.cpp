@@ -11,7 +11,7 @@
 #include <cstring>
 #include <vector>
 
-#include "sizepca/table/error.hpp"
+#include "sizepca/table/files/error.hpp"
 
 extern char** environ;
 

@@ -4,7 +4,7 @@
 #include <array>
 
 #include "sizepca/plot/plot_text.hpp"
-#include "sizepca/table/error.hpp"
+#include "sizepca/table/files/error.hpp"
 
 namespace plot {
 namespace {

@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "sizepca/table/report.hpp"
-#include "sizepca/table/sidecars.hpp"
+#include "sizepca/table/import/sidecars.hpp"
+#include "sizepca/table/report/report.hpp"
 
 namespace plot {
 

@@ -13,9 +13,9 @@
 #include "sizepca/plot/scatter_figure.hpp"
 #include "sizepca/plot/scree_figure.hpp"
 #include "sizepca/plot/work_folder.hpp"
-#include "sizepca/table/atomic_file.hpp"
-#include "sizepca/table/concat.hpp"
-#include "sizepca/table/error.hpp"
+#include "sizepca/table/files/atomic_file.hpp"
+#include "sizepca/table/files/concat.hpp"
+#include "sizepca/table/files/error.hpp"
 
 namespace plot {
 namespace {

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "sizepca/table/error.hpp"
+#include "sizepca/table/files/error.hpp"
 
 namespace plot {
 

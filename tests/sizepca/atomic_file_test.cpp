@@ -1,5 +1,5 @@
 // Atomic output files: the target appears whole or not at all, and never over an input.
-#include "sizepca/table/atomic_file.hpp"
+#include "sizepca/table/files/atomic_file.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -9,7 +9,7 @@
 #include <csignal>
 #include <filesystem>
 
-#include "sizepca/table/error.hpp"
+#include "sizepca/table/files/error.hpp"
 #include "tests/support/run_program.hpp"
 
 namespace {

@@ -1,5 +1,5 @@
 // Reading a measurement cell strictly: numbers in the float range, missing values, and text.
-#include "sizepca/table/cell_value.hpp"
+#include "sizepca/table/csv/cell_value.hpp"
 
 #include <gtest/gtest.h>
 

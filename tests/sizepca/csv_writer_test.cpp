@@ -1,5 +1,5 @@
 // Numbers and cells as CSV writes them: numbers read back to the same float both ways.
-#include "sizepca/table/csv_writer.hpp"
+#include "sizepca/table/csv/csv_writer.hpp"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "sizepca/table/error.hpp"
+#include "sizepca/table/files/error.hpp"
 
 namespace sizepca_testing {
 

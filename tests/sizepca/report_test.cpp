@@ -1,12 +1,12 @@
 // The reader of SHAPEPC's and GENCOMP's reports, on real runs (report file and printer file) and
 // on texts that are not such reports.
-#include "sizepca/table/report.hpp"
+#include "sizepca/table/report/report.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "sizepca/table/error.hpp"
+#include "sizepca/table/files/error.hpp"
 #include "tests/sizepca/analysis_run.hpp"
 #include "tests/sizepca/data_error.hpp"
 

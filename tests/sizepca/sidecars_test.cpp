@@ -1,10 +1,10 @@
 // The specimens and variables sidecars: their names, their texts, and reading them back with
 // their counts checked.
-#include "sizepca/table/sidecars.hpp"
+#include "sizepca/table/import/sidecars.hpp"
 
 #include <gtest/gtest.h>
 
-#include "sizepca/table/error.hpp"
+#include "sizepca/table/files/error.hpp"
 #include "tests/sizepca/data_error.hpp"
 #include "tests/support/run_program.hpp"
 

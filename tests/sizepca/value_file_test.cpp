@@ -1,10 +1,10 @@
 // The reader of the programs' matrix text files: the reading rule, and the counts named when a
 // file is short.
-#include "sizepca/table/value_file.hpp"
+#include "sizepca/table/report/value_file.hpp"
 
 #include <gtest/gtest.h>
 
-#include "sizepca/table/error.hpp"
+#include "sizepca/table/files/error.hpp"
 #include "tests/support/run_program.hpp"
 #include "textio/fatal.hpp"
 #include "textio/number_reader.hpp"

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "sizepca/table/error.hpp"
+#include "sizepca/table/files/error.hpp"
 
 namespace plot {
 namespace {

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "sizepca/table/error.hpp"
+#include "sizepca/table/files/error.hpp"
 
 namespace plot {
 namespace {

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "sizepca/table/report.hpp"
+#include "sizepca/table/report/report.hpp"
 #include "tests/sizepca/plot/plot_run.hpp"
 
 namespace plot_testing {

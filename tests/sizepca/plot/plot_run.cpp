@@ -11,7 +11,7 @@
 
 #include <thread>
 
-#include "sizepca/table/sidecars.hpp"
+#include "sizepca/table/import/sidecars.hpp"
 #include "tests/sizepca/analysis_run.hpp"
 
 extern "C" char** environ;

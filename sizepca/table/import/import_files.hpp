@@ -3,7 +3,7 @@
 
 #include <filesystem>
 
-#include "sizepca/table/table_import.hpp"
+#include "sizepca/table/import/table_import.hpp"
 
 namespace sizepca {
 

@@ -1,12 +1,12 @@
 // Reading the report file (or the printer file) of a SHAPEPC or GENCOMP run: the method, the
 // data file, R, C and K, and the results as printed.
-#include "sizepca/table/report.hpp"
+#include "sizepca/table/report/report.hpp"
 
 #include <cmath>
 
-#include "sizepca/table/concat.hpp"
-#include "sizepca/table/error.hpp"
-#include "sizepca/table/whole_file.hpp"
+#include "sizepca/table/files/concat.hpp"
+#include "sizepca/table/files/error.hpp"
+#include "sizepca/table/files/whole_file.hpp"
 #include "textio/number_text.hpp"
 
 namespace sizepca {

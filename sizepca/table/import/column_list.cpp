@@ -1,10 +1,10 @@
 // Choosing columns of a table by name, by 1-based number, or by a range of numbers.
-#include "sizepca/table/column_list.hpp"
+#include "sizepca/table/import/column_list.hpp"
 
 #include <charconv>
 
-#include "sizepca/table/concat.hpp"
-#include "sizepca/table/error.hpp"
+#include "sizepca/table/files/concat.hpp"
+#include "sizepca/table/files/error.hpp"
 
 namespace sizepca {
 

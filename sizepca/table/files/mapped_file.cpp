@@ -1,5 +1,5 @@
 // A file's bytes in memory without copying them: mapped where the system can, read otherwise.
-#include "sizepca/table/mapped_file.hpp"
+#include "sizepca/table/files/mapped_file.hpp"
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -8,8 +8,8 @@
 
 #include <cerrno>
 
-#include "sizepca/table/error.hpp"
-#include "sizepca/table/whole_file.hpp"
+#include "sizepca/table/files/error.hpp"
+#include "sizepca/table/files/whole_file.hpp"
 
 namespace sizepca {
 

@@ -1,10 +1,10 @@
 // Which column of a table plays which part: the label, the groups, the measurements.
-#include "sizepca/table/table_layout.hpp"
+#include "sizepca/table/import/table_layout.hpp"
 
-#include "sizepca/table/column_list.hpp"
-#include "sizepca/table/concat.hpp"
-#include "sizepca/table/error.hpp"
-#include "sizepca/table/table_import.hpp"
+#include "sizepca/table/files/concat.hpp"
+#include "sizepca/table/files/error.hpp"
+#include "sizepca/table/import/column_list.hpp"
+#include "sizepca/table/import/table_import.hpp"
 
 namespace sizepca {
 

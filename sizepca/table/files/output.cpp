@@ -1,11 +1,11 @@
 // Where a command writes its result: a file that appears whole when complete, or standard
 // output.
-#include "sizepca/table/output.hpp"
+#include "sizepca/table/files/output.hpp"
 
 #include <cerrno>
 #include <cstdio>
 
-#include "sizepca/table/error.hpp"
+#include "sizepca/table/files/error.hpp"
 
 namespace sizepca {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "sizepca/table/sidecars.hpp"
+#include "sizepca/table/import/sidecars.hpp"
 
 namespace sizepca {
 

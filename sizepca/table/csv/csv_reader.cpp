@@ -1,7 +1,7 @@
 // Reading a CSV file record by record (or cell by cell) with libcsv: RFC 4180 quoting (quoted
 // delimiters, quotes and line breaks), a byte-order mark, CR LF or LF line ends, blanks around
 // cells.
-#include "sizepca/table/csv_reader.hpp"
+#include "sizepca/table/csv/csv_reader.hpp"
 
 #include <csv.h>
 #include <fcntl.h>
@@ -12,7 +12,7 @@
 #include <exception>
 #include <memory>
 
-#include "sizepca/table/error.hpp"
+#include "sizepca/table/files/error.hpp"
 
 namespace sizepca {
 

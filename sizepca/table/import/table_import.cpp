@@ -1,18 +1,18 @@
 // Reading a spreadsheet table into a data matrix: the delimiter, the header line, the label,
 // group and measurement columns, every measurement checked.
-#include "sizepca/table/table_import.hpp"
+#include "sizepca/table/import/table_import.hpp"
 
 #include <algorithm>
 #include <exception>
 
 #include "numeric/parallel.hpp"
-#include "sizepca/table/cell_value.hpp"
-#include "sizepca/table/concat.hpp"
-#include "sizepca/table/csv_chunks.hpp"
-#include "sizepca/table/csv_reader.hpp"
-#include "sizepca/table/error.hpp"
-#include "sizepca/table/mapped_file.hpp"
-#include "sizepca/table/table_layout.hpp"
+#include "sizepca/table/csv/cell_value.hpp"
+#include "sizepca/table/csv/csv_chunks.hpp"
+#include "sizepca/table/csv/csv_reader.hpp"
+#include "sizepca/table/files/concat.hpp"
+#include "sizepca/table/files/error.hpp"
+#include "sizepca/table/files/mapped_file.hpp"
+#include "sizepca/table/import/table_layout.hpp"
 
 namespace sizepca {
 

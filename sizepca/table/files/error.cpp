@@ -1,5 +1,5 @@
 // How the table layer reports a failure in the user's data or files, and a warning.
-#include "sizepca/table/error.hpp"
+#include "sizepca/table/files/error.hpp"
 
 #include <cstdio>
 #include <cstring>

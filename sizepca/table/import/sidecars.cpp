@@ -1,14 +1,14 @@
 // The two small CSV files that travel with a data file: the specimens (row, label, group) and
 // the variables (column, name).
-#include "sizepca/table/sidecars.hpp"
+#include "sizepca/table/import/sidecars.hpp"
 
 #include <charconv>
 #include <optional>
 
-#include "sizepca/table/concat.hpp"
-#include "sizepca/table/csv_reader.hpp"
-#include "sizepca/table/csv_writer.hpp"
-#include "sizepca/table/error.hpp"
+#include "sizepca/table/csv/csv_reader.hpp"
+#include "sizepca/table/csv/csv_writer.hpp"
+#include "sizepca/table/files/concat.hpp"
+#include "sizepca/table/files/error.hpp"
 
 namespace sizepca {
 

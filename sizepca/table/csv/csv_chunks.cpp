@@ -1,6 +1,6 @@
 // Cutting a CSV text into pieces of whole records, so that the pieces can be read at once on
 // several threads and give what one reading from the start gives.
-#include "sizepca/table/csv_chunks.hpp"
+#include "sizepca/table/csv/csv_chunks.hpp"
 
 #include <algorithm>
 

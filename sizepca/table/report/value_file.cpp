@@ -1,15 +1,15 @@
 // Reading a matrix text file of the programs (scores, size-free data, correlations) with the
 // programs' own reading rule.
-#include "sizepca/table/value_file.hpp"
+#include "sizepca/table/report/value_file.hpp"
 
 #include <algorithm>
 #include <optional>
 #include <string>
 
 #include "numeric/parallel.hpp"
-#include "sizepca/table/concat.hpp"
-#include "sizepca/table/error.hpp"
-#include "sizepca/table/mapped_file.hpp"
+#include "sizepca/table/files/concat.hpp"
+#include "sizepca/table/files/error.hpp"
+#include "sizepca/table/files/mapped_file.hpp"
 #include "textio/fatal.hpp"
 #include "textio/number_reader.hpp"
 

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string_view>
 
-#include "sizepca/table/atomic_file.hpp"
+#include "sizepca/table/files/atomic_file.hpp"
 
 namespace sizepca {
 

@@ -1,6 +1,6 @@
 // Output files that appear whole or not at all: written to a temporary file in the target's
 // folder and renamed over the target only when complete.
-#include "sizepca/table/atomic_file.hpp"
+#include "sizepca/table/files/atomic_file.hpp"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -14,8 +14,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "sizepca/table/concat.hpp"
-#include "sizepca/table/error.hpp"
+#include "sizepca/table/files/concat.hpp"
+#include "sizepca/table/files/error.hpp"
 
 namespace sizepca {
 

@@ -1,5 +1,5 @@
 // What a table cell holds when it should be a measurement: a number, a missing value, or text.
-#include "sizepca/table/cell_value.hpp"
+#include "sizepca/table/csv/cell_value.hpp"
 
 #include <algorithm>
 #include <charconv>

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "sizepca/table/report.hpp"
-#include "sizepca/table/sidecars.hpp"
+#include "sizepca/table/import/sidecars.hpp"
+#include "sizepca/table/report/report.hpp"
 
 namespace sizepca {
 

@@ -1,14 +1,14 @@
 // Writing rows of numbers: as a matrix text file that the programs read (one row a line, blanks
 // between values, CR LF), or as CSV lines, each value the shortest text that reads back to the
 // same float; large tables are formatted on all cores.
-#include "sizepca/table/data_file.hpp"
+#include "sizepca/table/import/data_file.hpp"
 
 #include <algorithm>
 #include <future>
 #include <vector>
 
 #include "numeric/parallel.hpp"
-#include "sizepca/table/csv_writer.hpp"
+#include "sizepca/table/csv/csv_writer.hpp"
 
 namespace sizepca {
 

@@ -1,5 +1,5 @@
 // Reading a small file whole into memory.
-#include "sizepca/table/whole_file.hpp"
+#include "sizepca/table/files/whole_file.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "sizepca/table/error.hpp"
+#include "sizepca/table/files/error.hpp"
 
 namespace sizepca {
 

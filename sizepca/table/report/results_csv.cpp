@@ -1,10 +1,10 @@
 // The results of a run as CSV tables (header line, RFC 4180 quoting, LF line ends), and its
 // eigenvectors in the layout VUZEDI reads.
-#include "sizepca/table/results_csv.hpp"
+#include "sizepca/table/report/results_csv.hpp"
 
-#include "sizepca/table/concat.hpp"
-#include "sizepca/table/csv_writer.hpp"
-#include "sizepca/table/data_file.hpp"
+#include "sizepca/table/csv/csv_writer.hpp"
+#include "sizepca/table/files/concat.hpp"
+#include "sizepca/table/import/data_file.hpp"
 
 namespace sizepca {
 

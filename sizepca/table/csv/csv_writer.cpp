@@ -1,6 +1,6 @@
 // Writing CSV: cells quoted as RFC 4180 asks where needed, numbers as the shortest text that
 // reads back to the same float.
-#include "sizepca/table/csv_writer.hpp"
+#include "sizepca/table/csv/csv_writer.hpp"
 
 #include <csv.h>
 

@@ -1,9 +1,9 @@
 // Writing what an import gives: the data file and its two sidecars, all or none.
-#include "sizepca/table/import_files.hpp"
+#include "sizepca/table/import/import_files.hpp"
 
-#include "sizepca/table/atomic_file.hpp"
-#include "sizepca/table/data_file.hpp"
-#include "sizepca/table/sidecars.hpp"
+#include "sizepca/table/files/atomic_file.hpp"
+#include "sizepca/table/import/data_file.hpp"
+#include "sizepca/table/import/sidecars.hpp"
 
 namespace sizepca {
 
