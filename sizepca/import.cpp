@@ -114,9 +114,10 @@ void register_import(CLI::App& app) {
           ->type_name("CHAR");
   command->add_flag("--decimal-comma", arguments->decimal_comma,
                     "A comma in a number is its decimal point (always so with ; as delimiter)");
-  command->add_flag("--header", arguments->header,
-                    "The first line is a header of names (default: detected)");
-  command->add_flag("--no-header", arguments->no_header, "The first line is data");
+  CLI::Option* header = command->add_flag(
+      "--header", arguments->header, "The first line is a header of names (default: detected)");
+  command->add_flag("--no-header", arguments->no_header, "The first line is data")
+      ->excludes(header);
   arguments->label_option =
       command
           ->add_option("--label", arguments->label,
@@ -142,12 +143,7 @@ void register_import(CLI::App& app) {
       "  sizepca import --group sp,sex --columns 4-8 -o crabs.dat examples/crabs.csv\n"
       "writes crabs.dat, crabs.specimens.csv and crabs.variables.csv, and prints\n"
       "  crabs.dat: 200 rows (specimens), 5 columns (variables)\n");
-  command->callback([arguments] {
-    if (arguments->header && arguments->no_header) {
-      throw CLI::ValidationError("--header", "cannot go with --no-header");
-    }
-    run_import(*arguments);
-  });
+  command->callback([arguments] { run_import(*arguments); });
 }
 
 }  // namespace sizepca
