@@ -28,7 +28,16 @@ struct ExportArguments {
   std::string specimens;
   std::string variables;
   bool matrix = false;
+  bool notes = false;
 };
+
+// The report's notes on what its data file held go on standard error, whatever is exported,
+// so that results read from a doubtful data file do not pass unremarked.
+void show_report_notes(const ExportArguments& arguments, const Report& report) {
+  for (const std::string& note : report.notes) {
+    std::fprintf(stderr, "sizepca: %s: %s\n", arguments.report.c_str(), note.c_str());
+  }
+}
 
 std::vector<Specimen> specimens_of(const ExportArguments& arguments, const Report& report) {
   if (arguments.specimens.empty()) return {};
@@ -58,11 +67,13 @@ void run_export(const ExportArguments& arguments) {
     refuse_output_over_input(output, {&report_path, &values, &specimens, &variables});
   }
   const Report report = read_report(arguments.report);
+  show_report_notes(arguments, report);
   const auto columns = static_cast<std::size_t>(report.columns);
   const auto components = static_cast<std::size_t>(report.components);
 
   // Everything is read and checked before the output is created.
-  ExportInput input{report, arguments.report, nullptr, columns, {}, {}, arguments.matrix};
+  ExportInput input{report, arguments.report, nullptr,        columns, {},
+                    {},     arguments.matrix, arguments.notes};
   std::vector<float> values;
   switch (arguments.what) {
     case ExportTable::scores:
@@ -169,6 +180,11 @@ void add_command(CLI::App& parent, const Command& command) {
                   "Write the layout VUZEDI reads (one eigenvector a line) and its counts on "
                   "stderr");
   }
+  if (command.what == ExportTable::eigenvalues) {
+    sub->add_flag("--notes", arguments->notes,
+                  "Add a column \"note\": how each root was found (refined, found again, direct) "
+                  "and whether it was not positive (reported as 1E-08)");
+  }
   sub->add_option("-o,--output", arguments->output, "The output file (default: standard output)")
       ->type_name("FILE");
   sub->footer(concat({"Example:\n  ", command.example, "\n"}));
@@ -201,7 +217,7 @@ void write_export(ExportTable what, const ExportInput& input, const TextSink& wr
       write(correlations_csv(*input.values, input.variables));
       return;
     case ExportTable::eigenvalues:
-      write(eigenvalues_csv(report));
+      write(eigenvalues_csv(report, input.notes));
       return;
     case ExportTable::eigenvectors:
     case ExportTable::loadings:

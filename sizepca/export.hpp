@@ -26,6 +26,7 @@ struct ExportInput {
   std::vector<Specimen> specimens;
   std::vector<std::string> variables;
   bool matrix = false;  // eigenvectors in the layout VUZEDI reads
+  bool notes = false;   // eigenvalues with how each root was found
 };
 
 // A DataError unless the run extracted all C components, as its size-free data need.
