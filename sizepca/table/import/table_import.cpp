@@ -191,11 +191,14 @@ class TableReader {
     bool started = false;
     while (!started && !text.empty()) {
       const CsvChunk first = first_record(text, line);
-      read_csv_text(first.text, name_, delimiter_, [&](const CsvRecord& record) {
-        // Only the first record can be the header, whatever else the piece held.
-        if (started || !start(record)) read_rows(record, rows_);
-        started = true;
-      }, line);
+      read_csv_text(
+          first.text, name_, delimiter_,
+          [&](const CsvRecord& record) {
+            // Only the first record can be the header, whatever else the piece held.
+            if (started || !start(record)) read_rows(record, rows_);
+            started = true;
+          },
+          line);
       line += first.lines;
       text.remove_prefix(first.text.size());
     }

@@ -40,8 +40,8 @@ std::vector<float> read_value_file(const std::filesystem::path& file, std::size_
                  std::to_string(read / columns + 1), ", column ",
                  std::to_string(read % columns + 1), "): ", failure}));
   }
-  fail(concat({input.name(), ": ", std::to_string(read), " values of ", what,
-               ", the report needs ", std::to_string(rows), " x ", std::to_string(columns), " = ",
+  fail(concat({input.name(), ": ", std::to_string(read), " values of ", what, ", the report needs ",
+               std::to_string(rows), " x ", std::to_string(columns), " = ",
                std::to_string(wanted)}));
 }
 
