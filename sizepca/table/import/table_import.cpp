@@ -183,8 +183,8 @@ class TableReader {
         delimiter_(delimiter),
         decimal_comma_(options.decimal_comma || delimiter == ';') {}
 
+  // The reading of the first line takes a byte-order mark off.
   ImportedTable read(std::string_view text) {
-    if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
     // The first record decides the layout; empty lines before it are skipped, as libcsv skips
     // them, but counted.
     std::size_t line = 1;
