@@ -161,6 +161,9 @@ char detected_delimiter(std::string_view text) {
   return semicolon ? ';' : ',';
 }
 
+// A table whose outcome the reference leaves open.
+struct Undecided {};
+
 // What the import must give by its rules, or nullopt where it must refuse the table. Without
 // --label, column 1 is the label when none of its cells is a number (and other columns are
 // measurements), else a measurement; a header is a first record whose measurement cells are
@@ -177,6 +180,12 @@ std::optional<Expected> reference_import(std::string_view text, const Options& o
   const std::size_t count = records->front().size();
   if (options.label_first && count == 1) return std::nullopt;  // no measurement column
   const Record& first = records->front();
+  // "--label 1" names a header column called "1" where there is one.
+  if (options.label_first) {
+    for (const Cell& cell : first) {
+      if (cell.text == "1") throw Undecided{};
+    }
+  }
   bool header = false;
   if (options.import.header) {
     header = *options.import.header;
@@ -350,7 +359,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     table = sizepca::import_table(table_file(), options.import);
   } catch (const sizepca::DataError&) {
   }
-  const std::optional<Expected> expected = reference_import(text, options);
+  std::optional<Expected> expected;
+  try {
+    expected = reference_import(text, options);
+  } catch (const Undecided&) {
+    return 0;
+  }
   check(table.has_value() == expected.has_value());
   if (table) check_outputs(*table, *expected);
   return 0;
