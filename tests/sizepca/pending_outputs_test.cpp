@@ -120,6 +120,39 @@ TEST(PendingOutputs, ARefusedDestinationStopsTheSetBeforeAnythingIsWritten) {
   EXPECT_NO_THROW(outputs.commit());
 }
 
+// /dev/stdout is a link to a link (/proc/self/fd/1) to a pipe here: the pipe is written, and
+// nothing in /dev is touched.
+TEST(PendingOutputs, StandardOutputByNameIsWrittenWhereItIs) {
+  int ends[2];
+  ASSERT_EQ(::pipe(ends), 0);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::dup2(ends[1], 1);
+    ::close(ends[0]);
+    ::close(ends[1]);
+    try {
+      sizepca::PendingOutputs outputs;
+      outputs.add("/dev/stdout").write("new");
+      outputs.commit();
+    } catch (const sizepca::DataError&) {
+      _exit(1);
+    }
+    _exit(0);
+  }
+  ::close(ends[1]);
+  std::string passed;
+  char buffer[64];
+  for (ssize_t n; (n = ::read(ends[0], buffer, sizeof buffer)) > 0;) {
+    passed.append(buffer, static_cast<std::size_t>(n));
+  }
+  ::close(ends[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(passed, "new");
+  EXPECT_TRUE(fs::is_symlink("/dev/stdout"));
+}
+
 // The end of a child process: the signal that ended it, or 0 for a normal exit.
 int ending_signal(pid_t child) {
   int status = 0;
