@@ -155,7 +155,9 @@ void expect_report_holds(const std::string& report, const ValuesResult& r) {
 
 void expect_same_bits(const std::vector<float>& a, const std::vector<float>& b, const char* what) {
   ASSERT_EQ(a.size(), b.size()) << what;
-  EXPECT_EQ(std::memcmp(a.data(), b.data(), a.size() * sizeof(float)), 0) << what;
+  if (!a.empty()) {
+    EXPECT_EQ(std::memcmp(a.data(), b.data(), a.size() * sizeof(float)), 0) << what;
+  }
 }
 
 void expect_same_result(const ValuesResult& a, const ValuesResult& b) {
