@@ -224,7 +224,9 @@ TEST_P(AgainstTheProgram, ValuesAndRecordedFilesAreTheProgramsOwn) {
     EXPECT_TRUE(r.size_free.empty());
   }
 
+  // The same folder as the program's: the data file is read again only for the notes on it.
   TempDir recorded;
+  std::filesystem::copy_file(example_path(c.example.name), recorded / answers.data_file);
   std::vector<std::string> stages;
   analysis::Progress progress{[&](std::string_view stage, int, int total) {
     if (total == 0) stages.emplace_back(stage);
@@ -241,7 +243,7 @@ TEST_P(AgainstTheProgram, ValuesAndRecordedFilesAreTheProgramsOwn) {
     ASSERT_TRUE(recorded.exists(file)) << file;
     EXPECT_EQ(recorded.read(file), program.dir.read(file)) << file;
   }
-  EXPECT_FALSE(recorded.exists(answers.data_file));  // not read, not written
+  EXPECT_EQ(recorded.read(answers.data_file), program.dir.read(answers.data_file));
   expect_same_result(from_record, r);
   const std::vector<std::string> all = {"reading", "correlation", "size component", "iteration",
                                         "results", "scores",      "size-free data"};
