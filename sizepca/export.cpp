@@ -30,11 +30,12 @@ struct ExportArguments {
   std::string specimens;
   std::string variables;
   bool matrix = false;
+  bool factors = false;  // the specimens sidecar's group columns after the joined group
 };
 
-std::vector<Specimen> specimens_of(const ExportArguments& arguments, const Report& report) {
+SpecimensTable specimens_of(const ExportArguments& arguments, const Report& report) {
   if (arguments.specimens.empty()) return {};
-  return read_specimens(arguments.specimens, static_cast<std::size_t>(report.rows));
+  return read_specimens_table(arguments.specimens, static_cast<std::size_t>(report.rows));
 }
 
 std::vector<std::string> variables_of(const ExportArguments& arguments, const Report& report) {
@@ -67,7 +68,7 @@ void run_export(const ExportArguments& arguments) {
   // Everything is read and checked before the output is created.
   std::string text;
   std::vector<float> values;
-  std::vector<Specimen> specimens;
+  SpecimensTable specimens;
   std::vector<std::string> names;
   switch (arguments.what) {
     case What::scores:
@@ -104,7 +105,8 @@ void run_export(const ExportArguments& arguments) {
   Output out(output);
   const TextSink write = [&](std::string_view bytes) { out.write(bytes); };
   if (arguments.what == What::scores || arguments.what == What::sizefree) {
-    write_specimen_table(values, rows, columns, names, specimens, write);
+    write_specimen_table(values, rows, columns, names, specimens.specimens, write,
+                         arguments.factors ? specimens.factor_names : std::vector<std::string>{});
   } else {
     write(text);
   }
@@ -175,6 +177,10 @@ void add_command(CLI::App& parent, const Command& command) {
     sub->add_option("--specimens", arguments->specimens,
                     "The specimens sidecar of the data file (labels and groups)")
         ->type_name("CSV");
+  }
+  if (command.specimens) {
+    sub->add_flag("--factors", arguments->factors,
+                  "Add a column for each group column of the specimens sidecar after \"group\"");
   }
   if (command.variables) {
     sub->add_option("--variables", arguments->variables,
