@@ -9,6 +9,7 @@
 #include "sizepca/plot/groups.hpp"
 #include "sizepca/plot/inline_svg.hpp"
 #include "sizepca/plot/loadings_figure.hpp"
+#include "sizepca/plot/loadings_heatmap.hpp"
 #include "sizepca/plot/page.hpp"
 #include "sizepca/plot/scatter_figure.hpp"
 #include "sizepca/plot/scree_figure.hpp"
@@ -51,28 +52,47 @@ void check_sizes(const PlotData& data) {
   }
 }
 
+void add_loadings(const PlotData& data, const std::string& stem, std::vector<Figure>& figures,
+                  std::vector<std::string>& notes) {
+  const int tables = static_cast<int>(data.loadings.size());
+  if (tables < data.components) {
+    notes.push_back("No loadings from PC" + std::to_string(tables + 1) +
+                    " on: the report holds no table for them (answer C at the pauses of the "
+                    "run to have every table printed).");
+  }
+  if (tables == 0) return;
+  if (data.components > kMostLoadingCharts) {
+    figures.push_back(loadings_heatmap(data, stem));
+    return;
+  }
+  for (int k = 1; k <= tables; ++k) figures.push_back(loadings_figure(data, k, stem));
+}
+
 std::vector<Figure> figures_of(const PlotData& data, const PlotOptions& options,
                                const std::string& stem, std::vector<std::string>& notes) {
   std::vector<Figure> figures;
-  figures.push_back(scree_figure(data, stem));
+  figures.push_back(scree_figure(data, options.scree, stem));
   const auto groups = group_specimens(data.groups, data.rows);
   for (const auto& [x, y] : options.pairs) {
-    figures.push_back(
-        scatter_figure(data, groups, {x, y, options.label_points, options.ellipses}, stem));
+    ScatterRequest request{x,
+                           y,
+                           options.labels,
+                           options.ellipse,
+                           options.colour,
+                           options.shape,
+                           options.biplot,
+                           options.equal_axes};
+    figures.push_back(scatter_figure(data, groups, request, stem));
   }
   if (options.pairs.empty()) {
-    notes.push_back("No score scatter: it needs two components, and the report holds " +
-                    std::to_string(data.components) + ".");
+    notes.push_back(data.components < 2
+                        ? "No score scatter: it needs two components, and the report holds " +
+                              std::to_string(data.components) + "."
+                        : "No score scatter by default: every component from PC2 on was "
+                          "reported as not positive or found again (name one with --pairs to "
+                          "draw it all the same).");
   }
-  for (int k = 2; k <= data.components; ++k) {
-    if (static_cast<std::size_t>(k) > data.loadings.size()) {
-      notes.push_back("No loadings from PC" + std::to_string(k) +
-                      " on: the report holds no table for them (answer C at the pauses of the "
-                      "run to have every table printed).");
-      break;
-    }
-    figures.push_back(loadings_figure(data, k, stem));
-  }
+  add_loadings(data, stem, figures, notes);
   return figures;
 }
 
@@ -92,6 +112,7 @@ DrawnFigure draw(const Figure& figure, FigureFormat format, const WorkFolder& wo
   run_gnuplot(work.path(), figure.name + ".gp");
   DrawnFigure drawn{work.read(output), {}};
   if (format == FigureFormat::svg) {
+    if (!figure.tooltips.empty()) drawn.picture = with_tooltips(drawn.picture, figure.tooltips);
     drawn.svg = drawn.picture;
     return drawn;
   }
@@ -99,6 +120,7 @@ DrawnFigure draw(const Figure& figure, FigureFormat format, const WorkFolder& wo
   work.write(figure.name + ".page.gp", script_text(figure, FigureFormat::svg, svg));
   run_gnuplot(work.path(), figure.name + ".page.gp");
   drawn.svg = work.read(svg);
+  if (!figure.tooltips.empty()) drawn.svg = with_tooltips(drawn.svg, figure.tooltips);
   return drawn;
 }
 
@@ -150,7 +172,10 @@ std::vector<fs::path> write_plot_page(const PlotData& data, const PlotOptions& o
     for (std::size_t n = 0; n < 3; ++n) names.push_back(outputs[3 * f + n].filename().string());
     entries.push_back(
         {&figures[f],
-         inline_svg(drawn.svg, "figure" + std::to_string(f + 1) + "-", figures[f].heading), names});
+         // A scatter's titles are its points' tooltips, one per specimen.
+         inline_svg(drawn.svg, "figure" + std::to_string(f + 1) + "-",
+                    figures[f].tooltips.empty() ? figures[f].heading : std::string()),
+         names});
     files[1 + 3 * f].write(drawn.picture);
     files[2 + 3 * f].write(figures[f].data);
     files[3 + 3 * f].write(script_text(figures[f], options.format, names[0]));
