@@ -30,8 +30,17 @@ struct ExportArguments {
   std::string specimens;
   std::string variables;
   bool matrix = false;
+  bool notes = false;
   bool factors = false;  // the specimens sidecar's group columns after the joined group
 };
+
+// The report's notes on what its data file held go on standard error, whatever is exported,
+// so that results read from a doubtful data file do not pass unremarked.
+void show_report_notes(const ExportArguments& arguments, const Report& report) {
+  for (const std::string& note : report.notes) {
+    std::fprintf(stderr, "sizepca: %s: %s\n", arguments.report.c_str(), note.c_str());
+  }
+}
 
 SpecimensTable specimens_of(const ExportArguments& arguments, const Report& report) {
   if (arguments.specimens.empty()) return {};
@@ -61,6 +70,7 @@ void run_export(const ExportArguments& arguments) {
     refuse_output_over_input(output, {&report_path, &values, &specimens, &variables});
   }
   const Report report = read_report(arguments.report);
+  show_report_notes(arguments, report);
   const auto rows = static_cast<std::size_t>(report.rows);
   const auto columns = static_cast<std::size_t>(report.columns);
   const auto components = static_cast<std::size_t>(report.components);
@@ -91,7 +101,7 @@ void run_export(const ExportArguments& arguments) {
                               variables_of(arguments, report));
       break;
     case What::eigenvalues:
-      text = eigenvalues_csv(report);
+      text = eigenvalues_csv(report, arguments.notes);
       break;
     case What::eigenvectors:
     case What::loadings:
@@ -191,6 +201,11 @@ void add_command(CLI::App& parent, const Command& command) {
     sub->add_flag("--matrix", arguments->matrix,
                   "Write the layout VUZEDI reads (one eigenvector a line) and its counts on "
                   "stderr");
+  }
+  if (command.what == What::eigenvalues) {
+    sub->add_flag("--notes", arguments->notes,
+                  "Add a column \"note\": how each root was found (refined, found again, direct) "
+                  "and whether it was not positive (reported as 1E-08)");
   }
   sub->add_option("-o,--output", arguments->output, "The output file (default: standard output)")
       ->type_name("FILE");
