@@ -1,4 +1,5 @@
-// The plot command: a run's results as figures drawn by gnuplot on one self-contained page.
+// The plot command: a run's results as figures drawn by gnuplot on one self-contained page, or
+// VUZEDI's angles as a heat map on a page of their own.
 #include "sizepca/plot_command.hpp"
 
 #include <cstdio>
@@ -7,9 +8,11 @@
 #include <optional>
 #include <string>
 
+#include "sizepca/plot/angles_figure.hpp"
 #include "sizepca/plot/pairs.hpp"
 #include "sizepca/plot/plot_data.hpp"
 #include "sizepca/plot/plot_page.hpp"
+#include "sizepca/plot/scatter_figure.hpp"
 #include "sizepca/table/files/error.hpp"
 #include "sizepca/table/import/sidecars.hpp"
 #include "sizepca/table/report/report.hpp"
@@ -25,11 +28,18 @@ struct PlotArguments {
   std::string scores;
   std::string specimens;
   std::string variables;
+  std::string angles;
   std::string page;
   std::string pairs;
   std::string format = "svg";
-  bool label_points = false;
+  std::optional<std::string> label_points;
   bool no_ellipses = false;
+  std::string ellipse = "data";
+  std::string colour;
+  std::string shape;
+  int scree = 10;
+  bool biplot = false;
+  bool equal_axes = false;
 };
 
 plot::FigureFormat format_of(const std::string& name) {
@@ -38,41 +48,72 @@ plot::FigureFormat format_of(const std::string& name) {
   return plot::FigureFormat::svg;
 }
 
+plot::EllipseKind ellipse_of(const PlotArguments& arguments) {
+  if (arguments.no_ellipses || arguments.ellipse == "none") return plot::EllipseKind::none;
+  if (arguments.ellipse == "mean") return plot::EllipseKind::mean;
+  if (arguments.ellipse == "hull") return plot::EllipseKind::hull;
+  return plot::EllipseKind::data;
+}
+
+void print_written(const fs::path& page, std::size_t files) {
+  std::printf("%s: %zu figures, each with its data file and gnuplot script beside the page\n",
+              page.string().c_str(), (files - 1) / 3);
+}
+
+void run_angles(const PlotArguments& arguments) {
+  const fs::path page =
+      arguments.page.empty() ? plot::default_page_path(arguments.angles) : fs::path(arguments.page);
+  const auto written =
+      plot::write_angles_page(plot::read_angles(arguments.angles), format_of(arguments.format),
+                              page, {fs::path(arguments.angles)});
+  print_written(page, written.size());
+}
+
 void run_plot(const PlotArguments& arguments) {
+  if (!arguments.angles.empty()) return run_angles(arguments);
+  if (arguments.report.empty() || arguments.scores.empty()) {
+    fail("plot needs --report and --scores (or --angles FILE for VUZEDI's angles)");
+  }
   const Report report = read_report(arguments.report);
   const auto rows = static_cast<std::size_t>(report.rows);
   const auto columns = static_cast<std::size_t>(report.columns);
   const std::vector<float> scores = read_value_file(arguments.scores, rows, columns, "scores");
-  const std::vector<Specimen> specimens = arguments.specimens.empty()
-                                              ? std::vector<Specimen>{}
-                                              : read_specimens(arguments.specimens, rows);
+  const SpecimensTable specimens = arguments.specimens.empty()
+                                       ? SpecimensTable{}
+                                       : read_specimens_table(arguments.specimens, rows);
   std::vector<std::string> names = arguments.variables.empty()
                                        ? default_variable_names(columns)
                                        : read_variables(arguments.variables, columns);
+  const plot::PlotData data =
+      plot::plot_data(report, arguments.report, scores, specimens, std::move(names));
+
   plot::PlotOptions options;
   std::optional<std::vector<plot::ComponentPair>> requested;
   if (!arguments.pairs.empty()) requested = plot::parse_pairs(arguments.pairs);
-  options.pairs = plot::pairs_to_draw(requested, report.components);
+  options.pairs = plot::pairs_to_draw(requested, report.components, plot::unsound_components(data));
   options.format = format_of(arguments.format);
-  options.label_points = arguments.label_points;
-  options.ellipses = !arguments.no_ellipses;
+  if (arguments.label_points) options.labels = plot::parse_label_request(*arguments.label_points);
+  options.ellipse = ellipse_of(arguments);
+  options.colour = arguments.colour;
+  options.shape = arguments.shape;
+  options.scree = arguments.scree;
+  options.biplot = arguments.biplot;
+  options.equal_axes = arguments.equal_axes;
 
   const fs::path page =
       arguments.page.empty() ? plot::default_page_path(arguments.report) : fs::path(arguments.page);
   std::vector<fs::path> inputs = {arguments.report, arguments.scores};
   if (!arguments.specimens.empty()) inputs.emplace_back(arguments.specimens);
   if (!arguments.variables.empty()) inputs.emplace_back(arguments.variables);
-  const auto written = plot::write_plot_page(
-      plot::plot_data(report, arguments.report, scores, specimens, std::move(names)), options, page,
-      inputs);
-  std::printf("%s: %zu figures, each with its data file and gnuplot script beside the page\n",
-              page.string().c_str(), (written.size() - 1) / 3);
+  print_written(page, plot::write_plot_page(data, options, page, inputs).size());
 }
 
-// A --pairs list that cannot be read is a usage error, shown before anything is read.
-std::string check_pairs(const std::string& text) {
+// A --pairs or --label-points list that cannot be read is a usage error, shown before anything
+// is read.
+template <class Parse>
+std::string check_list(const std::string& text, Parse parse) {
   try {
-    plot::parse_pairs(text);
+    parse(text);
     return {};
   } catch (const DataError& error) {
     return error.what();
@@ -86,26 +127,64 @@ void register_plot(CLI::App& app) {
   CLI::App* command = app.add_subcommand(
       "plot", "Draw a run's results with gnuplot on one self-contained HTML page");
   command->add_option("--report", arguments->report, "The run's report (or printer) file")
-      ->required()
       ->option_text("REPORT");
   command->add_option("--scores", arguments->scores, "The run's component-scores file")
-      ->required()
       ->option_text("FILE");
-  command->add_option("--specimens", arguments->specimens, "Specimens sidecar: labels, groups")
+  command
+      ->add_option("--specimens", arguments->specimens,
+                   "Specimens sidecar: labels, groups, group columns")
       ->option_text("CSV");
   command->add_option("--variables", arguments->variables, "Variables sidecar: their names")
       ->option_text("CSV");
-  command->add_option("-o,--output", arguments->page, "The page (default: REPORT as .html)")
+  command
+      ->add_option("-o,--output", arguments->page,
+                   "The page (default: REPORT, or the angles FILE, as .html)")
       ->option_text("PAGE.html");
-  command->add_option("--pairs", arguments->pairs, "Component pairs (default: 1:2,2:3)")
-      ->check(check_pairs)
+  command
+      ->add_option("--pairs", arguments->pairs,
+                   "Component pairs (default: 1:2,2:3 past unsound roots)")
+      ->check([](const std::string& text) {
+        return check_list(text, [](const std::string& t) { plot::parse_pairs(t); });
+      })
       ->option_text("LIST");
   command->add_option("--format", arguments->format, "Format of the figures' own files")
       ->check(CLI::IsMember({"svg", "pdf", "png"}))
       ->option_text("svg|pdf|png");
-  command->add_flag("--label-points", arguments->label_points,
-                    "Label the points (beyond 300, the farthest)");
-  command->add_flag("--no-ellipses", arguments->no_ellipses, "Leave out the 95 % data ellipses");
+  command
+      ->add_option("--colour", arguments->colour,
+                   "The group column that colours the points (default: the group)")
+      ->option_text("COLUMN");
+  command
+      ->add_option("--shape", arguments->shape,
+                   "The group column that gives the points' symbols (default: the group)")
+      ->option_text("COLUMN");
+  command
+      ->add_option("--label-points", arguments->label_points,
+                   "Label points: rows, ranges, labels, farthest:N (alone: all, or the 300 "
+                   "farthest)")
+      ->expected(0, 1)
+      ->default_str("")
+      ->check([](const std::string& text) {
+        return check_list(text, [](const std::string& t) { plot::parse_label_request(t); });
+      })
+      ->option_text("[LIST]");
+  command
+      ->add_option("--ellipse", arguments->ellipse,
+                   "Each group's outline (default: its 95 % data ellipse)")
+      ->check(CLI::IsMember({"data", "mean", "hull", "none"}))
+      ->option_text("data|mean|hull|none");
+  command->add_flag("--no-ellipses", arguments->no_ellipses, "The same as --ellipse none");
+  command->add_option("--scree", arguments->scree, "Components the scree shows (default 10)")
+      ->check(CLI::PositiveNumber)
+      ->option_text("N");
+  command->add_flag("--biplot", arguments->biplot,
+                    "Draw the variables' loadings as arrows over the scores");
+  command->add_flag("--equal-axes", arguments->equal_axes,
+                    "One unit as long on both axes of a scatter");
+  command
+      ->add_option("--angles", arguments->angles,
+                   "VUZEDI's output file as a heat map of its angles, on its own page")
+      ->option_text("FILE");
   command->footer(
       "Example:\n"
       "  sizepca plot --report crabs-shapepc.rep --scores crabs-scores.txt \\\n"
@@ -113,7 +192,13 @@ void register_plot(CLI::App& app) {
       "      -o crabs.html\n"
       "writes crabs.html, which holds every figure as SVG, and beside it each figure's\n"
       "picture (.svg, or as --format says), data (.dat) and gnuplot script (.gp):\n"
-      "gnuplot crabs-scores-2-3.gp draws the scatter of PC2 and PC3 again.");
+      "gnuplot crabs-scores-2-3.gp draws the scatter of PC2 and PC3 again.\n"
+      "More:\n"
+      "  sizepca plot --report apes.rep --scores apes-scores.txt \\\n"
+      "      --specimens apes.specimens.csv --colour species --shape sex\n"
+      "colours the apes by species and gives each sex its symbol.\n"
+      "  sizepca plot --angles angles.txt\n"
+      "draws VUZEDI's listing angles.txt as a heat map on angles.html.");
   command->callback([arguments] { run_plot(*arguments); });
 }
 

@@ -88,8 +88,6 @@ std::string heatmap_body(const Figure& figure, const PlotData& data, const std::
       "set xtics 1, 1 nomirror scale 0 out" +
       (components > 14 ? " rotate by -60" : "") +
       "\n"
-      "set x2tics 1, 1 scale 0\n"
-      "set format x2 'PC%.0f'\n"
       "set format x 'PC%.0f'\n"
       "set ytics nomirror scale 0\n"
       "# Brown for negative loadings, blue for positive ones, white at 0, symmetric about 0.\n"
@@ -100,7 +98,7 @@ std::string heatmap_body(const Figure& figure, const PlotData& data, const std::
       "]\n"
       "set cblabel 'Loading'\n"
       "unset key\n"
-      "plot data using 1:2:3:ytic(5) with image";
+      "plot data using 1:2:3:ytic(5) with image pixels";
   if (values) {
     body += ", \\\n     data using 1:2:4 with labels font ',9' tc rgb '#1d2530'";
   }

@@ -123,25 +123,41 @@ std::string figure_section(const PageFigure& entry, int number) {
   return html;
 }
 
-}  // namespace
-
-std::string page_html(const PlotData& data, const std::vector<PageFigure>& figures,
-                      const std::vector<std::string>& notes) {
+std::string page_text(const std::string& title, const std::string& summary,
+                      const std::vector<std::string>& notes, const std::string& table,
+                      const std::vector<PageFigure>& figures) {
   std::string html = kHead;
-  html += "<title>" + html_escaped(title_text(data)) + "</title>\n";
+  html += "<title>" + html_escaped(title) + "</title>\n";
   html += kStyle;
-  html += "<body>\n<main>\n<h1>" + html_escaped(title_text(data)) + "</h1>\n";
-  html += summary(data);
+  html += "<body>\n<main>\n<h1>" + html_escaped(title) + "</h1>\n";
+  html += summary;
   for (const std::string& note : notes)
     html += "<p class=\"note\">" + html_escaped(note) + "</p>\n";
-  html += report_notes(data);
-  html += eigenvalue_table(data);
+  html += table;
   int number = 0;
   for (const PageFigure& entry : figures) html += figure_section(entry, ++number);
   html +=
       "<footer>Drawn with gnuplot by <code>sizepca plot</code>.</footer>\n</main>\n</body>\n"
       "</html>\n";
   return html;
+}
+
+}  // namespace
+
+std::string angles_page_html(const Angles& angles, const std::vector<PageFigure>& figures) {
+  const std::string title =
+      "Angles between the eigenvectors of " + angles.first_file + " and " + angles.second_file;
+  const std::string summary =
+      "<p class=\"summary\">VUZEDI: " + std::to_string(angles.rows) + " eigenvectors of " +
+      html_escaped(angles.first_file) + " against " + std::to_string(angles.columns) + " of " +
+      html_escaped(angles.second_file) + ". Listing: " + html_escaped(angles.listing) + ".</p>\n";
+  return page_text(title, summary, {}, "", figures);
+}
+
+std::string page_html(const PlotData& data, const std::vector<PageFigure>& figures,
+                      const std::vector<std::string>& notes) {
+  return page_text(title_text(data), summary(data), notes,
+                   report_notes(data) + eigenvalue_table(data), figures);
 }
 
 }  // namespace plot

@@ -18,9 +18,10 @@ PlotData plot_data(const sizepca::Report& report, std::string report_file,
     data.eigenvalues.push_back(line.eigenvalue);
     data.percents.push_back(line.percent);
     data.cumulative.push_back(line.cumulative);
-    data.not_positive.push_back(line.eigenvalue == kNotPositiveRoot);
-    data.found_again.push_back(false);
+    data.not_positive.push_back(line.not_positive);
+    data.found_again.push_back(line.found_again);
   }
+  data.notes = report.notes;
   for (const sizepca::ComponentTable& table : report.tables) {
     data.loadings.emplace_back(table.loadings.begin(), table.loadings.end());
   }

@@ -53,9 +53,6 @@ PlotData plot_data(const sizepca::Report& report, std::string report_file,
                    const std::vector<float>& all_scores, const sizepca::SpecimensTable& specimens,
                    std::vector<std::string> variable_names);
 
-// The eigenvalue that the programs report for a root that is not positive.
-inline constexpr float kNotPositiveRoot = 1E-08f;
-
 // Whether a component is neither reported as not positive nor found again: a component fit for
 // the default scatters.
 bool is_sound(const PlotData& data, int component);
@@ -72,9 +69,9 @@ enum class EllipseKind { data, mean, hull, none };
 // farthest), or a list of row numbers and ranges, labels and "farthest:N".
 struct LabelRequest {
   bool any = false;
-  std::vector<int> rows;              // 1-based
-  std::vector<std::string> labels;    // as in the specimens sidecar
-  std::optional<int> farthest;        // the N farthest from their group's centroid
+  std::vector<std::pair<int, int>> rows;  // first and last, 1-based
+  std::vector<std::string> labels;        // as in the specimens sidecar
+  std::optional<int> farthest;            // the N farthest from their group's centroid
 };
 
 struct PlotOptions {
@@ -84,7 +81,7 @@ struct PlotOptions {
   EllipseKind ellipse = EllipseKind::data;
   std::string colour;  // a group column's name; empty: the joined group
   std::string shape;
-  int scree = 10;      // the components the scree shows, at most
+  int scree = 10;  // the components the scree shows, at most
   bool biplot = false;
   bool equal_axes = false;
 };

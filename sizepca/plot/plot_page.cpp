@@ -3,6 +3,7 @@
 #include "sizepca/plot/plot_page.hpp"
 
 #include <deque>
+#include <functional>
 
 #include "sizepca/plot/figure.hpp"
 #include "sizepca/plot/gnuplot_runner.hpp"
@@ -111,9 +112,10 @@ DrawnFigure draw(const Figure& figure, FigureFormat format, const WorkFolder& wo
   work.write(figure.name + ".gp", script_text(figure, format, output));
   run_gnuplot(work.path(), figure.name + ".gp");
   DrawnFigure drawn{work.read(output), {}};
+  // The page's copy gets the tooltips; the picture beside it stays as its script draws it.
   if (format == FigureFormat::svg) {
-    if (!figure.tooltips.empty()) drawn.picture = with_tooltips(drawn.picture, figure.tooltips);
-    drawn.svg = drawn.picture;
+    drawn.svg =
+        figure.tooltips.empty() ? drawn.picture : with_tooltips(drawn.picture, figure.tooltips);
     return drawn;
   }
   const std::string svg = figure.name + ".page.svg";
@@ -150,12 +152,15 @@ fs::path default_page_path(const fs::path& report) {
   return page;
 }
 
-std::vector<fs::path> write_plot_page(const PlotData& data, const PlotOptions& options,
-                                      const fs::path& page, const std::vector<fs::path>& inputs) {
-  check_sizes(data);
-  std::vector<std::string> notes;
-  const std::vector<Figure> figures = figures_of(data, options, stem_of(page), notes);
-  const std::vector<fs::path> outputs = output_paths(figures, options.format, page);
+namespace {
+
+// Draws `figures` and writes them with the page that `html` makes of them: every file complete
+// under a temporary name first, renamed only when all are.
+std::vector<fs::path> write_figures(
+    const std::vector<Figure>& figures, FigureFormat format, const fs::path& page,
+    const std::vector<fs::path>& inputs,
+    const std::function<std::string(const std::vector<PageFigure>&)>& html) {
+  const std::vector<fs::path> outputs = output_paths(figures, format, page);
   for (const fs::path& output : outputs) {
     for (const fs::path& input : inputs) sizepca::refuse_output_over_input(output, {&input});
   }
@@ -167,23 +172,42 @@ std::vector<fs::path> write_plot_page(const PlotData& data, const PlotOptions& o
   const WorkFolder work;
   std::vector<PageFigure> entries;
   for (std::size_t f = 0; f < figures.size(); ++f) {
-    const DrawnFigure drawn = draw(figures[f], options.format, work);
+    const DrawnFigure drawn = draw(figures[f], format, work);
     std::vector<std::string> names;
     for (std::size_t n = 0; n < 3; ++n) names.push_back(outputs[3 * f + n].filename().string());
-    entries.push_back(
-        {&figures[f],
-         // A scatter's titles are its points' tooltips, one per specimen.
-         inline_svg(drawn.svg, "figure" + std::to_string(f + 1) + "-",
-                    figures[f].tooltips.empty() ? figures[f].heading : std::string()),
-         names});
+    entries.push_back({&figures[f],
+                       // A scatter's titles are its points' tooltips, one per specimen.
+                       inline_svg(drawn.svg, "figure" + std::to_string(f + 1) + "-",
+                                  figures[f].tooltips.empty() ? figures[f].heading : std::string()),
+                       names});
     files[1 + 3 * f].write(drawn.picture);
     files[2 + 3 * f].write(figures[f].data);
-    files[3 + 3 * f].write(script_text(figures[f], options.format, names[0]));
+    files[3 + 3 * f].write(script_text(figures[f], format, names[0]));
   }
-  page_file.write(page_html(data, entries, notes));
+  page_file.write(html(entries));
   for (std::size_t f = 1; f < files.size(); ++f) files[f].commit();
   page_file.commit();
   return outputs;
+}
+
+}  // namespace
+
+std::vector<fs::path> write_plot_page(const PlotData& data, const PlotOptions& options,
+                                      const fs::path& page, const std::vector<fs::path>& inputs) {
+  check_sizes(data);
+  std::vector<std::string> notes;
+  const std::vector<Figure> figures = figures_of(data, options, stem_of(page), notes);
+  return write_figures(
+      figures, options.format, page, inputs,
+      [&](const std::vector<PageFigure>& entries) { return page_html(data, entries, notes); });
+}
+
+std::vector<fs::path> write_angles_page(const Angles& angles, FigureFormat format,
+                                        const fs::path& page, const std::vector<fs::path>& inputs) {
+  const std::vector<Figure> figures = {angles_figure(angles, stem_of(page))};
+  return write_figures(figures, format, page, inputs, [&](const std::vector<PageFigure>& entries) {
+    return angles_page_html(angles, entries);
+  });
 }
 
 }  // namespace plot

@@ -22,19 +22,26 @@ bool stands_as_is(char c) {
          c == '/' || c == '=';
 }
 
+// gnuplot reads an octal escape's digits as far as they go, so a digit right after an escape is
+// escaped too.
 std::string gnuplot_quoted(std::string_view text) {
   std::string quoted = "\"";
+  bool after_escape = false;
   for (char c : text) {
-    if (stands_as_is(c)) {
+    const bool digit = c >= '0' && c <= '9';
+    if (stands_as_is(c) && !(digit && after_escape)) {
       quoted += c;
+      after_escape = false;
     } else if (is_control(c)) {
       quoted += ' ';
+      after_escape = false;
     } else {
       const auto byte = static_cast<unsigned char>(c);
       quoted += '\\';
       quoted += static_cast<char>('0' + (byte >> 6));
       quoted += static_cast<char>('0' + ((byte >> 3) & 7));
       quoted += static_cast<char>('0' + (byte & 7));
+      after_escape = true;
     }
   }
   quoted += '"';

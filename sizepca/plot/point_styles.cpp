@@ -28,9 +28,8 @@ Factor factor_of(std::string name, const std::vector<std::string>& cells) {
 
 Factor joined_factor(const PlotData& data) {
   if (data.groups.empty()) {
-    return factor_of(kJoinedGroupName,
-                     std::vector<std::string>(static_cast<std::size_t>(data.rows),
-                                              std::string(kAllSpecimensName)));
+    return factor_of(kJoinedGroupName, std::vector<std::string>(static_cast<std::size_t>(data.rows),
+                                                                std::string(kAllSpecimensName)));
   }
   return factor_of(kJoinedGroupName, data.groups);
 }
@@ -54,7 +53,8 @@ std::string count_text(std::size_t count, const char* one, const char* many) {
 // Colour and symbol both by one factor of at most kMostStyledLevels levels.
 PointStyles styled_by(const Factor& factor, const std::vector<Group>& groups, bool joined) {
   PointStyles styles;
-  for (const Group& group : groups) styles.of_group.push_back(group_style(level_of_group(factor, group)));
+  for (const Group& group : groups)
+    styles.of_group.push_back(group_style(level_of_group(factor, group)));
   styles.legend_is_groups = joined;
   if (!joined) styles.legend.push_back({factor.name, 0, 0});
   for (std::size_t l = 0; l < factor.levels.size(); ++l) {
@@ -67,8 +67,8 @@ PointStyles styled_by(const Factor& factor, const std::vector<Group>& groups, bo
 PointStyles all_alike(const std::vector<Group>& groups) {
   PointStyles styles;
   styles.of_group.assign(groups.size(), kAlike);
-  styles.legend.push_back({count_text(groups.size(), "group", "groups"), kAlike.colour,
-                           kAlike.point_type});
+  styles.legend.push_back(
+      {count_text(groups.size(), "group", "groups"), kAlike.colour, kAlike.point_type});
   return styles;
 }
 
@@ -88,10 +88,9 @@ PointStyles one_factor(const PlotData& data, const Factor& factor,
     }
     return styles;
   }
-  const std::string many = "The " + std::to_string(levels) +
-                           (joined ? " groups" : " levels of " + factor.name) +
-                           " are more than colour and symbol tell apart (" +
-                           std::to_string(kMostStyledLevels) + "): ";
+  const std::string many =
+      "The " + std::to_string(levels) + (joined ? " groups" : " levels of " + factor.name) +
+      " are more than colour and symbol tell apart (" + std::to_string(kMostStyledLevels) + "): ";
   if (joined && !data.factor_names.empty()) {
     const Factor first = column_factor(data, 0);
     if (first.levels.size() <= static_cast<std::size_t>(kMostStyledLevels) &&
@@ -141,18 +140,22 @@ PointStyles two_factors(const Factor& colour, const Factor& shape,
   styles.legend.push_back({colour.name, 0, 0});
   if (by_colour) {
     for (std::size_t l = 0; l < colours; ++l) {
-      styles.legend.push_back({colour.levels[l], palette_colour(static_cast<int>(l)), kAlike.point_type});
+      styles.legend.push_back(
+          {colour.levels[l], palette_colour(static_cast<int>(l)), kAlike.point_type});
     }
   } else {
-    styles.legend.push_back({count_text(colours, "level", "levels"), kAlike.colour, kAlike.point_type});
+    styles.legend.push_back(
+        {count_text(colours, "level", "levels"), kAlike.colour, kAlike.point_type});
   }
   styles.legend.push_back({shape.name, 0, 0});
   if (by_shape) {
     for (std::size_t l = 0; l < shapes; ++l) {
-      styles.legend.push_back({shape.levels[l], kSymbolGrey, palette_point_type(static_cast<int>(l))});
+      styles.legend.push_back(
+          {shape.levels[l], kSymbolGrey, palette_point_type(static_cast<int>(l))});
     }
   } else {
-    styles.legend.push_back({count_text(shapes, "level", "levels"), kSymbolGrey, kAlike.point_type});
+    styles.legend.push_back(
+        {count_text(shapes, "level", "levels"), kSymbolGrey, kAlike.point_type});
   }
   return styles;
 }
@@ -166,8 +169,8 @@ Factor factor_named(const PlotData& data, const std::string& name) {
   if (name.empty() || name == kJoinedGroupName) return joined_factor(data);
   std::string known = "\"group\"";
   for (const std::string& column : data.factor_names) known += ", \"" + column + "\"";
-  throw sizepca::DataError("\"" + name + "\" is not a group column of the specimens table (it has " +
-                           known + ")");
+  throw sizepca::DataError(
+      "\"" + name + "\" is not a group column of the specimens table (it has " + known + ")");
 }
 
 PointStyles point_styles(const PlotData& data, const std::vector<Group>& groups,

@@ -33,7 +33,7 @@ Factor factor_named(const PlotData& data, const std::string& name);
 struct LegendLine {
   std::string text;
   std::uint32_t colour = 0;
-  int point_type = 0;    // 0: a heading line without a sample
+  int point_type = 0;  // 0: a heading line without a sample
 };
 
 struct PointStyles {

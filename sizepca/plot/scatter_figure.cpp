@@ -182,7 +182,8 @@ ScatterBlocks scatter_blocks(const PlotData& data, const std::vector<Group>& gro
     GroupBlocks& block = all.groups[g];
     for (int member : groups[g].members) block.points.push_back(score_point(data, member, request));
     block.spread = spread_of(block.points);
-    if (!block.points.empty()) block.centroid_block = next_block++;
+    // A group of one has no centroid apart from its point.
+    if (block.points.size() >= 2) block.centroid_block = next_block++;
   }
   for (GroupBlocks& block : all.groups) {
     if (request.outline == EllipseKind::none || !block.spread) continue;
@@ -191,8 +192,8 @@ ScatterBlocks scatter_blocks(const PlotData& data, const std::vector<Group>& gro
     if (!block.outline.empty()) block.outline_block = next_block++;
   }
   if (request.labels.any) {
-    all.labelled = labelled_specimens(data, groups, request.labels, request.x_component,
-                                      request.y_component);
+    all.labelled =
+        labelled_specimens(data, groups, request.labels, request.x_component, request.y_component);
     all.labels_block = next_block++;
   }
   if (request.biplot) {
@@ -225,7 +226,8 @@ std::string scatter_data(const PlotData& data, const std::vector<Group>& groups,
   const std::string outline = outline_name(request.outline);
   std::string text = "# Scores on " + x + " and " + y + " from " + comment_text(data.report_file) +
                      ", in blocks that gnuplot numbers " + "from 0 (plot ... index N):\n";
-  text += "#   the specimens of each group (" + x + ", " + y + ", label, row), one block a group;\n";
+  text +=
+      "#   the specimens of each group (" + x + ", " + y + ", label, row), one block a group;\n";
   text += "#   the centroid of each group (mean " + x + ", mean " + y + ")";
   if (!outline.empty()) text += ";\n#   the closed outline of each " + outline + " drawn";
   if (request.labels.any) text += ";\n#   the specimens that carry a label";
@@ -244,7 +246,7 @@ std::string scatter_data(const PlotData& data, const std::vector<Group>& groups,
     const GroupBlocks& block = blocks.groups[g];
     if (block.centroid_block < 0) continue;
     text += block_heading(block.centroid_block, "centroid of group " + groups[g].name);
-    text += xy_line(block.spread ? block.spread->mean : block.points.front()) + '\n';
+    text += xy_line(block.spread->mean) + '\n';
   }
   for (std::size_t g = 0; g < groups.size(); ++g) {
     const GroupBlocks& block = blocks.groups[g];
@@ -262,8 +264,8 @@ std::string scatter_data(const PlotData& data, const std::vector<Group>& groups,
     const auto& ly = *loadings_of(data, request.y_component);
     for (std::size_t v = 0; v < lx.size() && v < ly.size(); ++v) {
       text += "0\t0\t" + number_text(lx[v] * blocks.arrow_scale) + '\t' +
-              number_text(ly[v] * blocks.arrow_scale) + '\t' +
-              data_field(data.variable_names[v]) + '\n';
+              number_text(ly[v] * blocks.arrow_scale) + '\t' + data_field(data.variable_names[v]) +
+              '\n';
     }
   }
   return text;
@@ -305,10 +307,10 @@ std::string plot_clauses(const PlotData& data, const std::vector<Group>& groups,
   if (!styles.legend_is_groups) {
     for (const LegendLine& line : styles.legend) {
       // A heading is a line whose sample is not drawn.
-      clauses.push_back("keyentry with points pt " +
-                        std::to_string(line.point_type == 0 ? 7 : line.point_type) +
-                        (line.point_type == 0 ? " ps 0 lc rgb '#ffffff'" : " ps 1 " + rgb(line.colour)) +
-                        " title " + gnuplot_quoted(line.text));
+      clauses.push_back(
+          "keyentry with points pt " + std::to_string(line.point_type == 0 ? 7 : line.point_type) +
+          (line.point_type == 0 ? " ps 0 lc rgb '#ffffff'" : " ps 1 " + rgb(line.colour)) +
+          " title " + gnuplot_quoted(line.text));
     }
   }
   // Labels under the outlines and centroids, which stay visible where points crowd.
@@ -357,8 +359,7 @@ LegendLayout legend_layout(const std::vector<std::string>& texts) {
   const int columns = (lines + layout.rows - 1) / layout.rows;
   std::size_t longest = 5;  // the title "Group"
   for (const std::string& text : texts) longest = std::max(longest, text.size());
-  const double legend =
-      columns * (kLegendSample + kLegendCharacter * static_cast<double>(longest));
+  const double legend = columns * (kLegendSample + kLegendCharacter * static_cast<double>(longest));
   layout.width = std::max(kScatterWidth, static_cast<int>(std::ceil(legend / kMostLegendShare)));
   return layout;
 }
@@ -424,7 +425,7 @@ std::string scatter_caption(const PlotData& data, const ScatterRequest& request,
   std::string text = "The scores of the " + std::to_string(data.rows) + " specimens on " +
                      axis_title(data, request.x_component) + " and " +
                      axis_title(data, request.y_component) + ". " + styles.caption + " ";
-  text += "The large outlined symbol marks each group's centroid";
+  text += "The large outlined symbol marks the centroid of each group of two or more";
   text += outline_caption(request.outline) + ".";
   text += " Hover over a point to see its row, label, group and scores.";
   if (request.equal_axes) text += " One unit is as long on both axes.";
@@ -472,7 +473,8 @@ std::string tooltip(const PlotData& data, int specimen, const ScatterRequest& re
       text += " (";
       for (std::size_t f = 0; f < data.factor_names.size(); ++f) {
         if (f > 0) text += ", ";
-        text += data.factor_names[f] + " " + (f < data.factors[at].size() ? data.factors[at][f] : "");
+        text +=
+            data.factor_names[f] + " " + (f < data.factors[at].size() ? data.factors[at][f] : "");
       }
       text += ")";
     }
@@ -507,7 +509,7 @@ LabelRequest parse_label_request(const std::string& text) {
     }
     const std::size_t dash = item.find('-');
     if (const auto row = whole_number(item)) {
-      request.rows.push_back(*row);
+      request.rows.push_back({*row, *row});
     } else if (dash != std::string::npos && whole_number(std::string_view(item).substr(0, dash)) &&
                whole_number(std::string_view(item).substr(dash + 1))) {
       const int first = *whole_number(std::string_view(item).substr(0, dash));
@@ -515,7 +517,7 @@ LabelRequest parse_label_request(const std::string& text) {
       if (last < first) {
         throw sizepca::DataError("--label-points: \"" + item + "\" is a range that runs backwards");
       }
-      for (int row = first; row <= last; ++row) request.rows.push_back(row);
+      request.rows.push_back({first, last});
     } else {
       request.labels.push_back(item);
     }
@@ -524,8 +526,7 @@ LabelRequest parse_label_request(const std::string& text) {
 }
 
 std::vector<int> labelled_specimens(const PlotData& data, const std::vector<Group>& groups,
-                                    const LabelRequest& request, int x_component,
-                                    int y_component) {
+                                    const LabelRequest& request, int x_component, int y_component) {
   if (!request.any) return {};
   const bool old_rule = request.rows.empty() && request.labels.empty() && !request.farthest;
   std::set<int> chosen;
@@ -534,12 +535,12 @@ std::vector<int> labelled_specimens(const PlotData& data, const std::vector<Grou
                                   static_cast<std::size_t>(kMostLabels));
     chosen.insert(far.begin(), far.end());
   }
-  for (int row : request.rows) {
-    if (row > data.rows) {
-      throw sizepca::DataError("--label-points: row " + std::to_string(row) + " is beyond the " +
+  for (const auto& [first, last] : request.rows) {
+    if (last > data.rows) {
+      throw sizepca::DataError("--label-points: row " + std::to_string(last) + " is beyond the " +
                                std::to_string(data.rows) + " specimens");
     }
-    chosen.insert(row - 1);
+    for (int row = first; row <= last; ++row) chosen.insert(row - 1);
   }
   for (const std::string& label : request.labels) {
     bool found = false;

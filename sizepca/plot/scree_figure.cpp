@@ -42,7 +42,8 @@ std::string scree_data(const PlotData& data, int shown) {
   for (int k = 1; k <= shown; ++k) {
     const auto at = static_cast<std::size_t>(k - 1);
     const double percent = data.percents[at];
-    const std::string label = percent >= kSmallestLabelledPercent ? percent_text(percent) + " %" : "";
+    const std::string label =
+        percent >= kSmallestLabelledPercent ? percent_text(percent) + " %" : "";
     text += std::to_string(k) + '\t' + number_text(data.eigenvalues[at]) + '\t' +
             number_text(percent) + '\t' + number_text(data.cumulative[at]) + '\t' +
             data_field(tic_text(data, k)) + '\t' + data_field(label) + '\t' +
@@ -64,48 +65,53 @@ std::string scree_body(const Figure& figure, const PlotData& data, int shown) {
   const double top = cumulative_top(data, shown);
   const bool upright = shown > kMostLevelLabels;
   const std::string step = top > 200 ? "50" : "20";
-  std::string body = "data = " + gnuplot_quoted(figure.name + ".dat") +
-                     "\n"
-                     "set datafile separator tab\n"
-                     "set border 11 lc rgb '#555555'\n"
-                     "set grid ytics lc rgb '#e6e6e6' lt 1\n"
-                     "set style fill solid 1.0 border rgb '#4a5a6a'\n"
-                     "set boxwidth 0.6\n"
-                     "set xrange [0.4:" +
-                     last +
-                     "]\n"
-                     "set yrange [0:*]\n"
-                     "set offsets 0, 0, graph " +
-                     std::string(upright ? "0.2" : "0.1") +
-                     ", 0\n"
-                     "set y2range [0:" +
-                     number_text(top * 1.05) + "]\nset y2tics 0, " + step + ", " +
-                     number_text(top) +
-                     " nomirror\n"
-                     "set xtics nomirror scale 0" +
-                     (shown > 12 ? " rotate by -45" : "") +
-                     "\n"
-                     "set ytics nomirror\n"
-                     "set ylabel 'Eigenvalue'\n"
-                     "set y2label 'Cumulative % of variance'\n"
-                     "set key below horizontal\n"
-                     "plot data using 1:2:xtic(5) with boxes lc rgb '#a9b8c9' title 'eigenvalue', \\\n";
-  body += upright ? "     data using 1:2:6 with labels rotate left offset 0,0.5 font ',10' notitle, \\\n"
-                  : "     data using 1:2:6 with labels offset 0,0.8 notitle, \\\n";
-  body +=
+  std::string body =
+      "data = " + gnuplot_quoted(figure.name + ".dat") +
+      "\n"
+      "set datafile separator tab\n"
+      "set border 11 lc rgb '#555555'\n"
+      "set grid ytics lc rgb '#e6e6e6' lt 1\n"
+      "set style fill solid 1.0 border rgb '#4a5a6a'\n"
+      "set boxwidth 0.6\n"
+      "set xrange [0.4:" +
+      last +
+      "]\n"
+      "set yrange [0:*]\n"
+      "set offsets 0, 0, graph " +
+      std::string(upright ? "0.2" : "0.1") +
+      ", 0\n"
+      "set y2range [0:" +
+      number_text(top * 1.05) + "]\nset y2tics 0, " + step + ", " + number_text(top) +
+      " nomirror\n"
+      "set xtics nomirror scale 0" +
+      (shown > 12 ? " rotate by -45" : "") +
+      "\n"
+      "set ytics nomirror\n"
+      "set ylabel 'Eigenvalue'\n"
+      "set y2label 'Cumulative % of variance'\n"
+      "set key below horizontal\n"
+      "# The percentages stand on white, clear of the lines behind them.\n"
+      "set style textbox opaque noborder margins 1, 1\n"
+      "plot data using 1:2:xtic(5) with boxes lc rgb '#a9b8c9' title 'eigenvalue', \\\n"
       "     data using 1:8 with linespoints lw 1.5 dt 2 pt 6 ps 0.8 lc rgb '#d55e00' \\\n"
       "          title 'broken-stick expectation', \\\n"
       "     data using 1:4 axes x1y2 with linespoints lw 2 pt 7 ps 0.8 lc rgb '#333333' \\\n"
-      "          title 'cumulative % of variance'\n";
+      "          title 'cumulative % of variance', \\\n";
+  // The percentages last, above the lines.
+  body +=
+      upright
+          ? "     data using 1:2:6 with labels boxed rotate left offset 0,0.5 font ',10' notitle\n"
+          : "     data using 1:2:6 with labels boxed offset 0,0.8 notitle\n";
   return body;
 }
 
 std::string scree_caption(const PlotData& data, int shown) {
   std::string text = "The eigenvalue of ";
-  text += shown == data.components ? "each of the " + std::to_string(shown) + " components extracted"
-                                   : "the first " + std::to_string(shown) + " of the " +
-                                         std::to_string(data.components) +
-                                         " components extracted (the table lists them all)";
+  text += shown == data.components
+              ? "each of the " + std::to_string(shown) + " components extracted"
+              : "the first " + std::to_string(shown) + " of the " +
+                    std::to_string(data.components) +
+                    " components extracted (the table lists them all)";
   text +=
       " (bars, left axis), each bar with its percentage of the variance (left out below 1 %). "
       "The dashed line is the broken-stick expectation, what component j would take of the "
@@ -130,8 +136,9 @@ std::string scree_caption(const PlotData& data, int shown) {
     text += " * marks a component whose root was reported as 1E-08: not positive.";
   }
   if (any_found_again) {
-    text += " + marks a component whose root repeated an earlier one and was found again "
-            "orthogonal to the earlier roots.";
+    text +=
+        " + marks a component whose root repeated an earlier one and was found again "
+        "orthogonal to the earlier roots.";
   }
   return text;
 }

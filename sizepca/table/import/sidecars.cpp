@@ -53,8 +53,8 @@ NumberedRows read_numbered(const fs::path& file, std::vector<std::string_view> h
           if (!expected.empty()) expected += ',';
           expected += name;
         }
-        fail(concat({where(file, record.line()), "the header must ", extra ? "begin" : "be",
-                     " \"", expected, "\""}));
+        fail(concat({where(file, record.line()), "the header must ", extra ? "begin" : "be", " \"",
+                     expected, "\""}));
       }
       width = record.size();
       for (std::size_t i = header.size(); i < width; ++i) {
@@ -160,9 +160,9 @@ std::vector<Specimen> read_specimens(const fs::path& file, std::size_t rows) {
 
 std::vector<std::string> read_variables(const fs::path& file, std::size_t columns) {
   std::vector<std::string> names;
-  for (auto& cells : read_numbered(file, {"column", "name"}, false, columns, "variables",
-                                   "columns (variables)")
-                         .rows) {
+  for (auto& cells :
+       read_numbered(file, {"column", "name"}, false, columns, "variables", "columns (variables)")
+           .rows) {
     names.push_back(std::move(cells[0]));
   }
   return names;

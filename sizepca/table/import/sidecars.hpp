@@ -12,7 +12,7 @@ namespace sizepca {
 struct Specimen {
   std::string label;  // empty where none was given
   std::string group;  // the group columns' cells joined with a blank; empty where none
-  std::vector<std::string> factors;  // each group column's cell, in the order of the columns
+  std::vector<std::string> factors = {};  // each group column's cell, in the order of the columns
 };
 
 // A specimens sidecar as read: the names of its group columns (none in a file of three columns)
