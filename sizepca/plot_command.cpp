@@ -30,16 +30,7 @@ struct PlotArguments {
   std::string variables;
   std::string angles;
   std::string page;
-  std::string pairs;
-  std::string format = "svg";
-  std::optional<std::string> label_points;
-  bool no_ellipses = false;
-  std::string ellipse = "data";
-  std::string colour;
-  std::string shape;
-  int scree = 10;
-  bool biplot = false;
-  bool equal_axes = false;
+  PageChoices choices;
 };
 
 plot::FigureFormat format_of(const std::string& name) {
@@ -48,10 +39,10 @@ plot::FigureFormat format_of(const std::string& name) {
   return plot::FigureFormat::svg;
 }
 
-plot::EllipseKind ellipse_of(const PlotArguments& arguments) {
-  if (arguments.no_ellipses || arguments.ellipse == "none") return plot::EllipseKind::none;
-  if (arguments.ellipse == "mean") return plot::EllipseKind::mean;
-  if (arguments.ellipse == "hull") return plot::EllipseKind::hull;
+plot::EllipseKind ellipse_of(const PageChoices& choices) {
+  if (choices.no_ellipses || choices.ellipse == "none") return plot::EllipseKind::none;
+  if (choices.ellipse == "mean") return plot::EllipseKind::mean;
+  if (choices.ellipse == "hull") return plot::EllipseKind::hull;
   return plot::EllipseKind::data;
 }
 
@@ -61,18 +52,18 @@ void print_written(const fs::path& page, std::size_t files) {
 }
 
 void run_angles(const PlotArguments& arguments) {
-  const fs::path page =
-      arguments.page.empty() ? plot::default_page_path(arguments.angles) : fs::path(arguments.page);
+  const fs::path page = arguments.page.empty() ? plot::default_page_path(arguments.angles)
+                                               : fs::path(arguments.page);
   const auto written =
-      plot::write_angles_page(plot::read_angles(arguments.angles), format_of(arguments.format),
-                              page, {fs::path(arguments.angles)});
+      plot::write_angles_page(plot::read_angles(arguments.angles),
+                              format_of(arguments.choices.format), page, {arguments.angles});
   print_written(page, written.size());
 }
 
 void run_plot(const PlotArguments& arguments) {
   if (!arguments.angles.empty()) return run_angles(arguments);
   if (arguments.report.empty() || arguments.scores.empty()) {
-    fail("plot needs --report and --scores (or --angles FILE for VUZEDI's angles)");
+    fail("plot needs --report and --scores, or --angles FILE for VUZEDI's angles");
   }
   const Report report = read_report(arguments.report);
   const auto rows = static_cast<std::size_t>(report.rows);
@@ -84,28 +75,14 @@ void run_plot(const PlotArguments& arguments) {
   std::vector<std::string> names = arguments.variables.empty()
                                        ? default_variable_names(columns)
                                        : read_variables(arguments.variables, columns);
-  const plot::PlotData data =
-      plot::plot_data(report, arguments.report, scores, specimens, std::move(names));
-
-  plot::PlotOptions options;
-  std::optional<std::vector<plot::ComponentPair>> requested;
-  if (!arguments.pairs.empty()) requested = plot::parse_pairs(arguments.pairs);
-  options.pairs = plot::pairs_to_draw(requested, report.components, plot::unsound_components(data));
-  options.format = format_of(arguments.format);
-  if (arguments.label_points) options.labels = plot::parse_label_request(*arguments.label_points);
-  options.ellipse = ellipse_of(arguments);
-  options.colour = arguments.colour;
-  options.shape = arguments.shape;
-  options.scree = arguments.scree;
-  options.biplot = arguments.biplot;
-  options.equal_axes = arguments.equal_axes;
-
   const fs::path page =
       arguments.page.empty() ? plot::default_page_path(arguments.report) : fs::path(arguments.page);
   std::vector<fs::path> inputs = {arguments.report, arguments.scores};
   if (!arguments.specimens.empty()) inputs.emplace_back(arguments.specimens);
   if (!arguments.variables.empty()) inputs.emplace_back(arguments.variables);
-  print_written(page, plot::write_plot_page(data, options, page, inputs).size());
+  print_written(page, draw_page(report, arguments.report, scores, specimens, std::move(names),
+                                arguments.choices, page, inputs)
+                          .size());
 }
 
 // A --pairs or --label-points list that cannot be read is a usage error, shown before anything
@@ -121,6 +98,74 @@ std::string check_list(const std::string& text, Parse parse) {
 }
 
 }  // namespace
+
+void add_page_options(CLI::App& command, PageChoices& choices) {
+  command
+      .add_option("--pairs", choices.pairs,
+                  "Component pairs (default: 1:2,2:3, passing over unsound roots)")
+      ->check([](const std::string& text) {
+        return check_list(text, [](const std::string& t) { plot::parse_pairs(t); });
+      })
+      ->option_text("LIST");
+  command.add_option("--format", choices.format, "Format of the figures' own files")
+      ->check(CLI::IsMember({"svg", "pdf", "png"}))
+      ->option_text("svg|pdf|png");
+  command.add_option("--colour", choices.colour, "Group column for the colours (default: group)")
+      ->option_text("COLUMN");
+  command.add_option("--shape", choices.shape, "Group column for the symbols (default: group)")
+      ->option_text("COLUMN");
+  command
+      .add_option("--label-points", choices.label_points,
+                  "Label points: rows, ranges, labels, farthest:N (alone: all, or the 300 "
+                  "farthest)")
+      ->expected(0, 1)
+      ->default_str("")
+      ->check([](const std::string& text) {
+        return check_list(text, [](const std::string& t) { plot::parse_label_request(t); });
+      })
+      ->option_text("[LIST]");
+  command
+      .add_option("--ellipse", choices.ellipse,
+                  "Each group's outline (default: its 95 % data ellipse)")
+      ->check(CLI::IsMember({"data", "mean", "hull", "none"}))
+      ->option_text("data|mean|hull|none");
+  command.add_flag("--no-ellipses", choices.no_ellipses, "The same as --ellipse none");
+  command.add_option("--scree", choices.scree, "Components the scree shows (default: 10)")
+      ->check(CLI::PositiveNumber)
+      ->option_text("N");
+  command.add_flag("--biplot", choices.biplot, "The loadings as arrows over the scores");
+  command.add_flag("--equal-axes", choices.equal_axes, "One unit as long on both axes");
+}
+
+std::vector<fs::path> draw_page(const Report& report, const std::string& report_file,
+                                const std::vector<float>& scores, const SpecimensTable& specimens,
+                                std::vector<std::string> variable_names, const PageChoices& choices,
+                                const fs::path& page, const std::vector<fs::path>& inputs) {
+  const plot::PlotData data =
+      plot::plot_data(report, report_file, scores, specimens, std::move(variable_names));
+  plot::PlotOptions options;
+  std::optional<std::vector<plot::ComponentPair>> requested;
+  if (!choices.pairs.empty()) requested = plot::parse_pairs(choices.pairs);
+  options.pairs = plot::pairs_to_draw(requested, report.components, plot::unsound_components(data));
+  options.format = format_of(choices.format);
+  if (choices.label_points) options.labels = plot::parse_label_request(*choices.label_points);
+  options.ellipse = ellipse_of(choices);
+  options.colour = choices.colour;
+  options.shape = choices.shape;
+  options.scree = choices.scree;
+  options.biplot = choices.biplot;
+  options.equal_axes = choices.equal_axes;
+  return plot::write_plot_page(data, options, page, inputs);
+}
+
+std::vector<fs::path> draw_page(const Report& report, const std::string& report_file,
+                                const std::vector<float>& scores,
+                                const std::vector<Specimen>& specimens,
+                                std::vector<std::string> variable_names, const PageChoices& choices,
+                                const fs::path& page, const std::vector<fs::path>& inputs) {
+  return draw_page(report, report_file, scores, SpecimensTable{{}, specimens},
+                   std::move(variable_names), choices, page, inputs);
+}
 
 void register_plot(CLI::App& app) {
   auto arguments = std::make_shared<PlotArguments>();
@@ -140,50 +185,10 @@ void register_plot(CLI::App& app) {
       ->add_option("-o,--output", arguments->page,
                    "The page (default: REPORT, or the angles FILE, as .html)")
       ->option_text("PAGE.html");
-  command
-      ->add_option("--pairs", arguments->pairs,
-                   "Component pairs (default: 1:2,2:3 past unsound roots)")
-      ->check([](const std::string& text) {
-        return check_list(text, [](const std::string& t) { plot::parse_pairs(t); });
-      })
-      ->option_text("LIST");
-  command->add_option("--format", arguments->format, "Format of the figures' own files")
-      ->check(CLI::IsMember({"svg", "pdf", "png"}))
-      ->option_text("svg|pdf|png");
-  command
-      ->add_option("--colour", arguments->colour,
-                   "The group column that colours the points (default: the group)")
-      ->option_text("COLUMN");
-  command
-      ->add_option("--shape", arguments->shape,
-                   "The group column that gives the points' symbols (default: the group)")
-      ->option_text("COLUMN");
-  command
-      ->add_option("--label-points", arguments->label_points,
-                   "Label points: rows, ranges, labels, farthest:N (alone: all, or the 300 "
-                   "farthest)")
-      ->expected(0, 1)
-      ->default_str("")
-      ->check([](const std::string& text) {
-        return check_list(text, [](const std::string& t) { plot::parse_label_request(t); });
-      })
-      ->option_text("[LIST]");
-  command
-      ->add_option("--ellipse", arguments->ellipse,
-                   "Each group's outline (default: its 95 % data ellipse)")
-      ->check(CLI::IsMember({"data", "mean", "hull", "none"}))
-      ->option_text("data|mean|hull|none");
-  command->add_flag("--no-ellipses", arguments->no_ellipses, "The same as --ellipse none");
-  command->add_option("--scree", arguments->scree, "Components the scree shows (default 10)")
-      ->check(CLI::PositiveNumber)
-      ->option_text("N");
-  command->add_flag("--biplot", arguments->biplot,
-                    "Draw the variables' loadings as arrows over the scores");
-  command->add_flag("--equal-axes", arguments->equal_axes,
-                    "One unit as long on both axes of a scatter");
+  add_page_options(*command, arguments->choices);
   command
       ->add_option("--angles", arguments->angles,
-                   "VUZEDI's output file as a heat map of its angles, on its own page")
+                   "VUZEDI's output file as a heat map of its angles, on a page of its own")
       ->option_text("FILE");
   command->footer(
       "Example:\n"
