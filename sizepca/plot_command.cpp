@@ -52,8 +52,8 @@ void print_written(const fs::path& page, std::size_t files) {
 }
 
 void run_angles(const PlotArguments& arguments) {
-  const fs::path page = arguments.page.empty() ? plot::default_page_path(arguments.angles)
-                                               : fs::path(arguments.page);
+  const fs::path page =
+      arguments.page.empty() ? plot::default_page_path(arguments.angles) : fs::path(arguments.page);
   const auto written =
       plot::write_angles_page(plot::read_angles(arguments.angles),
                               format_of(arguments.choices.format), page, {arguments.angles});

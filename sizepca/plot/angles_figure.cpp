@@ -103,8 +103,7 @@ Angles parse_angles(std::string_view text, std::string_view name) {
     rest = trimmed(lines[l + 1]).substr(kSecond.size());
     const std::size_t is = rest.find("IS:");
     const auto column = is == std::string_view::npos ? std::nullopt : whole(rest.substr(0, is));
-    const auto degrees =
-        is == std::string_view::npos ? std::nullopt : decimal(rest.substr(is + 3));
+    const auto degrees = is == std::string_view::npos ? std::nullopt : decimal(rest.substr(is + 3));
     if (!column || !degrees) {
       fail(where(name, l + 1) + "\"" + std::string(rest) +
            "\" is not an eigenvector number and an angle");
@@ -153,27 +152,26 @@ Figure angles_figure(const Angles& angles, const std::string& stem) {
     }
     figure.data += '\n';
   }
-  figure.body =
-      "data = " + gnuplot_quoted(figure.name + ".dat") +
-      "\n"
-      "set datafile separator tab\n"
-      "set border lc rgb '#555555'\n"
-      "set xrange [0.5:" +
-      std::to_string(angles.columns) + ".5]\nset yrange [" + std::to_string(angles.rows) +
-      ".5:0.5]\n"
-      "set xtics 1, 1 nomirror scale 0\n"
-      "set ytics 1, 1 nomirror scale 0\n"
-      "set xlabel " +
-      gnuplot_quoted("Eigenvector of " + angles.second_file) + "\nset ylabel " +
-      gnuplot_quoted("Eigenvector of " + angles.first_file) +
-      "\n"
-      "# Dark for small angles (the same direction), light for right angles.\n"
-      "set palette defined (0 '#08306b', 30 '#4292c6', 60 '#c6dbef', 90 '#f7fbff')\n"
-      "set cbrange [0:90]\n"
-      "set cbtics 0, 15, 90\n"
-      "set cblabel 'Angle (degrees)'\n"
-      "unset key\n"
-      "plot data using 1:2:3 with image pixels";
+  figure.body = "data = " + gnuplot_quoted(figure.name + ".dat") +
+                "\n"
+                "set datafile separator tab\n"
+                "set border lc rgb '#555555'\n"
+                "set xrange [0.5:" +
+                std::to_string(angles.columns) + ".5]\nset yrange [" + std::to_string(angles.rows) +
+                ".5:0.5]\n"
+                "set xtics 1, 1 nomirror scale 0\n"
+                "set ytics 1, 1 nomirror scale 0\n"
+                "set xlabel " +
+                gnuplot_quoted("Eigenvector of " + angles.second_file) + "\nset ylabel " +
+                gnuplot_quoted("Eigenvector of " + angles.first_file) +
+                "\n"
+                "# Dark for small angles (the same direction), light for right angles.\n"
+                "set palette defined (0 '#08306b', 30 '#4292c6', 60 '#c6dbef', 90 '#f7fbff')\n"
+                "set cbrange [0:90]\n"
+                "set cbtics 0, 15, 90\n"
+                "set cblabel 'Angle (degrees)'\n"
+                "unset key\n"
+                "plot data using 1:2:3 with image pixels";
   if (values) {
     figure.body +=
         ", \\\n     data using 1:2:4:($3 < 45 ? 0xffffff : 0x1d2530) with labels font ',9' "

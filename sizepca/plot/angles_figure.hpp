@@ -11,11 +11,11 @@
 namespace plot {
 
 struct Angles {
-  std::string listing;       // the file as named on the command line
-  std::string first_file;    // the two eigenvector files, as the listing names them
+  std::string listing;     // the file as named on the command line
+  std::string first_file;  // the two eigenvector files, as the listing names them
   std::string second_file;
-  int rows = 0;              // eigenvectors of the first file
-  int columns = 0;           // eigenvectors of the second
+  int rows = 0;                 // eigenvectors of the first file
+  int columns = 0;              // eigenvectors of the second
   std::vector<double> degrees;  // rows x columns, row by row
 };
 

@@ -68,8 +68,8 @@ std::string inline_svg(std::string_view document, std::string_view prefix, std::
     if (tag == "<title>") {
       const auto [shown, after] = title_text(svg, at);
       at = after;
-      if (!titled) {
-        if (!title.empty()) text += "<title>" + html_escaped(title) + "</title>";
+      if (!titled && !title.empty()) {
+        text += "<title>" + html_escaped(title) + "</title>";
         titled = true;
       } else if (!shown.starts_with("gnuplot_plot_")) {
         text += "<title>" + std::string(shown) + "</title>";

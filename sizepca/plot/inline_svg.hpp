@@ -11,7 +11,8 @@ namespace plot {
 // and every reference to one (href="#...", url(#...)) given `prefix`, so that the figures on one
 // page never share an id. A browser shows an SVG <title> as the tooltip of what it names: the
 // picture's first title becomes `title`, and the titles gnuplot gives its plot elements after
-// their ids ("gnuplot_plot_3") are left out; with an empty `title` the picture gets none. Throws
+// their ids ("gnuplot_plot_3") are left out; with an empty `title` the picture keeps its titles
+// as they are (a scatter's, its points' tooltips). Throws
 // sizepca::DataError when the text holds no <svg> element.
 std::string inline_svg(std::string_view document, std::string_view prefix, std::string_view title);
 

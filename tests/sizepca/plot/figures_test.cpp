@@ -9,7 +9,10 @@
 
 #include "sizepca/plot/groups.hpp"
 #include "sizepca/plot/loadings_figure.hpp"
+#include "sizepca/plot/loadings_heatmap.hpp"
+#include "sizepca/plot/point_styles.hpp"
 #include "sizepca/plot/scatter_figure.hpp"
+#include "sizepca/plot/scree_figure.hpp"
 #include "sizepca/table/files/error.hpp"
 
 namespace plot {
@@ -172,6 +175,122 @@ TEST(ScatterFigure, GroupNamesCannotAddCommands) {
             1);
   // In the data file's comments the line break is a blank too.
   EXPECT_EQ(count(figure.data, "\nsystem("), 0);
+}
+
+// Specimens with two group columns, the joined group their cells with a blank.
+PlotData two_factors(const std::vector<std::pair<std::string, std::string>>& cells) {
+  std::vector<std::string> groups;
+  for (const auto& [a, b] : cells) groups.push_back(a + " " + b);
+  PlotData data = two_components(groups);
+  data.factor_names = {"species", "sex"};
+  for (const auto& [a, b] : cells) data.factors.push_back({a, b});
+  return data;
+}
+
+TEST(PointStyles, ColourByOneColumnSymbolByTheOther) {
+  const PlotData data =
+      two_factors({{"gorilla", "F"}, {"chimp", "M"}, {"gorilla", "M"}, {"orang", "F"}});
+  const auto groups = group_specimens(data.groups, data.rows);
+  const PointStyles styles = point_styles(data, groups, "species", "sex");
+  // Groups: gorilla F, chimp M, gorilla M, orang F; species levels gorilla, chimp, orang; sexes
+  // F, M.
+  const std::pair<int, int> levels[] = {{0, 0}, {1, 1}, {0, 1}, {2, 0}};
+  ASSERT_EQ(styles.of_group.size(), 4u);
+  for (std::size_t g = 0; g < 4; ++g) {
+    EXPECT_EQ(styles.of_group[g].colour, palette_colour(levels[g].first)) << g;
+    EXPECT_EQ(styles.of_group[g].point_type, palette_point_type(levels[g].second)) << g;
+  }
+  EXPECT_FALSE(styles.legend_is_groups);
+  std::vector<std::string> legend;
+  for (const LegendLine& line : styles.legend) legend.push_back(line.text);
+  EXPECT_EQ(legend,
+            (std::vector<std::string>{"species", "gorilla", "chimp", "orang", "sex", "F", "M"}));
+  // The same column for both is one factor; an unknown name is refused, naming those there are.
+  EXPECT_EQ(point_styles(data, groups, "sex", "sex").legend.size(), 3u);
+  EXPECT_THROW(point_styles(data, groups, "age", ""), sizepca::DataError);
+  EXPECT_TRUE(point_styles(data, groups, "", "").legend_is_groups);
+}
+
+TEST(PointStyles, PastTwelveGroupsTheFirstColumnOrNothing) {
+  // 3 x 5 = 15 groups: coloured by the first column's 3 levels.
+  std::vector<std::pair<std::string, std::string>> cells;
+  for (const char* a : {"a", "b", "c"}) {
+    for (const char* b : {"1", "2", "3", "4", "5"}) cells.push_back({a, b});
+  }
+  PlotData data = two_factors(cells);
+  auto groups = group_specimens(data.groups, data.rows);
+  PointStyles styles = point_styles(data, groups, "", "");
+  EXPECT_EQ(styles.legend.size(), 4u);  // "species" and its three levels
+  for (std::size_t g = 0; g < groups.size(); ++g) {
+    EXPECT_EQ(styles.of_group[g].colour, palette_colour(static_cast<int>(g / 5))) << g;
+  }
+  EXPECT_NE(styles.caption.find("The 15 groups are more than colour and symbol tell apart (12): "
+                                "colour and symbol show the first group column, species (3 "
+                                "levels)"),
+            std::string::npos);
+  // 15 levels in the first column too: one colour, one legend line.
+  for (std::size_t i = 0; i < cells.size(); ++i) cells[i].first = "s" + std::to_string(i);
+  data = two_factors(cells);
+  groups = group_specimens(data.groups, data.rows);
+  styles = point_styles(data, groups, "", "");
+  ASSERT_EQ(styles.legend.size(), 1u);
+  EXPECT_EQ(styles.legend[0].text, "15 groups");
+  for (const GroupStyle& style : styles.of_group)
+    EXPECT_EQ(style.colour, styles.of_group[0].colour);
+}
+
+PlotData with_eigenvalues(Method method, int columns, const std::vector<double>& percents) {
+  PlotData data;
+  data.method = method;
+  data.columns = columns;
+  data.components = static_cast<int>(percents.size());
+  double cumulative = 0;
+  for (double percent : percents) {
+    data.percents.push_back(percent);
+    data.eigenvalues.push_back(percent / 100 * columns);
+    data.cumulative.push_back(cumulative += percent);
+  }
+  return data;
+}
+
+TEST(ScreeFigure, BrokenStickByHand) {
+  // C = 4: (1/4)(1 + 1/2 + 1/3 + 1/4), (1/4)(1/2 + 1/3 + 1/4), (1/4)(1/3 + 1/4), (1/4)(1/4).
+  const auto stick = broken_stick_percents(4, 4);
+  const double expected[] = {100 * 25.0 / 48, 100 * 13.0 / 48, 100 * 7.0 / 48, 100 * 3.0 / 48};
+  ASSERT_EQ(stick.size(), 4u);
+  for (std::size_t j = 0; j < 4; ++j) EXPECT_NEAR(stick[j], expected[j], 1e-12) << j;
+}
+
+TEST(ScreeFigure, TheFirstTenLabelsFromOnePercentAndAnAxisBeyondTheLargestCumulative) {
+  std::vector<double> percents = {60, 20, 12, 8, 5, 4, 3, 2, 0.9, 0.5, 0.3, 0.2};
+  const PlotData data = with_eigenvalues(Method::gencomp, 12, percents);
+  const Figure figure = scree_figure(data, 10, "run");
+  EXPECT_EQ(count(figure.data, "\n"), 2 + 10);
+  EXPECT_EQ(count(figure.data, "\t\"8.00 %\"\t"), 1);
+  EXPECT_EQ(count(figure.data, "\t\"\"\t"), 2);  // PC9 and PC10, below 1 %: no label
+  // The cumulative reaches 114.9 at PC10: the axis runs to 120 and a little room above.
+  EXPECT_EQ(count(figure.body, "set y2range [0:126]\n"), 1);
+  EXPECT_NE(figure.caption.find("the first 10 of the 12 components extracted"), std::string::npos);
+  EXPECT_NE(figure.caption.find("can add up to more than 100"), std::string::npos);
+  EXPECT_EQ(count(scree_figure(data, 30, "run").data, "\n"), 2 + 12);
+}
+
+TEST(LoadingsHeatmap, VariablesByComponentsInTableOrder) {
+  PlotData data;
+  data.columns = 3;
+  data.components = 7;
+  data.percents.assign(7, 10);
+  data.variable_names = {"FL", "RW", "CL"};
+  for (int k = 0; k < 7; ++k) data.loadings.push_back({0.1 * k, -0.2, 1.25});
+  const Figure figure = loadings_heatmap(data, "run");
+  EXPECT_EQ(figure.name, "run-loadings");
+  // A cell per variable and component, a blank line after each component's scan.
+  EXPECT_EQ(count(figure.data, "\t\"RW\"\t2\n"), 7);
+  EXPECT_EQ(count(figure.data, "\n\n"), 7);
+  EXPECT_EQ(count(figure.data, "\n7\t3\t1.25\t\"1.25\"\t\"CL\"\t3\n"), 1);
+  // Symmetric colours about 0 up to the largest loading, 1.25.
+  EXPECT_EQ(count(figure.body, "set cbrange [-1.25:1.25]"), 1);
+  EXPECT_NE(figure.caption.find("it can exceed 1 in magnitude"), std::string::npos);
 }
 
 TEST(LoadingsFigure, AllVariablesInTheirOrder) {
