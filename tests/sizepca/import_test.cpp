@@ -142,6 +142,22 @@ INSTANTIATE_TEST_SUITE_P(
                               {200, 1.25f},
                               "row,label,group\n1,,\n",
                               "column,name\n1,L1-3\n2,L1-2\n"},
+                    GoodTable{"lone CR line ends, as old spreadsheet exports write them",
+                              "id,A,B\rs1,1,2\rs2,3,4\r",
+                              {},
+                              2,
+                              2,
+                              {1, 2, 3, 4},
+                              "row,label,group\n1,s1,\n2,s2,\n",
+                              "column,name\n1,A\n2,B\n"},
+                    GoodTable{"mixed line ends, inside quotes too, and empty lines",
+                              "\r\n\rid,\"A\rB\",C\n\r\n\"s\r\n1\",1,2\n\r\"s\n2\",3,4",
+                              {},
+                              2,
+                              2,
+                              {1, 2, 3, 4},
+                              "row,label,group\n1,\"s\r\n1\",\n2,\"s\n2\",\n",
+                              "column,name\n1,\"A\rB\"\n2,C\n"},
                     GoodTable{"forced header of numbers",
                               "1,2\n3,4\n",
                               {"--header"},
@@ -220,6 +236,37 @@ INSTANTIATE_TEST_SUITE_P(
                  {},
                  "sizepca: t.csv:2: 3 cells where the first line has 2\n"},
         BadTable{"badly quoted", "A,B\n1,2\"x\n", {}, "sizepca: t.csv:2: badly quoted cell\n"},
+        // A lone CR ends a record and a line like LF: the first record is the header alone,
+        // and every line is counted.
+        BadTable{"long row after a header ended by a lone CR",
+                 "a,b\r1,2,3\r4,5,6\r",
+                 {},
+                 "sizepca: t.csv:2: 3 cells where the header has 2\n"},
+        BadTable{"short row among lone CR lines",
+                 "a,b\r1,2\r3\r4,5\r",
+                 {},
+                 "sizepca: t.csv:3: 1 cell where the header has 2\n"},
+        BadTable{"a row of text after a header ended by a lone CR",
+                 "A,B\rx,y\n1,2\n",
+                 {},
+                 "sizepca: t.csv:2: column A: not a number \"x\"\n"
+                 "sizepca: t.csv:2: column B: not a number \"y\"\n"
+                 "sizepca: t.csv: 2 bad cells; nothing was written\n"},
+        BadTable{"a missing value on the third of lone CR lines",
+                 "A,B\r1,2\r3,NA\r",
+                 {},
+                 "sizepca: t.csv:3: column B: missing value \"NA\"\n"
+                 "sizepca: t.csv: 1 bad cell; --drop-incomplete leaves out the specimens with "
+                 "missing values; nothing was written\n"},
+        BadTable{"line numbers count CR, LF and CR LF inside quotes once each",
+                 "A,notes,B\r\n1,\"x\ry\r\nz\n\",abc\r\n\r2,\"\",\n",
+                 {"--columns", "1,3"},
+                 "sizepca: t.csv:5: column B: not a number \"abc\"\n"
+                 "sizepca: t.csv:7: column B: missing value \"\"\n"
+                 "sizepca: t.csv: 2 bad cells; --drop-incomplete leaves out the specimens with "
+                 "missing values; nothing was written\n"
+                 "sizepca: t.csv: column B holds no number: name it with --group or --label, or "
+                 "choose the measurements with --columns\n"},
         BadTable{"more than twenty bad cells",
                  "A\n" + rows_of("x", 25),
                  {},
@@ -293,28 +340,33 @@ TEST(Import, WarnsWhenTheVariablesOutnumberTheSpecimens) {
 }
 
 TEST(Import, BigTablesReadInPiecesGiveWhatOneReadingGives) {
-  // Enough rows for several pieces, with quoted line breaks and quotes near every cut.
-  TempDir dir;
-  std::string table = "id,A,B,notes\n";
-  std::string expected_labels = "row,label,group\n";
-  std::vector<float> values;
-  for (int i = 1; i <= 30000; ++i) {
-    table += "s" + std::to_string(i) + "," + std::to_string(i) + ".5," + std::to_string(i % 97) +
-             ",\"a \"\"note\"\",\nover two lines\"\n";
-    expected_labels += std::to_string(i) + ",s" + std::to_string(i) + ",\n";
-    values.push_back(static_cast<float>(i + 0.5));
-    values.push_back(static_cast<float>(i % 97));
+  // Enough rows for several pieces, with quoted line breaks and quotes near every cut, for each
+  // kind of line end.
+  for (const std::string end : {"\n", "\r", "\r\n"}) {
+    TempDir dir;
+    std::string table = "id,A,B,notes" + end;
+    std::string expected_labels = "row,label,group\n";
+    std::vector<float> values;
+    for (int i = 1; i <= 30000; ++i) {
+      table += "s" + std::to_string(i) + "," + std::to_string(i) + ".5," + std::to_string(i % 97) +
+               ",\"a \"\"note\"\"," + end + "over two lines\"" + end;
+      expected_labels += std::to_string(i) + ",s" + std::to_string(i) + ",\n";
+      values.push_back(static_cast<float>(i + 0.5));
+      values.push_back(static_cast<float>(i % 97));
+    }
+    const std::string last = "s,1,2,3,4" + end;
+    table += last;
+    dir.write("t.csv", table);
+    const RunResult bad = sizepca(dir, {"--columns", "2-3", "t.csv"});
+    EXPECT_EQ(bad.errors, "sizepca: t.csv:60002: 5 cells where the header has 4\n")
+        << testing::PrintToString(end);
+    table.resize(table.size() - last.size());
+    dir.write("t.csv", table);
+    const RunResult run = sizepca(dir, {"--columns", "2-3", "t.csv"});
+    ASSERT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(read_back(dir.read("t.dat"), values.size()), values);
+    EXPECT_EQ(dir.read("t.specimens.csv"), expected_labels);
   }
-  table += "s,1,2,3,4\n";
-  dir.write("t.csv", table);
-  const RunResult bad = sizepca(dir, {"--columns", "2-3", "t.csv"});
-  EXPECT_EQ(bad.errors, "sizepca: t.csv:60002: 5 cells where the header has 4\n");
-  table.resize(table.size() - 10);
-  dir.write("t.csv", table);
-  const RunResult run = sizepca(dir, {"--columns", "2-3", "t.csv"});
-  ASSERT_EQ(run.status, 0) << run.errors;
-  EXPECT_EQ(read_back(dir.read("t.dat"), values.size()), values);
-  EXPECT_EQ(dir.read("t.specimens.csv"), expected_labels);
 }
 
 // Runs sizepca import as the unprivileged user "nobody" when the tests run as root, for whom
