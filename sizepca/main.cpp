@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "sizepca/bootstrap.hpp"
+#include "sizepca/compare.hpp"
 #include "sizepca/export.hpp"
 #include "sizepca/import.hpp"
 #include "sizepca/plot_command.hpp"
@@ -78,6 +79,7 @@ int main(int argc, char** argv) {
   sizepca::register_export(app);
   sizepca::register_plot(app);
   sizepca::register_bootstrap(app);
+  sizepca::register_compare(app);
   for (CLI::App* command : app.get_subcommands({})) command->group("Commands");
 
   try {
