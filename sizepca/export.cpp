@@ -20,17 +20,24 @@ namespace fs = std::filesystem;
 
 namespace {
 
-enum class What { scores, sizefree, correlations, eigenvalues, eigenvectors, loadings };
-
 struct ExportArguments {
-  What what = What::scores;
+  ExportTable what = ExportTable::scores;
   std::string report;
   std::string output;
   std::string values;  // the scores, size-free or correlation file
   std::string specimens;
   std::string variables;
   bool matrix = false;
+  bool notes = false;
 };
+
+// The report's notes on what its data file held go on standard error, whatever is exported,
+// so that results read from a doubtful data file do not pass unremarked.
+void show_report_notes(const ExportArguments& arguments, const Report& report) {
+  for (const std::string& note : report.notes) {
+    std::fprintf(stderr, "sizepca: %s: %s\n", arguments.report.c_str(), note.c_str());
+  }
+}
 
 std::vector<Specimen> specimens_of(const ExportArguments& arguments, const Report& report) {
   if (arguments.specimens.empty()) return {};
@@ -45,8 +52,8 @@ std::vector<std::string> variables_of(const ExportArguments& arguments, const Re
 
 std::vector<float> values_of(const ExportArguments& arguments, const Report& report,
                              std::string_view what) {
-  const auto rows =
-      static_cast<std::size_t>(arguments.what == What::correlations ? report.columns : report.rows);
+  const auto rows = static_cast<std::size_t>(
+      arguments.what == ExportTable::correlations ? report.columns : report.rows);
   return read_value_file(arguments.values, rows, static_cast<std::size_t>(report.columns), what);
 }
 
@@ -60,54 +67,41 @@ void run_export(const ExportArguments& arguments) {
     refuse_output_over_input(output, {&report_path, &values, &specimens, &variables});
   }
   const Report report = read_report(arguments.report);
-  const auto rows = static_cast<std::size_t>(report.rows);
+  show_report_notes(arguments, report);
   const auto columns = static_cast<std::size_t>(report.columns);
   const auto components = static_cast<std::size_t>(report.components);
 
   // Everything is read and checked before the output is created.
-  std::string text;
+  ExportInput input{report, arguments.report, nullptr,        columns, {},
+                    {},     arguments.matrix, arguments.notes};
   std::vector<float> values;
-  std::vector<Specimen> specimens;
-  std::vector<std::string> names;
   switch (arguments.what) {
-    case What::scores:
+    case ExportTable::scores:
       values = values_of(arguments, report, "scores");
-      specimens = specimens_of(arguments, report);
-      names = component_names(components);
+      input.specimens = specimens_of(arguments, report);
       break;
-    case What::sizefree:
-      if (components < columns) {
-        fail(concat({arguments.report, ": the run extracted ", std::to_string(components), " of ",
-                     std::to_string(columns),
-                     " components, and size-free data come only from a run that extracts all"}));
-      }
+    case ExportTable::sizefree:
+      require_all_components(report, arguments.report);
       values = values_of(arguments, report, "size-free data");
-      specimens = specimens_of(arguments, report);
-      names = variables_of(arguments, report);
+      input.specimens = specimens_of(arguments, report);
+      input.variables = variables_of(arguments, report);
       break;
-    case What::correlations:
-      text = correlations_csv(values_of(arguments, report, "correlations"),
-                              variables_of(arguments, report));
+    case ExportTable::correlations:
+      values = values_of(arguments, report, "correlations");
+      input.variables = variables_of(arguments, report);
       break;
-    case What::eigenvalues:
-      text = eigenvalues_csv(report);
+    case ExportTable::eigenvalues:
       break;
-    case What::eigenvectors:
-    case What::loadings:
+    case ExportTable::eigenvectors:
+    case ExportTable::loadings:
       require_tables(report, arguments.report);
-      text = arguments.matrix ? eigenvector_matrix(report)
-                              : components_csv(report, variables_of(arguments, report),
-                                               arguments.what == What::loadings);
+      if (!arguments.matrix) input.variables = variables_of(arguments, report);
       break;
   }
+  input.values = &values;
 
   Output out(output);
-  const TextSink write = [&](std::string_view bytes) { out.write(bytes); };
-  if (arguments.what == What::scores || arguments.what == What::sizefree) {
-    write_specimen_table(values, rows, columns, names, specimens, write);
-  } else {
-    write(text);
-  }
+  write_export(arguments.what, input, [&](std::string_view bytes) { out.write(bytes); });
   out.commit();
   if (arguments.matrix) {
     const std::string counts = concat({std::to_string(components), " rows (eigenvectors), ",
@@ -122,7 +116,7 @@ void run_export(const ExportArguments& arguments) {
 
 struct Command {
   const char* name;
-  What what;
+  ExportTable what;
   const char* description;
   const char* values_option;  // the option naming the file of values, if any
   const char* values_help;
@@ -132,27 +126,28 @@ struct Command {
 };
 
 constexpr Command kCommands[] = {
-    {"scores", What::scores, "The component scores of every specimen on the K components",
+    {"scores", ExportTable::scores, "The component scores of every specimen on the K components",
      "--scores", "The scores file of the run", true, false,
      "sizepca export scores --report crabs.rep --scores crabs-scores.txt \\\n"
      "    --specimens crabs.specimens.csv -o crabs-scores.csv"},
-    {"sizefree", What::sizefree, "The size-free data of every specimen (a run with K = C)",
+    {"sizefree", ExportTable::sizefree, "The size-free data of every specimen (a run with K = C)",
      "--sizefree", "The size-free data file of the run", true, true,
      "sizepca export sizefree --report crabs.rep --sizefree crabs-sizefree.txt \\\n"
-     "    --specimens crabs.specimens.csv --variables crabs.variables.csv -o crabs-sizefree.csv"},
-    {"correlations", What::correlations, "The correlation matrix, with the variables' names",
+     "    --specimens crabs.specimens.csv --variables crabs.variables.csv \\\n"
+     "    -o crabs-sizefree.csv"},
+    {"correlations", ExportTable::correlations, "The correlation matrix, with the variables' names",
      "--correlations", "The correlation matrix file of the run", false, true,
-     "sizepca export correlations --report crabs.rep --correlations crabs-correlations.txt \\\n"
-     "    --variables crabs.variables.csv"},
-    {"eigenvalues", What::eigenvalues,
+     "sizepca export correlations --report crabs.rep \\\n"
+     "    --correlations crabs-correlations.txt --variables crabs.variables.csv"},
+    {"eigenvalues", ExportTable::eigenvalues,
      "The eigenvalue, percent and cumulative percent of each component", nullptr, nullptr, false,
      false, "sizepca export eigenvalues --report crabs.rep -o crabs-eigenvalues.csv"},
-    {"eigenvectors", What::eigenvectors,
+    {"eigenvectors", ExportTable::eigenvectors,
      "The eigenvector elements of each component, as the report prints them", nullptr, nullptr,
      false, true,
      "sizepca export eigenvectors --report crabs.rep --variables crabs.variables.csv\n"
      "  sizepca export eigenvectors --report crabs.rep --matrix -o crabs-vectors.txt"},
-    {"loadings", What::loadings, "The loadings of each component, as the report prints them",
+    {"loadings", ExportTable::loadings, "The loadings of each component, as the report prints them",
      nullptr, nullptr, false, true,
      "sizepca export loadings --report crabs.rep --variables crabs.variables.csv"},
 };
@@ -181,10 +176,15 @@ void add_command(CLI::App& parent, const Command& command) {
                     "The variables sidecar of the data file (names; default V1, V2, ...)")
         ->type_name("CSV");
   }
-  if (command.what == What::eigenvectors) {
+  if (command.what == ExportTable::eigenvectors) {
     sub->add_flag("--matrix", arguments->matrix,
                   "Write the layout VUZEDI reads (one eigenvector a line) and its counts on "
                   "stderr");
+  }
+  if (command.what == ExportTable::eigenvalues) {
+    sub->add_flag("--notes", arguments->notes,
+                  "Add a column \"note\": how each root was found (refined, found again, direct) "
+                  "and whether it was not positive (reported as 1E-08)");
   }
   sub->add_option("-o,--output", arguments->output, "The output file (default: standard output)")
       ->type_name("FILE");
@@ -193,6 +193,40 @@ void add_command(CLI::App& parent, const Command& command) {
 }
 
 }  // namespace
+
+void require_all_components(const Report& report, std::string_view name) {
+  if (report.components >= report.columns) return;
+  fail(concat({name, ": the run extracted ", std::to_string(report.components), " of ",
+               std::to_string(report.columns),
+               " components, and size-free data come only from a run that extracts all"}));
+}
+
+void write_export(ExportTable what, const ExportInput& input, const TextSink& write) {
+  const Report& report = input.report;
+  const auto rows = static_cast<std::size_t>(report.rows);
+  switch (what) {
+    case ExportTable::scores:
+      write_specimen_table(*input.values, rows, input.stride,
+                           component_names(static_cast<std::size_t>(report.components)),
+                           input.specimens, write);
+      return;
+    case ExportTable::sizefree:
+      write_specimen_table(*input.values, rows, input.stride, input.variables, input.specimens,
+                           write);
+      return;
+    case ExportTable::correlations:
+      write(correlations_csv(*input.values, input.variables));
+      return;
+    case ExportTable::eigenvalues:
+      write(eigenvalues_csv(report, input.notes));
+      return;
+    case ExportTable::eigenvectors:
+    case ExportTable::loadings:
+      write(input.matrix ? eigenvector_matrix(report)
+                         : components_csv(report, input.variables, what == ExportTable::loadings));
+      return;
+  }
+}
 
 void register_export(CLI::App& app) {
   CLI::App* command =

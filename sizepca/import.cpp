@@ -21,21 +21,32 @@ namespace {
 struct ImportArguments {
   std::string table;
   std::string output;
-  std::string delimiter;
-  bool header = false;
-  bool no_header = false;
-  bool decimal_comma = false;
-  std::string label;
-  std::string groups;
-  std::string columns;
-  bool drop_incomplete = false;
-  const CLI::Option* label_option = nullptr;
-  const CLI::Option* groups_option = nullptr;
-  const CLI::Option* columns_option = nullptr;
-  const CLI::Option* delimiter_option = nullptr;
+  std::shared_ptr<TableArguments> reading;
 };
 
-ImportOptions import_options(const ImportArguments& arguments) {
+void run_import(const ImportArguments& arguments) {
+  const fs::path table_path = arguments.table;
+  const fs::path data_path = arguments.output.empty()
+                                 ? fs::path(table_path).replace_extension(".dat")
+                                 : fs::path(arguments.output);
+  const fs::path specimens = specimens_path(data_path);
+  const fs::path variables = variables_path(data_path);
+  for (const fs::path* output : {&data_path, &specimens, &variables}) {
+    refuse_output_over_input(*output, {&table_path});
+  }
+
+  const ImportedTable table = import_table(table_path, import_options(*arguments.reading));
+
+  write_imported_table(table, data_path);
+
+  warn_about_table(table);
+  std::printf("%s: %zu rows (specimens), %zu columns (variables)\n", data_path.c_str(), table.rows,
+              table.columns);
+}
+
+}  // namespace
+
+ImportOptions import_options(const TableArguments& arguments) {
   ImportOptions options;
   if (arguments.delimiter_option->count() > 0) {
     options.delimiter = arguments.delimiter == "tab" ? '\t' : arguments.delimiter.front();
@@ -50,21 +61,7 @@ ImportOptions import_options(const ImportArguments& arguments) {
   return options;
 }
 
-void run_import(const ImportArguments& arguments) {
-  const fs::path table_path = arguments.table;
-  const fs::path data_path = arguments.output.empty()
-                                 ? fs::path(table_path).replace_extension(".dat")
-                                 : fs::path(arguments.output);
-  const fs::path specimens = specimens_path(data_path);
-  const fs::path variables = variables_path(data_path);
-  for (const fs::path* output : {&data_path, &specimens, &variables}) {
-    refuse_output_over_input(*output, {&table_path});
-  }
-
-  const ImportedTable table = import_table(table_path, import_options(arguments));
-
-  write_imported_table(table, data_path);
-
+void warn_about_table(const ImportedTable& table) {
   for (const std::string& line : table.left_out) warn(line);
   if (!table.left_out.empty()) {
     warn(concat({std::to_string(table.left_out.size()),
@@ -82,16 +79,54 @@ void run_import(const ImportArguments& arguments) {
         concat({"warning: more columns (variables) than rows (specimens): SHAPEPC and GENCOMP "
                 "need at least as many specimens as variables"}));
   }
-  std::printf("%s: %zu rows (specimens), %zu columns (variables)\n", data_path.c_str(), table.rows,
-              table.columns);
 }
-
-}  // namespace
 
 // The delimiter's values as a check that adds nothing to the help line.
 std::string check_delimiter(const std::string& value) {
   if (value == "," || value == ";" || value == "tab") return "";
   return "the delimiter is one of , ; tab";
+}
+
+std::shared_ptr<TableArguments> add_table_options(CLI::App& command) {
+  auto arguments = std::make_shared<TableArguments>();
+  arguments->delimiter_option =
+      command
+          .add_option("--delimiter", arguments->delimiter,
+                      "The cell delimiter: , ; or tab (default: detected from the first line)")
+          ->check(CLI::Validator(check_delimiter, ""))
+          ->type_name("CHAR");
+  command.add_flag("--decimal-comma", arguments->decimal_comma,
+                   "A comma in a number is its decimal point (always so with ; as delimiter)");
+  CLI::Option* header = command.add_flag("--header", arguments->header,
+                                         "The first line is a header of names (default: detected)");
+  command.add_flag("--no-header", arguments->no_header, "The first line is data")->excludes(header);
+  arguments->label_option =
+      command
+          .add_option("--label", arguments->label,
+                      "The column naming each specimen, by name or number (default: a first "
+                      "column without numbers)")
+          ->type_name("COLUMN");
+  arguments->groups_option =
+      command
+          .add_option("--group", arguments->groups,
+                      "The columns of each specimen's group, comma-separated; several are joined "
+                      "with a blank")
+          ->type_name("COLUMNS");
+  arguments->columns_option =
+      command
+          .add_option("--columns", arguments->columns,
+                      "The measurement columns: names, numbers and ranges such as 2-6, "
+                      "comma-separated (default: every other column)")
+          ->type_name("LIST");
+  command.add_flag("--drop-incomplete", arguments->drop_incomplete,
+                   "Leave out the specimens with a missing value, listed on stderr");
+  return arguments;
+}
+
+void check_table_arguments(const TableArguments& arguments) {
+  if (arguments.header && arguments.no_header) {
+    throw CLI::ValidationError("--header", "cannot go with --no-header");
+  }
 }
 
 void register_import(CLI::App& app) {
@@ -106,46 +141,14 @@ void register_import(CLI::App& app) {
                    "The data file (default: TABLE with .dat for its extension); the sidecars "
                    "NAME.specimens.csv and NAME.variables.csv go beside it")
       ->type_name("FILE");
-  arguments->delimiter_option =
-      command
-          ->add_option("--delimiter", arguments->delimiter,
-                       "The cell delimiter: , ; or tab (default: detected from the first line)")
-          ->check(CLI::Validator(check_delimiter, ""))
-          ->type_name("CHAR");
-  command->add_flag("--decimal-comma", arguments->decimal_comma,
-                    "A comma in a number is its decimal point (always so with ; as delimiter)");
-  command->add_flag("--header", arguments->header,
-                    "The first line is a header of names (default: detected)");
-  command->add_flag("--no-header", arguments->no_header, "The first line is data");
-  arguments->label_option =
-      command
-          ->add_option("--label", arguments->label,
-                       "The column naming each specimen, by name or number (default: a first "
-                       "column without numbers)")
-          ->type_name("COLUMN");
-  arguments->groups_option =
-      command
-          ->add_option("--group", arguments->groups,
-                       "The columns of each specimen's group, comma-separated; several are joined "
-                       "with a blank")
-          ->type_name("COLUMNS");
-  arguments->columns_option =
-      command
-          ->add_option("--columns", arguments->columns,
-                       "The measurement columns: names, numbers and ranges such as 2-6, "
-                       "comma-separated (default: every other column)")
-          ->type_name("LIST");
-  command->add_flag("--drop-incomplete", arguments->drop_incomplete,
-                    "Leave out the specimens with a missing value, listed on stderr");
+  arguments->reading = add_table_options(*command);
   command->footer(
       "Example:\n"
       "  sizepca import --group sp,sex --columns 4-8 -o crabs.dat examples/crabs.csv\n"
       "writes crabs.dat, crabs.specimens.csv and crabs.variables.csv, and prints\n"
       "  crabs.dat: 200 rows (specimens), 5 columns (variables)\n");
   command->callback([arguments] {
-    if (arguments->header && arguments->no_header) {
-      throw CLI::ValidationError("--header", "cannot go with --no-header");
-    }
+    check_table_arguments(*arguments->reading);
     run_import(*arguments);
   });
 }

@@ -26,10 +26,7 @@ struct PlotArguments {
   std::string specimens;
   std::string variables;
   std::string page;
-  std::string pairs;
-  std::string format = "svg";
-  bool label_points = false;
-  bool no_ellipses = false;
+  PageChoices choices;
 };
 
 plot::FigureFormat format_of(const std::string& name) {
@@ -49,22 +46,13 @@ void run_plot(const PlotArguments& arguments) {
   std::vector<std::string> names = arguments.variables.empty()
                                        ? default_variable_names(columns)
                                        : read_variables(arguments.variables, columns);
-  plot::PlotOptions options;
-  std::optional<std::vector<plot::ComponentPair>> requested;
-  if (!arguments.pairs.empty()) requested = plot::parse_pairs(arguments.pairs);
-  options.pairs = plot::pairs_to_draw(requested, report.components);
-  options.format = format_of(arguments.format);
-  options.label_points = arguments.label_points;
-  options.ellipses = !arguments.no_ellipses;
-
   const fs::path page =
       arguments.page.empty() ? plot::default_page_path(arguments.report) : fs::path(arguments.page);
   std::vector<fs::path> inputs = {arguments.report, arguments.scores};
   if (!arguments.specimens.empty()) inputs.emplace_back(arguments.specimens);
   if (!arguments.variables.empty()) inputs.emplace_back(arguments.variables);
-  const auto written = plot::write_plot_page(
-      plot::plot_data(report, arguments.report, scores, specimens, std::move(names)), options, page,
-      inputs);
+  const auto written = draw_page(report, arguments.report, scores, specimens, std::move(names),
+                                 arguments.choices, page, inputs);
   std::printf("%s: %zu figures, each with its data file and gnuplot script beside the page\n",
               page.string().c_str(), (written.size() - 1) / 3);
 }
@@ -80,6 +68,35 @@ std::string check_pairs(const std::string& text) {
 }
 
 }  // namespace
+
+void add_page_options(CLI::App& command, PageChoices& choices) {
+  command.add_option("--pairs", choices.pairs, "Component pairs (default: 1:2,2:3)")
+      ->check(check_pairs)
+      ->option_text("LIST");
+  command.add_option("--format", choices.format, "Format of the figures' own files")
+      ->check(CLI::IsMember({"svg", "pdf", "png"}))
+      ->option_text("svg|pdf|png");
+  command.add_flag("--label-points", choices.label_points,
+                   "Label the points (beyond 300, the farthest)");
+  command.add_flag("--no-ellipses", choices.no_ellipses, "Leave out the 95 % data ellipses");
+}
+
+std::vector<fs::path> draw_page(const Report& report, const std::string& report_file,
+                                const std::vector<float>& scores,
+                                const std::vector<Specimen>& specimens,
+                                std::vector<std::string> variable_names, const PageChoices& choices,
+                                const fs::path& page, const std::vector<fs::path>& inputs) {
+  plot::PlotOptions options;
+  std::optional<std::vector<plot::ComponentPair>> requested;
+  if (!choices.pairs.empty()) requested = plot::parse_pairs(choices.pairs);
+  options.pairs = plot::pairs_to_draw(requested, report.components);
+  options.format = format_of(choices.format);
+  options.label_points = choices.label_points;
+  options.ellipses = !choices.no_ellipses;
+  return plot::write_plot_page(
+      plot::plot_data(report, report_file, scores, specimens, std::move(variable_names)), options,
+      page, inputs);
+}
 
 void register_plot(CLI::App& app) {
   auto arguments = std::make_shared<PlotArguments>();
@@ -97,15 +114,7 @@ void register_plot(CLI::App& app) {
       ->option_text("CSV");
   command->add_option("-o,--output", arguments->page, "The page (default: REPORT as .html)")
       ->option_text("PAGE.html");
-  command->add_option("--pairs", arguments->pairs, "Component pairs (default: 1:2,2:3)")
-      ->check(check_pairs)
-      ->option_text("LIST");
-  command->add_option("--format", arguments->format, "Format of the figures' own files")
-      ->check(CLI::IsMember({"svg", "pdf", "png"}))
-      ->option_text("svg|pdf|png");
-  command->add_flag("--label-points", arguments->label_points,
-                    "Label the points (beyond 300, the farthest)");
-  command->add_flag("--no-ellipses", arguments->no_ellipses, "Leave out the 95 % data ellipses");
+  add_page_options(*command, arguments->choices);
   command->footer(
       "Example:\n"
       "  sizepca plot --report crabs-shapepc.rep --scores crabs-scores.txt \\\n"

@@ -2,8 +2,37 @@
 #pragma once
 
 #include <CLI/CLI.hpp>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "sizepca/table/import/sidecars.hpp"
+#include "sizepca/table/report/report.hpp"
 
 namespace sizepca {
+
+// How the page is drawn: the options that `plot` and the commands that draw a page share.
+struct PageChoices {
+  std::string pairs;
+  std::string format = "svg";
+  bool label_points = false;
+  bool no_ellipses = false;
+};
+
+// Adds the options of `choices` to `command`, with their help and checks.
+void add_page_options(CLI::App& command, PageChoices& choices);
+
+// Draws the page of a run at `page` with its figures beside it, as `plot` draws it: `report`
+// and its name as the captions give it, the scores as the scores file holds them (R x C, row
+// after row), the specimens sidecar (may be empty) and the variables' names. None of the files
+// written may be one of `inputs`. Returns the paths written, the page last.
+std::vector<std::filesystem::path> draw_page(const Report& report, const std::string& report_file,
+                                             const std::vector<float>& scores,
+                                             const std::vector<Specimen>& specimens,
+                                             std::vector<std::string> variable_names,
+                                             const PageChoices& choices,
+                                             const std::filesystem::path& page,
+                                             const std::vector<std::filesystem::path>& inputs);
 
 // Adds "plot" with its options to `app`; parsing it runs the command.
 void register_plot(CLI::App& app);

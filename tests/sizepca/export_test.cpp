@@ -293,4 +293,41 @@ TEST_F(Export, BadInputsAreRefusedAndNothingIsWritten) {
   EXPECT_TRUE(dir_->read("shapepc-scores.txt") == scores_before);
 }
 
+// A report whose data file drew a note and whose roots were found in three ways: every export
+// repeats the note on standard error, and --notes adds the column that says how each root was
+// found, empty for a root of the plain iteration.
+TEST_F(Export, NotesOfTheReportGoToStandardErrorAndIntoTheNoteColumn) {
+  dir_->write("notes.rep",
+              "   \r\n          \r\nPRINCIPAL COMPONENT ANALYSIS: SIZE-CONSTRAINED METHOD\r\n"
+              "========= ========= ========\r\n          \r\n"
+              "DATA WERE READ FROM FILE: a.dat AS  3  ROWS\r\nAND  4  COLUMNS.\r\n"
+              "NOTE: WITH  3  SPECIMENS THE MATRIX HAS AT MOST  2  NON-ZERO ROOTS\r\n"
+              "ROOT  2 REFINED IN DOUBLE PRECISION AFTER THE ITERATION STALLED\r\n"
+              "ROOTS  3 TO  4 FOUND DIRECTLY: THE ITERATION DOES NOT CONVERGE\r\n"
+              "PRINCIPAL COMPONENT ANALYSIS RESULTS:\r\n"
+              "EIGENVALUE  1  =  3  OR  75   %\r\n----------\r\nCUMULATIVE % =  75 \r\n"
+              "EIGENVALUE  2  =  1  OR  25   %\r\n----------\r\nCUMULATIVE % =  100 \r\n"
+              "EIGENVALUE  3  =  1E-08  OR  0   %\r\n----------\r\nCUMULATIVE % =  100 \r\n"
+              "EIGENVALUE  4  =  1E-08  OR  0   %\r\n----------\r\nCUMULATIVE % =  100 \r\n");
+  const std::string note =
+      "sizepca: notes.rep: NOTE: WITH  3  SPECIMENS THE MATRIX HAS AT MOST  2  NON-ZERO ROOTS\n";
+
+  const RunResult plain = sizepca({"eigenvalues", "--report", "notes.rep"});
+  ASSERT_EQ(plain.status, 0) << plain.errors;
+  EXPECT_EQ(plain.errors, note);
+  EXPECT_EQ(split(plain.output, '\n')[0], "component,eigenvalue,percent,cumulative");
+
+  const RunResult noted = sizepca({"eigenvalues", "--report", "notes.rep", "--notes"});
+  ASSERT_EQ(noted.status, 0) << noted.errors;
+  EXPECT_EQ(noted.errors, note);
+  const auto lines = split(noted.output, '\n');
+  ASSERT_EQ(lines.size(), 5u);
+  EXPECT_EQ(lines[0], "component,eigenvalue,percent,cumulative,note");
+  const std::string notes[] = {"", "refined", "direct;not positive", "direct;not positive"};
+  for (std::size_t k = 0; k < 4; ++k) {
+    const std::string line = lines[k + 1];
+    EXPECT_EQ(line.substr(line.rfind(',') + 1), notes[k]) << "root " << k + 1;
+  }
+}
+
 }  // namespace

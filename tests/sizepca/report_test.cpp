@@ -161,4 +161,46 @@ TEST(ReportReader, RefusesWhatIsNoReport) {
   }
 }
 
+// A report whose data file drew notes and whose roots were found in the ways the run reports
+// during the eigenanalysis: each line marks its roots, the notes are kept in order, and a root
+// reported as 1E-08 is not positive. Numbers are in the free number format: a sign position,
+// the digits, a blank.
+TEST(ReportReader, ReadsHowEachRootWasFoundAndTheNotesOnTheData) {
+  const std::string eigenvalue_lines[] = {
+      "EIGENVALUE  1  =  3  OR  60   %\r\n----------\r\nCUMULATIVE % =  60 \r\n",
+      "EIGENVALUE  2  =  1  OR  20   %\r\n----------\r\nCUMULATIVE % =  80 \r\n",
+      "EIGENVALUE  3  =  .5  OR  10   %\r\n----------\r\nCUMULATIVE % =  90 \r\n",
+      "EIGENVALUE  4  =  .5  OR  10   %\r\n----------\r\nCUMULATIVE % =  100 \r\n",
+      "EIGENVALUE  5  =  1E-08  OR  2E-07   %\r\n----------\r\nCUMULATIVE % =  100 \r\n",
+  };
+  std::string text =
+      "   \r\n          \r\nPRINCIPAL COMPONENT ANALYSIS: SIZE-CONSTRAINED METHOD\r\n"
+      "========= ========= ========\r\n          \r\n"
+      "DATA WERE READ FROM FILE: a.dat AS  4  ROWS\r\nAND  5  COLUMNS.\r\n         \r\n"
+      "NOTE:  3  FIELDS OF THE DATA FILE HOLD NO NUMBER AND WERE READ AS 0\r\n"
+      "NOTE: WITH  4  SPECIMENS THE MATRIX HAS AT MOST  3  NON-ZERO ROOTS\r\n"
+      "ROOT  2 REFINED IN DOUBLE PRECISION AFTER THE ITERATION STALLED\r\n"
+      "ROOT  2 FOUND AGAIN ORTHOGONAL TO THE EARLIER ROOTS\r\n"
+      "ROOTS  4 TO  5 FOUND DIRECTLY: THE ITERATION DOES NOT CONVERGE\r\n"
+      "PRINCIPAL COMPONENT ANALYSIS RESULTS:\r\n"
+      "NOTE: THE FIRST COMPONENT IS THE ISOMETRIC SIZE COMPONENT\r\n";
+  for (const std::string& lines : eigenvalue_lines) text += lines;
+
+  const Report report = sizepca::parse_report(text, "x.rep");
+  EXPECT_EQ(report.notes,
+            (std::vector<std::string>{
+                "NOTE:  3  FIELDS OF THE DATA FILE HOLD NO NUMBER AND WERE READ AS 0",
+                "NOTE: WITH  4  SPECIMENS THE MATRIX HAS AT MOST  3  NON-ZERO ROOTS"}));
+  const std::string expected_notes[] = {"", "refined;found again", "", "direct",
+                                        "direct;not positive"};
+  ASSERT_EQ(report.eigenvalues.size(), 5u);
+  for (std::size_t k = 0; k < 5; ++k) {
+    EXPECT_EQ(sizepca::root_notes(report.eigenvalues[k]), expected_notes[k]) << "root " << k + 1;
+  }
+  EXPECT_TRUE(report.eigenvalues[1].refined);
+  EXPECT_TRUE(report.eigenvalues[1].found_again);
+  EXPECT_FALSE(report.eigenvalues[2].direct);
+  EXPECT_TRUE(report.eigenvalues[4].not_positive);
+}
+
 }  // namespace

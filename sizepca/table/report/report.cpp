@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "analysis/report_lines.hpp"
 #include "sizepca/table/files/concat.hpp"
 #include "sizepca/table/files/error.hpp"
 #include "sizepca/table/files/whole_file.hpp"
@@ -13,19 +14,7 @@ namespace sizepca {
 
 namespace {
 
-constexpr std::string_view kTitle = "PRINCIPAL COMPONENT ANALYSIS: SIZE-CONSTRAINED METHOD";
-constexpr std::string_view kDataLine = "DATA WERE READ FROM FILE: ";
-constexpr std::string_view kResults = "PRINCIPAL COMPONENT ANALYSIS RESULTS:";
-constexpr std::string_view kEigenvalue = "EIGENVALUE ";
-constexpr std::string_view kCumulative = "CUMULATIVE % = ";
-constexpr std::string_view kTable = "EIGENVECTOR ";
-constexpr std::string_view kScores = "COMPONENT SCORES:";
-constexpr std::string_view kAlsoNote = "ALSO NOTE: ";
-constexpr std::string_view kOnly = "  THAT ONLY ";
-constexpr std::string_view kSelected = " DIMENSIONS/COMPONENTS WERE SELECTED.";
-constexpr std::string_view kMatrixFile = "THE MATRIX HAS BEEN WRITTEN TO THE FILE: ";
-constexpr std::string_view kScoresFile = "THE COMPONENT SCORES HAVE BEEN WRITTEN TO THE FILE: ";
-constexpr std::string_view kSizeFreeFile = "THE SIZE-FREE DATA HAVE BEEN WRITTEN TO THE FILE: ";
+using namespace analysis::report_lines;
 constexpr int kMaxCount = 32766;
 
 std::string_view trim(std::string_view text) {
@@ -73,6 +62,8 @@ class ReportParser {
     }
     report_.components = read_component_count(results);
     read_results(results);
+    read_root_lines(columns_line, results);
+    read_notes(columns_line, results);
     read_file_names();
     return std::move(report_);
   }
@@ -258,6 +249,47 @@ class ReportParser {
     return fields;
   }
 
+  // The lines that say how roots were found, written during the eigenanalysis, before the
+  // results: "ROOT k <how>" and "ROOTS k TO L <how>".
+  void read_root_lines(std::size_t from, std::size_t results) {
+    for (std::size_t i = from; i < results; ++i) {
+      const std::string_view line = trim(lines_[i]);
+      if (line.starts_with(kRoots)) {
+        if (!line.ends_with(kFoundDirectly)) continue;
+        std::string_view range = line.substr(kRoots.size());
+        range.remove_suffix(kFoundDirectly.size());
+        const std::size_t to = range.find(kRootsTo);
+        if (to == npos) bad_line(i, "unreadable line of roots found directly");
+        const int first = count(range.substr(0, to), i, "root number", 1, report_.columns);
+        const int last =
+            count(range.substr(to + kRootsTo.size()), i, "root number", first, report_.columns);
+        for (int k = first; k <= last; ++k) mark_root(k, &EigenvalueLine::direct);
+      } else if (line.starts_with(kRoot)) {
+        for (const auto& [how, flag] : {std::pair{kRefined, &EigenvalueLine::refined},
+                                        std::pair{kFoundAgain, &EigenvalueLine::found_again}}) {
+          if (!line.ends_with(how)) continue;
+          std::string_view k = line.substr(kRoot.size());
+          k.remove_suffix(how.size());
+          mark_root(count(k, i, "root number", 1, report_.columns), flag);
+        }
+      }
+    }
+    for (EigenvalueLine& entry : report_.eigenvalues) {
+      entry.not_positive = entry.eigenvalue == kNotPositiveEigenvalue;
+    }
+  }
+
+  void mark_root(int k, bool EigenvalueLine::*flag) {
+    if (k <= static_cast<int>(report_.eigenvalues.size())) report_.eigenvalues[k - 1].*flag = true;
+  }
+
+  // The notes on the data file, between its line and the results.
+  void read_notes(std::size_t from, std::size_t results) {
+    for (std::size_t i = from; i < results; ++i) {
+      if (lines_[i].starts_with(kNote)) report_.notes.emplace_back(trim(lines_[i]));
+    }
+  }
+
   // The name after a confirmation's colon; on a printer a long name moves to the next line.
   std::optional<std::string> file_after(std::string_view prefix) const {
     for (std::size_t i = 0; i < lines_.size(); ++i) {
@@ -293,6 +325,18 @@ Report parse_report(std::string_view text, std::string_view name) {
 
 Report read_report(const std::filesystem::path& file) {
   return parse_report(read_whole_file(file), file.string());
+}
+
+std::string root_notes(const EigenvalueLine& line) {
+  std::string words;
+  for (const auto& [flag, word] :
+       {std::pair{line.refined, "refined"}, std::pair{line.found_again, "found again"},
+        std::pair{line.direct, "direct"}, std::pair{line.not_positive, "not positive"}}) {
+    if (!flag) continue;
+    if (!words.empty()) words += ';';
+    words += word;
+  }
+  return words;
 }
 
 void require_tables(const Report& report, std::string_view name) {

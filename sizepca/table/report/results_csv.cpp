@@ -62,13 +62,18 @@ std::string correlations_csv(const std::vector<float>& values,
   return text;
 }
 
-std::string eigenvalues_csv(const Report& report) {
-  std::string text = "component,eigenvalue,percent,cumulative\n";
+std::string eigenvalues_csv(const Report& report, bool notes) {
+  std::string text = notes ? "component,eigenvalue,percent,cumulative,note\n"
+                           : "component,eigenvalue,percent,cumulative\n";
   for (const EigenvalueLine& line : report.eigenvalues) {
     text += std::to_string(line.component);
     for (float value : {line.eigenvalue, line.percent, line.cumulative}) {
       text += ',';
       append_float(text, value);
+    }
+    if (notes) {
+      text += ',';
+      append_csv_cell(text, root_notes(line));
     }
     text += '\n';
   }

@@ -29,8 +29,9 @@ std::vector<std::string> component_names(std::size_t count);
 std::string correlations_csv(const std::vector<float>& values,
                              const std::vector<std::string>& names);
 
-// "component,eigenvalue,percent,cumulative", one line for each of the K components.
-std::string eigenvalues_csv(const Report& report);
+// "component,eigenvalue,percent,cumulative", one line for each of the K components; with
+// `notes`, a fifth column "note" saying how each root was found (root_notes).
+std::string eigenvalues_csv(const Report& report, bool notes = false);
 
 // "variable,PC1,...,PCK", one line per variable with its eigenvector elements (or loadings)
 // as the report prints them. The report must hold the K tables (require_tables).
