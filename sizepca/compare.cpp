@@ -105,10 +105,11 @@ void register_compare(CLI::App& app) {
   command->add_option("-o,--output", arguments->output, "The CSV (default: REPORT-compare.csv)")
       ->option_text("FILE");
   command->footer(
-      "Runs the report's analysis on the specimens of each group of COLUMN and on all of\n"
-      "them, (all); a group of fewer than 3 specimens, or of no more than the variables,\n"
-      "is skipped. For every pair, the angle between components i and j (2 to K) and P,\n"
-      "how often a random direction comes as close: I(sin^2 angle; (C - 1)/2, 1/2).\n"
+      "Runs the report's analysis on the specimens of each group of COLUMN and on\n"
+      "all of them, (all); a group of fewer than 3 specimens, or of no more than the\n"
+      "variables, is skipped. For every pair, the angle between components i and j\n"
+      "(2 to K) and P, how often a random direction comes as close:\n"
+      "I(sin^2 angle; (C - 1)/2, 1/2).\n"
       "Example:\n"
       "  sizepca compare --report apes-shapepc.rep --specimens apes.specimens.csv \\\n"
       "      --by group -B 200\n"
