@@ -10,9 +10,9 @@
 #include "sizepca/inference/bootstrap_summary.hpp"
 #include "sizepca/inference/specimen_column.hpp"
 #include "sizepca/inference/strata.hpp"
+#include "sizepca/plot/bootstrap_figures.hpp"
 #include "sizepca/table/files/atomic_file.hpp"
 #include "sizepca/table/files/error.hpp"
-#include "sizepca/table/files/output.hpp"
 #include "sizepca/table/import/sidecars.hpp"
 
 namespace sizepca {
@@ -55,13 +55,19 @@ void run_bootstrap_command(const BootstrapArguments& arguments) {
   const fs::path output = arguments.output.empty()
                               ? inference::beside(arguments.report, "-bootstrap.csv")
                               : fs::path(arguments.output);
-  refuse_output_over_input(
-      output, {&inputs.report_file, &inputs.data_file, &inputs.variables_file, &specimens});
+  const fs::path settings_file = plot::bootstrap_settings_path(output);
+  for (const fs::path* out : {&output, &settings_file}) {
+    refuse_output_over_input(
+        *out, {&inputs.report_file, &inputs.data_file, &inputs.variables_file, &specimens});
+  }
 
   const inference::BootstrapResult result = inference::run_bootstrap(inputs, settings);
-  Output out(output);
-  out.write(inference::bootstrap_csv(result.rows));
-  out.commit();
+  AtomicFile table(output);
+  AtomicFile settings_table(settings_file);
+  table.write(inference::bootstrap_csv(result.rows));
+  settings_table.write(inference::bootstrap_settings_csv(settings, result, arguments.strata));
+  table.commit();
+  settings_table.commit();
   std::fputs(inference::bootstrap_summary(inputs, settings, result).c_str(), stdout);
   std::printf("%s: %zu lines\n", output.string().c_str(), result.rows.size());
   const std::string warning = inference::stopped_warning(result);
@@ -109,7 +115,9 @@ void register_bootstrap(CLI::App& app) {
       "  sizepca bootstrap --report crabs-shapepc.rep -B 1000 --strata group\n"
       "writes crabs-shapepc-bootstrap.csv: quantity,component,variable,estimate,se,\n"
       "lower,upper for each eigenvalue, percent, cumulative percent, eigenvector\n"
-      "element, loading, and the isometry angle (degrees).");
+      "element, loading, and the isometry angle (degrees); and beside it\n"
+      "crabs-shapepc-bootstrap-settings.csv: replicates,used,stopped,seed,level,strata.\n"
+      "sizepca plot --bootstrap crabs-shapepc-bootstrap.csv draws the intervals.");
   command->callback([arguments] { run_bootstrap_command(*arguments); });
 }
 

@@ -163,4 +163,16 @@ std::string bootstrap_csv(const std::vector<QuantityRow>& rows) {
   return text;
 }
 
+std::string bootstrap_settings_csv(const BootstrapSettings& settings, const BootstrapResult& result,
+                                   std::string_view strata) {
+  std::string text = "replicates,used,stopped,seed,level,strata\n";
+  text += concat({std::to_string(settings.replicates), ",", std::to_string(result.used), ",",
+                  std::to_string(result.stopped), ",", std::to_string(settings.seed), ","});
+  append_float(text, static_cast<float>(settings.level));
+  text += ',';
+  append_csv_cell(text, strata);
+  text += '\n';
+  return text;
+}
+
 }  // namespace sizepca::inference

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "analysis/values_analysis.hpp"
@@ -64,6 +65,11 @@ std::vector<QuantityRow> summarise(const RunInputs& inputs, const BootstrapResul
 
 // The CSV: quantity,component,variable,estimate,se,lower,upper.
 std::string bootstrap_csv(const std::vector<QuantityRow>& rows);
+
+// The settings beside the CSV, for the figures' captions: one line under the header
+// replicates,used,stopped,seed,level,strata (the column resampled within, or empty).
+std::string bootstrap_settings_csv(const BootstrapSettings& settings, const BootstrapResult& result,
+                                   std::string_view strata);
 
 // A DataError when fewer than two replicates are asked for or the level is not between 0 and 1.
 void check_settings(const BootstrapSettings& settings);
