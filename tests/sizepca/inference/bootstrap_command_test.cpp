@@ -18,7 +18,7 @@ using testing_support::run_program;
 using testing_support::RunResult;
 using testing_support::TempDir;
 
-class Bootstrap : public testing::Test {
+class BootstrapCommand : public testing::Test {
  protected:
   static void SetUpTestSuite() {
     dir_ = new TempDir;
@@ -53,7 +53,7 @@ class Bootstrap : public testing::Test {
   static TempDir* dir_;
 };
 
-TempDir* Bootstrap::dir_ = nullptr;
+TempDir* BootstrapCommand::dir_ = nullptr;
 
 std::vector<std::string> split(const std::string& text, char separator) {
   std::vector<std::string> parts;
@@ -69,7 +69,7 @@ float read_rule(const std::string& text) {
   return number.value;
 }
 
-TEST_F(Bootstrap, EveryQuantityWithTheReportsEstimate) {
+TEST_F(BootstrapCommand, EveryQuantityWithTheReportsEstimate) {
   const std::vector<std::string> names = {"FL", "RW", "CL", "CW", "BD"};
   for (const auto& [stem, k] : {std::pair{"shapepc", 5}, std::pair{"gencomp", 3}}) {
     const std::string name = stem;
@@ -91,8 +91,9 @@ TEST_F(Bootstrap, EveryQuantityWithTheReportsEstimate) {
       EXPECT_EQ(cells[0], quantity);
       EXPECT_EQ(cells[1], component == 0 ? "" : std::to_string(component));
       EXPECT_EQ(cells[2], variable);
+      // The report prints seven significant digits of the run's floats.
       if (!std::isnan(estimate)) {
-        EXPECT_EQ(read_rule(cells[3]), estimate) << lines[at - 1];
+        EXPECT_NEAR(read_rule(cells[3]), estimate, std::abs(estimate) * 6e-7) << lines[at - 1];
       }
       const float se = read_rule(cells[4]), lower = read_rule(cells[5]),
                   upper = read_rule(cells[6]);
@@ -115,11 +116,18 @@ TEST_F(Bootstrap, EveryQuantityWithTheReportsEstimate) {
       }
     }
     check("isometry_angle", 0, "", std::nanf(""));
-    EXPECT_NE(run.output.find("replicates: 40 used, 0 stopped\n"), std::string::npos) << run.output;
+    // GENCOMP's deflation may leave a replicate's root unconverged: it is counted.
+    const std::size_t counts = run.output.find("replicates: ");
+    ASSERT_NE(counts, std::string::npos) << run.output;
+    const std::vector<std::string> words = split(run.output.substr(counts), ' ');
+    ASSERT_GE(words.size(), 4U);
+    EXPECT_EQ(words[2], "used,");
+    EXPECT_EQ(std::stoi(words[1]) + std::stoi(words[3]), 40) << run.output;
+    if (name == "shapepc") EXPECT_EQ(std::stoi(words[3]), 0) << run.output;
   }
 }
 
-TEST_F(Bootstrap, SameBytesOnAnyThreadsAndForOneSeed) {
+TEST_F(BootstrapCommand, SameBytesOnAnyThreadsAndForOneSeed) {
   const auto run_with = [](const std::string& threads, const std::string& seed,
                            const std::string& output) {
     const RunResult run = bootstrap(
@@ -141,7 +149,7 @@ TEST_F(Bootstrap, SameBytesOnAnyThreadsAndForOneSeed) {
             std::vector<std::string>(first.begin(), first.begin() + 4));
 }
 
-TEST_F(Bootstrap, ManyStoppedReplicatesAreAWarning) {
+TEST_F(BootstrapCommand, ManyStoppedReplicatesAreAWarning) {
   // BD is 1 on every crab but the first: replicates without it hold a constant variable.
   std::string data;
   for (int r = 0; r < 30; ++r) {
@@ -173,7 +181,7 @@ TEST_F(Bootstrap, ManyStoppedReplicatesAreAWarning) {
       << result.output;
 }
 
-TEST_F(Bootstrap, BadInputsAreRefusedWithNothingWritten) {
+TEST_F(BootstrapCommand, BadInputsAreRefusedWithNothingWritten) {
   // Another data file of the same counts.
   std::string other;
   for (int r = 0; r < 200; ++r) {

@@ -69,7 +69,7 @@ double random_share(double degrees, int columns) {
   return integral(degrees * std::numbers::pi / 180) / integral(std::numbers::pi / 2);
 }
 
-class Compare : public testing::Test {
+class CompareCommand : public testing::Test {
  protected:
   static void SetUpTestSuite() {
     dir_ = new TempDir;
@@ -126,10 +126,10 @@ class Compare : public testing::Test {
   static std::map<std::string, int> counts_;
 };
 
-TempDir* Compare::dir_ = nullptr;
-std::map<std::string, int> Compare::counts_;
+TempDir* CompareCommand::dir_ = nullptr;
+std::map<std::string, int> CompareCommand::counts_;
 
-TEST_F(Compare, ApesBySpeciesAndBySexGiveTheGroupsOwnAngles) {
+TEST_F(CompareCommand, ApesBySpeciesAndBySexGiveTheGroupsOwnAngles) {
   struct Case {
     std::string column;
     std::vector<std::string> groups;  // in the order they first appear
@@ -183,7 +183,7 @@ TEST_F(Compare, ApesBySpeciesAndBySexGiveTheGroupsOwnAngles) {
   }
 }
 
-TEST_F(Compare, SmallGroupsAreSkippedAndListed) {
+TEST_F(CompareCommand, SmallGroupsAreSkippedAndListed) {
   const RunResult result = compare({"--by", "group", "-o", "group.csv"});
   ASSERT_EQ(result.status, 0) << result.errors;
   // Groups of 26, 28 and 24 specimens have no more than the 28 variables.
@@ -207,14 +207,16 @@ TEST_F(Compare, SmallGroupsAreSkippedAndListed) {
     ASSERT_EQ(cells.size(), 4U);
     EXPECT_EQ(cells[0], "(all)");
     EXPECT_EQ(cells[1], std::to_string(k));
-    EXPECT_EQ(textio::parse_typed_number(cells[2]).value,
-              report.eigenvalues[static_cast<std::size_t>(k - 1)].eigenvalue);
-    EXPECT_EQ(textio::parse_typed_number(cells[3]).value,
-              report.eigenvalues[static_cast<std::size_t>(k - 1)].percent);
+    // The run's floats, of which the report prints seven significant digits.
+    const auto& line = report.eigenvalues[static_cast<std::size_t>(k - 1)];
+    EXPECT_NEAR(textio::parse_typed_number(cells[2]).value, line.eigenvalue,
+                std::abs(line.eigenvalue) * 6e-7);
+    EXPECT_NEAR(textio::parse_typed_number(cells[3]).value, line.percent,
+                std::abs(line.percent) * 6e-7);
   }
 }
 
-TEST_F(Compare, IntervalsOfTheSameComponentsOnAnyThreads) {
+TEST_F(CompareCommand, IntervalsOfTheSameComponentsOnAnyThreads) {
   const auto run_with = [](const std::string& threads, const std::string& output) {
     const RunResult result = compare({"--by", "sex", "-K", "4", "-B", "40", "-o", output},
                                      {{"SIZEPCA_THREADS", threads}});
@@ -239,7 +241,7 @@ TEST_F(Compare, IntervalsOfTheSameComponentsOnAnyThreads) {
   }
 }
 
-TEST_F(Compare, BadInputsAreRefused) {
+TEST_F(CompareCommand, BadInputsAreRefused) {
   struct Case {
     std::vector<std::string> arguments;
     int status;

@@ -42,7 +42,7 @@ std::vector<float> joined(std::vector<float> first, const std::vector<float>& se
   return first;
 }
 
-TEST(Compare, OnePopulationInTwoGroupsSharesItsSeparatedComponents) {
+TEST(CompareRun, OnePopulationInTwoGroupsSharesItsSeparatedComponents) {
   const Eigen::MatrixXd population = inference_testing::separated_population();
   constexpr int kEach = 200;
   const RunInputs inputs = inference_testing::memory_inputs(
@@ -101,7 +101,7 @@ Eigen::MatrixXd walsh_population(double degrees) {
   return m;
 }
 
-TEST(Compare, AComponentTurnedByAKnownAngleGivesItBack) {
+TEST(CompareRun, AComponentTurnedByAKnownAngleGivesItBack) {
   for (double degrees : {5.0, 30.0, 60.0}) {
     const Eigen::MatrixXd first = walsh_population(0);
     const Eigen::MatrixXd second = walsh_population(degrees);
@@ -119,7 +119,7 @@ TEST(Compare, AComponentTurnedByAKnownAngleGivesItBack) {
   }
 }
 
-TEST(Compare, SmallGroupsAreSkippedAndListed) {
+TEST(CompareRun, SmallGroupsAreSkippedAndListed) {
   const Eigen::MatrixXd population = inference_testing::separated_population();
   // Groups of 40, 2, 5 (no more than the 5 variables), 6 and 40 specimens.
   Grouping grouping;

@@ -50,7 +50,8 @@ TEST(Coverage, IntervalsOfTheFirstShapeComponentCoverTheTruth) {
     settings.seed = static_cast<std::uint64_t>(set);
     settings.progress = false;
     const BootstrapResult result = run_bootstrap(inputs, settings);
-    ASSERT_EQ(result.stopped, 0) << "set " << set;
+    // A replicate may stop (a root that does not converge): it is left out, and must stay rare.
+    ASSERT_LT(result.stopped, kReplicates / 20) << "set " << set;
     // The true vector's sign is the estimate's: the analysis chooses either.
     double along = 0;
     for (int i = 0; i < kColumns; ++i) along += truth(i) * result.original.vectors[kColumns + i];
