@@ -123,7 +123,9 @@ TEST_F(BootstrapCommand, EveryQuantityWithTheReportsEstimate) {
     ASSERT_GE(words.size(), 4U);
     EXPECT_EQ(words[2], "used,");
     EXPECT_EQ(std::stoi(words[1]) + std::stoi(words[3]), 40) << run.output;
-    if (name == "shapepc") EXPECT_EQ(std::stoi(words[3]), 0) << run.output;
+    if (name == "shapepc") {
+      EXPECT_EQ(std::stoi(words[3]), 0) << run.output;
+    }
   }
 }
 
