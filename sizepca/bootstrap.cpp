@@ -61,17 +61,18 @@ void run_bootstrap_command(const BootstrapArguments& arguments) {
         *out, {&inputs.report_file, &inputs.data_file, &inputs.variables_file, &specimens});
   }
 
-  const inference::BootstrapResult result = inference::run_bootstrap(inputs, settings);
+  const inference::BootstrapTexts texts =
+      inference::bootstrap_texts(inputs, settings, arguments.strata);
   AtomicFile table(output);
   AtomicFile settings_table(settings_file);
-  table.write(inference::bootstrap_csv(result.rows));
-  settings_table.write(inference::bootstrap_settings_csv(settings, result, arguments.strata));
+  table.write(texts.csv);
+  settings_table.write(texts.settings);
   table.commit();
   settings_table.commit();
-  std::fputs(inference::bootstrap_summary(inputs, settings, result).c_str(), stdout);
-  std::printf("%s: %zu lines\n", output.string().c_str(), result.rows.size());
-  const std::string warning = inference::stopped_warning(result);
-  if (!warning.empty()) warn(warning);
+  std::fputs(texts.summary.c_str(), stdout);
+  std::printf("%s: the intervals; %s: their settings\n", output.string().c_str(),
+              settings_file.string().c_str());
+  if (!texts.warning.empty()) warn(texts.warning);
 }
 
 }  // namespace

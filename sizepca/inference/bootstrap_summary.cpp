@@ -86,4 +86,11 @@ std::string stopped_warning(const BootstrapResult& result) {
                  std::to_string(result.used), " others"});
 }
 
+BootstrapTexts bootstrap_texts(const RunInputs& inputs, const BootstrapSettings& settings,
+                               std::string_view strata) {
+  const BootstrapResult result = run_bootstrap(inputs, settings);
+  return {bootstrap_csv(result.rows), bootstrap_settings_csv(settings, result, strata),
+          bootstrap_summary(inputs, settings, result), stopped_warning(result)};
+}
+
 }  // namespace sizepca::inference
