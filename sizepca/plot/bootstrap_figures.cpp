@@ -109,26 +109,27 @@ Figure scree_with_whiskers(const PlotData& data, const BootstrapMarks& marks,
                            number_text(mark.known ? mark.upper : eigenvalue), "\tPC",
                            std::to_string(k), "\n"});
   }
-  figure.body = concat({"data = ", gnuplot_quoted(figure.name + ".dat"),
-                        "\nset datafile separator tab\n"
-                        "set border 3 lc rgb '#555555'\n"
-                        "set grid ytics lc rgb '#e6e6e6' lt 1\n"
-                        "set style fill solid 1.0 border rgb '#4a5a6a'\n"
-                        "set boxwidth 0.6\n"
-                        "set xrange [0.4:",
-                        std::to_string(data.components),
-                        ".6]\n"
-                        "set yrange [0:*]\n"
-                        "set offsets 0, 0, graph 0.05, 0\n"
-                        "set xtics nomirror scale 0\n"
-                        "set ytics nomirror\n"
-                        "set ylabel 'Eigenvalue'\n"
-                        "set key below horizontal\n"
-                        "plot data using 1:2:xtic(5) with boxes lc rgb '#a9b8c9' title "
-                        "'eigenvalue', \\\n"
-                        "     data using 1:2:3:4 with yerrorbars lc rgb '#222222' lw 1.5 pt 0 "
-                        "title ",
-                        gnuplot_quoted(level_text(marks)), "\n"});
+  figure.body =
+      concat({"data = ", gnuplot_quoted(figure.name + ".dat"),
+              "\nset datafile separator tab\n"
+              "set border 3 lc rgb '#555555'\n"
+              "set grid ytics lc rgb '#e6e6e6' lt 1\n"
+              "set style fill solid 1.0 border rgb '#4a5a6a'\n"
+              "set boxwidth 0.6\n"
+              "set xrange [0.4:",
+              std::to_string(data.components),
+              ".6]\n"
+              "# Size dwarfs the shape components: a log axis shows every interval.\n"
+              "set logscale y\n"
+              "set xtics nomirror scale 0\n"
+              "set ytics nomirror\n"
+              "set ylabel 'Eigenvalue (log scale)'\n"
+              "set key below horizontal\n"
+              "plot data using 1:2:xtic(5) with boxes lc rgb '#a9b8c9' title "
+              "'eigenvalue', \\\n"
+              "     data using 1:2:3:4 with yerrorbars lc rgb '#222222' lw 1.5 pt 7 ps 0.5 "
+              "title ",
+              gnuplot_quoted(level_text(marks)), "\n"});
   figure.caption = concat({"The eigenvalue of each component (bars) with its ", level_text(marks),
                            " ", replicates_text(marks), " (whiskers); ", kMatching, "."});
   return figure;
@@ -191,7 +192,7 @@ Figure loadings_with_bars(const PlotData& data, const BootstrapMarks& marks, int
               "plot data using 2:1:(0):2:($1 - 0.3):($1 + 0.3):($2 >= 0 ? 0x5b7fa6 : 0xc2703d):"
               "ytic(5) \\\n"
               "     with boxxyerror lc rgb variable, \\\n"
-              "     data using 2:1:3:4 with xerrorbars lc rgb '#222222' lw 1.5 pt 0\n"});
+              "     data using 2:1:3:4 with xerrorbars lc rgb '#222222' lw 1.5 pt 7 ps 0.5\n"});
   figure.caption =
       concat({"The loading of each variable on ", axis_title(data, component), " with its ",
               level_text(marks), " ", replicates_text(marks), "; ", kMatching, "."});

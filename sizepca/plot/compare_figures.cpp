@@ -218,7 +218,9 @@ Figure group_scree_figure(const Comparison& comparison, const std::string& stem)
   figure.height = 440;
   figure.data =
       concat({"# The eigenvalues of each group's analysis, from ",
-              comment_text(groups_eigenvalues_path(comparison.file).string()), "\n# component"});
+              comment_text(groups_eigenvalues_path(comparison.file).string()),
+              "\n# The line under this one names the columns: the plot takes the groups' names "
+              "from it.\ncomponent"});
   for (const GroupEigenvalues& group : comparison.groups) {
     figure.data += concat({"\t", data_field(group.group)});
   }

@@ -5,6 +5,7 @@
 
 #include "sizepca/plot/bootstrap_figures.hpp"
 #include "sizepca/plot/compare_figures.hpp"
+#include "sizepca/plot/plot_text.hpp"
 #include "sizepca/table/files/error.hpp"
 #include "tests/support/run_program.hpp"
 
@@ -78,9 +79,11 @@ TEST(BootstrapFigures, IntervalsReachTheScreeAndTheLoadings) {
     EXPECT_TRUE(holds(figure.caption, "largest total |cosine|")) << figure.caption;
   }
   EXPECT_EQ(figures[1].name, "p-bootstrap-loadings-2");
-  EXPECT_TRUE(holds(figures[1].data, "\n1\t-0.3\t-0.41\t-0.2\ta\n")) << figures[1].data;
+  EXPECT_TRUE(holds(figures[1].data, "\n1\t-0.3\t-0.41\t-0.2\t" + plot::data_field("a") + "\n"))
+      << figures[1].data;
   // No interval: the bar stands alone.
-  EXPECT_TRUE(holds(figures[1].data, "\n2\t0.4\t0.4\t0.4\tb\n")) << figures[1].data;
+  EXPECT_TRUE(holds(figures[1].data, "\n2\t0.4\t0.4\t0.4\t" + plot::data_field("b") + "\n"))
+      << figures[1].data;
   EXPECT_TRUE(holds(figures[1].body, "with xerrorbars"));
 }
 
@@ -135,7 +138,11 @@ TEST(CompareFigures, HeatMapsMarkTheUnlikelyAngles) {
   const std::vector<plot::Figure> figures = plot::comparison_figures(comparison, "p");
   ASSERT_EQ(figures.size(), 3U);
   EXPECT_EQ(figures[0].name, "p-screes");
-  EXPECT_TRUE(holds(figures[0].data, "PC2\t0.7\t0.6\t0.7\n")) << figures[0].data;
+  // The names' line under the comments, for the legend.
+  const std::string names = "\ncomponent\t" + plot::data_field("A") + "\t" + plot::data_field("B") +
+                            "\t" + plot::data_field("(all)") + "\n";
+  EXPECT_TRUE(holds(figures[0].data, names + "PC1\t2\t2.1\t2\nPC2\t0.7\t0.6\t0.7\n"))
+      << figures[0].data;
   // Cells by column (component of B), then row (of A): P < 0.05 marked.
   EXPECT_EQ(figures[1].heading, "A and B");
   EXPECT_TRUE(holds(figures[1].data, "\n2\t2\t10\t0.01\t10.0*\n")) << figures[1].data;
