@@ -122,21 +122,27 @@ PointStyles two_factors(const Factor& colour, const Factor& shape,
     if (by_shape) style.point_type = palette_point_type(level_of_group(shape, group));
     styles.of_group.push_back(style);
   }
-  const auto describe = [&](const Factor& factor, bool shown, int palette, const char* what) {
+  // "Colour shows species (3 levels)." or, for a factor of too many levels, what stands instead.
+  const auto describe = [&](const Factor& factor, bool shown, int palette, const char* what,
+                            const char* alike) {
     const std::size_t levels = factor.levels.size();
-    std::string text = factor.name + " (" + count_text(levels, "level", "levels") + ")";
+    const std::string named = factor.name + " (" + count_text(levels, "level", "levels") + ")";
     if (!shown) {
-      return text + " is not shown by " + what + ": its levels are more than " +
-             std::to_string(kMostStyledLevels) + "; hover over a point to see it";
+      return named + " has more levels than " + std::to_string(kMostStyledLevels) + " for the " +
+             what + "s to tell apart: all points take " + alike +
+             "; hover over a point to see its " + factor.name + ". ";
     }
+    std::string text = std::string(what) + " shows " + named;
+    text[0] = static_cast<char>(text[0] - 'a' + 'A');
     if (levels > static_cast<std::size_t>(palette)) {
       text += "; the " + std::to_string(palette) + " " + what + "s repeat from level " +
               std::to_string(palette + 1) + " on";
     }
-    return text;
+    return text + ". ";
   };
-  styles.caption = "Colour shows " + describe(colour, by_colour, kPaletteColours, "colour") +
-                   ". Symbol shows " + describe(shape, by_shape, kPaletteShapes, "symbol") + ".";
+  styles.caption = describe(colour, by_colour, kPaletteColours, "colour", "one colour") +
+                   describe(shape, by_shape, kPaletteShapes, "symbol", "one symbol");
+  styles.caption.pop_back();
   styles.legend.push_back({colour.name, 0, 0});
   if (by_colour) {
     for (std::size_t l = 0; l < colours; ++l) {

@@ -483,7 +483,8 @@ std::string tooltip(const PlotData& data, int specimen, const ScatterRequest& re
   text += "; PC" + std::to_string(request.x_component) + " " +
           number_text(static_cast<float>(p.x)) + ", PC" + std::to_string(request.y_component) +
           " " + number_text(static_cast<float>(p.y));
-  return text;
+  // A control character has no place in the picture's text.
+  return comment_text(text);
 }
 
 }  // namespace

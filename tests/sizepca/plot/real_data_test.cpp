@@ -435,9 +435,42 @@ TEST(PlotAngles, VuzedisListingAsAHeatMap) {
             std::string::npos);
 }
 
-// Every ASCII character at the start, in the middle and at the end of a label comes back in the
-// picture as it was (a control character as a blank), and none breaks the script.
-TEST(PlotPage, EveryAsciiCharacterInALabelComesBackExactly) {
+// The SVG's or the page's text as written, its character references read back.
+std::string text_of(const std::string& text) {
+  std::string plain;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    bool replaced = false;
+    for (const auto& [reference, c] :
+         {std::pair{"&lt;", '<'}, std::pair{"&gt;", '>'}, std::pair{"&amp;", '&'},
+          std::pair{"&quot;", '"'}, std::pair{"&apos;", '\''}, std::pair{"&#39;", '\''}}) {
+      const std::string_view ref = reference;
+      if (text.compare(i, ref.size(), ref) == 0) {
+        plain += c;
+        i += ref.size() - 1;
+        replaced = true;
+        break;
+      }
+    }
+    if (!replaced) plain += text[i];
+  }
+  return plain;
+}
+
+// The texts between `open` and `close` in `svg`, read back.
+std::multiset<std::string> texts_in(const std::string& svg, const std::string& open,
+                                    const std::string& close) {
+  std::multiset<std::string> texts;
+  for (std::size_t at = svg.find(open); at != std::string::npos; at = svg.find(open, at + 1)) {
+    texts.insert(text_of(svg.substr(at + open.size(), svg.find(close, at) - at - open.size())));
+  }
+  return texts;
+}
+
+// Every ASCII character at the start, in the middle and at the end of a label and of a group
+// comes back in the picture as it was (a control character as a blank), and in the page's
+// tooltips; none breaks the script. The labels reach gnuplot in the data file, the groups as the
+// legend's titles in the script.
+TEST(PlotPage, EveryAsciiCharacterInANameComesBackExactly) {
   const CrabsRun run("shapepc", 2);
   std::vector<std::string> names;
   for (int c = 1; c < 128; ++c) {  // NUL ends a C string: no file name or cell holds one
@@ -450,49 +483,68 @@ TEST(PlotPage, EveryAsciiCharacterInALabelComesBackExactly) {
     }
     return name;
   };
-  // The SVG's text as written, its five references read back.
-  const auto text_of = [](std::string text) {
-    std::string plain;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-      bool replaced = false;
-      for (const auto& [reference, c] :
-           {std::pair{"&lt;", '<'}, std::pair{"&gt;", '>'}, std::pair{"&amp;", '&'},
-            std::pair{"&quot;", '"'}, std::pair{"&apos;", '\''}}) {
-        if (text.compare(i, std::string(reference).size(), reference) == 0) {
-          plain += c;
-          i += std::string(reference).size() - 1;
-          replaced = true;
-          break;
-        }
-      }
-      if (!replaced) plain += text[i];
-    }
-    return plain;
+  const auto cell = [](const std::string& text) {
+    std::string quoted = "\"";
+    for (char c : text) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return quoted + "\"";
   };
-  for (std::size_t first = 0; first < names.size(); first += 200) {
+  // Each run: 200 labels, and 12 groups (no more, so that each has its legend line).
+  constexpr std::size_t kGroups = 12;
+  std::size_t next_label = 0;
+  for (std::size_t first = 0; first < names.size(); first += kGroups) {
     SCOPED_TRACE(first);
     std::string specimens = "row,label,group\n";
+    std::vector<std::string> labels, groups;
     for (std::size_t i = 0; i < 200; ++i) {
-      std::string cell = names[(first + i) % names.size()];
-      std::string quoted = "\"";
-      for (char c : cell) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
-      specimens += std::to_string(i + 1) + "," + quoted + "\",g\n";
+      labels.push_back(names[next_label++ % names.size()]);
+      groups.push_back(names[std::min(first + i % kGroups, names.size() - 1)]);
+      specimens +=
+          std::to_string(i + 1) + "," + cell(labels.back()) + "," + cell(groups.back()) + "\n";
     }
     run.folder.write("ascii.specimens.csv", specimens);
     const RunResult result = run.plot({"--specimens", "ascii.specimens.csv", "--label-points",
-                                       "--ellipse", "none", "-o", "a.html"});
+                                       "--ellipse", "none", "--pairs", "1:2", "-o", "a.html"});
     ASSERT_EQ(result.status, 0) << result.errors;
-    const std::string svg = run.read("a-scores-1-2.svg");
-    std::multiset<std::string> texts;
-    const std::string open = "<text>";
-    for (std::size_t at = svg.find(open); at != std::string::npos; at = svg.find(open, at + 1)) {
-      texts.insert(
-          text_of(svg.substr(at + open.size(), svg.find("</text>", at) - at - open.size())));
-    }
+    const auto texts = texts_in(run.read("a-scores-1-2.svg"), "<text>", "</text>");
+    const auto titles =
+        texts_in(page_svg(run.read("a.html"), "a-scores-1-2"), "<title>", "</title>");
     for (std::size_t i = 0; i < 200; ++i) {
-      const std::string expected = shown(names[(first + i) % names.size()]);
-      EXPECT_GE(texts.count(expected), 1u) << "[" << expected << "] " << int(expected[0]);
+      for (const std::string& name : {labels[i], groups[i]}) {
+        EXPECT_GE(texts.count(shown(name)), 1u) << "[" << shown(name) << "] " << int(name[1]);
+      }
+      bool titled = false;
+      for (const std::string& title : titles) {
+        titled = titled ||
+                 title.starts_with("row " + std::to_string(i + 1) + ", label " + shown(labels[i]) +
+                                   ", group " + shown(groups[i]) + "; PC1 ");
+      }
+      EXPECT_TRUE(titled) << i;
     }
+  }
+}
+
+// The report's notes on its data file stand on the page as the report prints them.
+TEST(PlotPage, TheReportsNotesStandAboveTheTable) {
+  testing_support::TempDir folder;
+  std::string data = sizepca_testing::example_text("crabs.dat");
+  data.replace(0, data.find_first_not_of(' '), "");
+  data.replace(0, data.find(' '), "x");  // the first field holds no number
+  folder.write("crabs.dat", data);
+  sizepca_testing::AnalysisRun analysis;
+  analysis.components = 3;
+  sizepca_testing::run_analysis(analysis, folder.path());
+  const auto report = sizepca::read_report(folder / "run.rep");
+  ASSERT_FALSE(report.notes.empty());
+  const RunResult result = testing_support::run_program(
+      "sizepca", "", folder.path(), {},
+      {"plot", "--report", "run.rep", "--scores", "run-scores.txt", "-o", "n.html"});
+  ASSERT_EQ(result.status, 0) << result.errors;
+  const std::string page = folder.read("n.html");
+  const std::size_t table = page.find("<h2>Eigenvalues</h2>");
+  for (const std::string& note : report.notes) {
+    const std::size_t at = page.find("<p class=\"note\"><code>" + note + "</code></p>");
+    EXPECT_NE(at, std::string::npos) << note;
+    EXPECT_LT(at, table);
   }
 }
 
