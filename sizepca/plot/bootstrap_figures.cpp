@@ -277,8 +277,38 @@ BootstrapMarks read_bootstrap_marks(const fs::path& file, int components, int co
   return marks;
 }
 
+namespace {
+
+// The CSV's estimates are the run's own values: another run's intervals (or a run whose vectors
+// point the other way) would be drawn around the wrong bars.
+void check_estimates(const PlotData& data, const BootstrapMarks& marks) {
+  for (std::size_t k = 0; k < marks.eigenvalues.size(); ++k) {
+    const double reported = data.eigenvalues[k];
+    if (std::fabs(marks.eigenvalues[k].estimate - reported) <= 1e-5 * std::fabs(reported) + 1e-7) {
+      continue;
+    }
+    sizepca::fail(
+        concat({marks.file, ": eigenvalue ", std::to_string(k + 1), " is ",
+                number_text(marks.eigenvalues[k].estimate), " where ", data.report_file,
+                " reports ", number_text(reported), ": the intervals are of another run"}));
+  }
+  for (std::size_t k = 0; k < data.loadings.size() && k < marks.loadings.size(); ++k) {
+    for (std::size_t i = 0; i < data.loadings[k].size(); ++i) {
+      // The report prints loadings with six decimals.
+      if (std::fabs(marks.loadings[k][i].estimate - data.loadings[k][i]) <= 1e-5) continue;
+      sizepca::fail(concat(
+          {marks.file, ": the loading of ", data.variable_names[i], " on PC", std::to_string(k + 1),
+           " is ", number_text(marks.loadings[k][i].estimate), " where ", data.report_file,
+           " reports ", number_text(data.loadings[k][i]), ": the intervals are of another run"}));
+    }
+  }
+}
+
+}  // namespace
+
 std::vector<Figure> bootstrap_figures(const PlotData& data, const BootstrapMarks& marks,
                                       const std::string& stem) {
+  check_estimates(data, marks);
   std::vector<Figure> figures;
   figures.push_back(scree_with_whiskers(data, marks, stem));
   const int tables = static_cast<int>(data.loadings.size());

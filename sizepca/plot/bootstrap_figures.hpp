@@ -37,7 +37,7 @@ std::filesystem::path bootstrap_settings_path(const std::filesystem::path& boots
 BootstrapMarks read_bootstrap_marks(const std::filesystem::path& file, int components, int columns);
 
 // The scree with whiskers and the loadings with interval bars, for components 2 to K (as far as
-// the report has their tables).
+// the report has their tables). Estimates that are not the report's values are a DataError.
 std::vector<Figure> bootstrap_figures(const PlotData& data, const BootstrapMarks& marks,
                                       const std::string& stem);
 

@@ -110,6 +110,17 @@ TEST(BootstrapFigures, TablesOfAnotherRunAreRefused) {
       EXPECT_TRUE(holds(error.what(), c.message)) << error.what();
     }
   }
+  // Intervals around loadings of the other sign are of a run whose vector points the other way.
+  plot::PlotData turned = two_components();
+  turned.loadings[1] = {0.3, -0.4};
+  const plot::BootstrapMarks marks = plot::read_bootstrap_marks(dir / "good.csv", 2, 2);
+  try {
+    plot::bootstrap_figures(turned, marks, "p");
+    ADD_FAILURE() << "drawn around the other sign";
+  } catch (const sizepca::DataError& error) {
+    EXPECT_TRUE(holds(error.what(), "the loading of a on PC2 is -0.3 where run.rep reports 0.3"))
+        << error.what();
+  }
 }
 
 // Groups A and B, and B against all specimens, at K = 3.
