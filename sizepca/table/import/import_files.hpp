@@ -7,8 +7,9 @@
 
 namespace sizepca {
 
-// Writes the three files beside their targets and renames them into place only when all three
-// are complete.
-void write_imported_table(const ImportedTable& table, const std::filesystem::path& data_file);
+// Writes the three files as one set of pending outputs: each is checked before any is written,
+// and all are renamed into place together once complete. A data file that is a device or a FIFO
+// is written alone, without sidecars; whether the sidecars were written.
+bool write_imported_table(const ImportedTable& table, const std::filesystem::path& data_file);
 
 }  // namespace sizepca
