@@ -114,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(
                               2,
                               2,
                               {static_cast<float>(0.1), 2, 3, static_cast<float>(1e-3)},
-                              "row,label,group\n1,x1,A M\n2,x 2,A F\n",
+                              "row,label,group,species,sex\n1,x1,A M,A,M\n2,x 2,A F,A,F\n",
                               "column,name\n1,L1\n2,L2\n"},
                     GoodTable{"no header",
                               "1,2,3\n4,5,6\n",
@@ -132,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
                         3,
                         {static_cast<float>(8.1), static_cast<float>(6.7), static_cast<float>(16.1),
                          static_cast<float>(9.2), static_cast<float>(7.8), 19},
-                        "row,label,group\n1,,B M\n2,,O F\n",
+                        "row,label,group,sp,sex\n1,,B M,B,M\n2,,O F,O,F\n",
                         "column,name\n1,FL\n2,RW\n3,CL\n"},
                     GoodTable{"names that look like ranges",
                               "L1-2,L1-3,L2-3\n+1.25,2E2,.5\n",
@@ -457,7 +457,8 @@ TEST(Import, CrabsRoundTripThroughShapepc) {
   ASSERT_EQ(import.status, 0) << import.errors;
   EXPECT_EQ(import.output, "crabs-import.dat: 200 rows (specimens), 5 columns (variables)\n");
   const std::string specimens = dir.read("crabs-import.specimens.csv");
-  for (const char* group : {"\n1,,B M\n", "\n51,,B F\n", "\n101,,O M\n", "\n200,,O F\n"}) {
+  for (const char* group :
+       {"\n1,,B M,B,M\n", "\n51,,B F,B,F\n", "\n101,,O M,O,M\n", "\n200,,O F,O,F\n"}) {
     EXPECT_NE(specimens.find(group), std::string::npos) << group;
   }
   EXPECT_EQ(dir.read("crabs-import.variables.csv"), "column,name\n1,FL\n2,RW\n3,CL\n4,CW\n5,BD\n");
@@ -482,16 +483,16 @@ TEST(Import, TheLandmarkTablesImportWithTheirGroups) {
     const char* file;
     const char* groups;
     const char* output;
-    const char* first_specimen;
+    const char* specimens_start;
   } cases[] = {
       {"apes.csv", "species,sex", "apes.dat: 167 rows (specimens), 28 columns (variables)\n",
-       "1,,gorilla F\n"},
+       "row,label,group,species,sex\n1,,gorilla F,gorilla,F\n"},
       {"rats.csv", "rat,age_days", "rats.dat: 144 rows (specimens), 28 columns (variables)\n",
-       "1,,1 7\n"},
+       "row,label,group,rat,age_days\n1,,1 7,1,7\n"},
       {"mice.csv", "group", "mice.dat: 76 rows (specimens), 15 columns (variables)\n",
-       "1,,control\n"},
+       "row,label,group,group\n1,,control,control\n"},
       {"iris.csv", "Species", "iris.dat: 150 rows (specimens), 4 columns (variables)\n",
-       "1,,setosa\n"},
+       "row,label,group,Species\n1,,setosa,setosa\n"},
   };
   for (const auto& c : cases) {
     TempDir dir;
@@ -500,9 +501,7 @@ TEST(Import, TheLandmarkTablesImportWithTheirGroups) {
     EXPECT_EQ(run.status, 0) << c.file << run.errors;
     EXPECT_EQ(run.output, c.output);
     const std::string stem = std::string(c.file).substr(0, std::string(c.file).size() - 4);
-    EXPECT_TRUE(dir.read(stem + ".specimens.csv")
-                    .starts_with(std::string("row,label,group\n") + c.first_specimen))
-        << c.file;
+    EXPECT_TRUE(dir.read(stem + ".specimens.csv").starts_with(c.specimens_start)) << c.file;
   }
 }
 

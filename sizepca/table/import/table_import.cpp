@@ -143,6 +143,7 @@ class RowReader final : public CsvCellHandler {
       if (!specimen_.group.empty()) specimen_.group += ' ';
       specimen_.group += part;
     }
+    specimen_.factors = group_parts_;
     rows_.specimens.push_back(std::move(specimen_));
     specimen_ = Specimen{};
     rows_.info.push_back(info_);
@@ -421,6 +422,11 @@ class TableReader {
     if (first_is_measure_) table.variables.push_back(variable_name(0, 0));
     for (std::size_t column : layout_.measures) {
       table.variables.push_back(variable_name(column, table.variables.size()));
+    }
+    for (std::size_t column : layout_.groups) {
+      table.group_columns.push_back(!header_.empty() && !header_[column].empty()
+                                        ? header_[column]
+                                        : concat({"column ", std::to_string(column + 1)}));
     }
     // The rows kept, without column 1 where it is no measurement, are moved to the front of
     // the values in place: a row never moves past where it was read.

@@ -287,7 +287,7 @@ void check_outputs(const sizepca::ImportedTable& table, const Expected& expected
   for (std::size_t i = 0; i < expected.rows; ++i) {
     specimens.push_back({std::to_string(i + 1), expected.labels[i], ""});
   }
-  check_sidecar(sizepca::specimens_csv(table.specimens), specimens);
+  check_sidecar(sizepca::specimens_csv(table.specimens, table.group_columns), specimens);
   std::vector<std::vector<std::string>> variables = {{"column", "name"}};
   for (std::size_t i = 0; i < expected.columns; ++i) {
     variables.push_back({std::to_string(i + 1), expected.variables[i]});
