@@ -18,7 +18,7 @@ class RecordBlocks {
   // The next block, empty at the end of the file; the view lasts until the next call.
   std::string_view next();
 
-  // The bytes handed out so far, and the file's size when it was opened (0 for a pipe).
+  // The bytes handed out so far.
   std::size_t bytes_read() const { return handed_out_; }
 
  private:
