@@ -369,13 +369,22 @@ TEST(Import, BigTablesReadInPiecesGiveWhatOneReadingGives) {
   }
 }
 
+// Why an unprivileged run could not take place, when it could not.
+constexpr int kNoUserNobody = 99;
+constexpr int kProgramOutOfReach = 98;
+
 // Runs sizepca import as the unprivileged user "nobody" when the tests run as root, for whom
-// no folder is read-only; its standard error comes back through a pipe.
+// no folder is read-only; its standard error comes back through a pipe. The program runs from a
+// copy in `dir`, since nobody may not reach the build folder (a clone in a folder that only root
+// may enter); status kProgramOutOfReach says that nobody cannot reach `dir` either.
 RunResult run_unprivileged(const TempDir& dir, const std::vector<std::string>& arguments) {
   if (::geteuid() != 0) return sizepca(dir, arguments);
   int pipe_ends[2];
   if (::pipe(pipe_ends) != 0) return {};
-  const std::string program = testing_support::program_path("sizepca").string();
+  const fs::path program = dir / "sizepca";
+  fs::copy_file(testing_support::program_path("sizepca"), program);
+  fs::permissions(program, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                               fs::perms::others_read | fs::perms::others_exec);
   std::vector<std::string> args = {"sizepca", "import"};
   args.insert(args.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;
@@ -385,11 +394,10 @@ RunResult run_unprivileged(const TempDir& dir, const std::vector<std::string>& a
   if (child == 0) {
     ::dup2(pipe_ends[1], 2);
     ::close(pipe_ends[0]);
-    if (::chdir(dir.path().c_str()) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) {
-      _exit(99);
-    }
+    if (::setgid(65534) != 0 || ::setuid(65534) != 0) _exit(kNoUserNobody);
+    if (::chdir(dir.path().c_str()) != 0) _exit(kProgramOutOfReach);
     ::execv(program.c_str(), argv.data());
-    _exit(98);
+    _exit(kProgramOutOfReach);
   }
   ::close(pipe_ends[1]);
   RunResult result;
@@ -413,6 +421,11 @@ TEST(Import, AReadOnlyOutputFolderGetsNoFile) {
                                    fs::perms::group_read | fs::perms::group_exec |
                                    fs::perms::others_read | fs::perms::others_exec);
   const RunResult run = run_unprivileged(dir, {"-o", "out/t.dat", "t.csv"});
+  if (run.status == kNoUserNobody) GTEST_SKIP() << "no user nobody (65534) to run as";
+  if (run.status == kProgramOutOfReach) {
+    GTEST_SKIP() << "the user nobody cannot reach " << dir.path()
+                 << " (the temporary folder is in a folder that only root may enter)";
+  }
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.errors, "sizepca: out/t.dat: cannot create: Permission denied\n");
   EXPECT_TRUE(fs::is_empty(dir / "out"));
