@@ -173,12 +173,12 @@ RefinedRoot refine_root_constrained(const numeric::Matrix& a, std::vector<double
   return root;
 }
 
-bool finish_stalled_root(const Channels& out, Run& run, float k, int cols) {
-  const RefinedRoot root = refine_root(run.work, run.trial.data(), cols);
+bool finish_stalled_root(const Channels& out, const Eigenanalysis& e, float k, int cols) {
+  const RefinedRoot root = refine_root(e.a, e.trial.data(), cols);
   if (root.stop != RefineStop::converged) return false;
-  run.eigenvalues(k) = root.eigenvalue;
-  const int col = run.vectors.checked_col(k);
-  for (int i = 1; i <= cols; ++i) run.vectors.at(i, col) = root.vector[i];
+  e.eigenvalues(k) = root.eigenvalue;
+  const int col = e.vectors.checked_col(k);
+  for (int i = 1; i <= cols; ++i) e.vectors.at(i, col) = root.vector[i];
   for (const Channel& channel : {out.console, out.report}) {
     channel.text(report_lines::kRoot);
     channel.number(k);

@@ -136,6 +136,18 @@ TEST(ImportOutputs, EachKindOfDestinationIsKeptAsItIs) {
          EXPECT_EQ(status_of(dir / "private.dat").st_mode & 07777, 0600u);
          EXPECT_EQ(read_back(dir.read("private.dat")), kValues);
        }},
+      // Root replacing a user's file leaves it the user's.
+      {"a file of another owner", "theirs.dat",
+       [](const TempDir& dir) {
+         dir.write("theirs.dat", "old");
+         return ::chown((dir / "theirs.dat").c_str(), 65534, 65534) == 0 && ::geteuid() != 65534;
+       },
+       [](const TempDir& dir, const std::string&) {
+         const struct stat info = status_of(dir / "theirs.dat");
+         EXPECT_EQ(info.st_uid, 65534u);
+         EXPECT_EQ(info.st_gid, 65534u);
+         EXPECT_EQ(read_back(dir.read("theirs.dat")), kValues);
+       }},
   };
   for (const Destination& destination : destinations) {
     SCOPED_TRACE(destination.name);
