@@ -22,20 +22,21 @@ constexpr int kStallIterations = 100;
 enum class RootOutcome { converged, stalled };
 
 // The twelve lines of the non-convergence stop.
-void report_no_convergence() {
-  auto& out = screen();
-  out.line();
-  spacer(9);
-  out.line("ROOT NOT CONVERGING -- INTRACTABLE MATRIX");
-  report().line("ROOT NOT CONVERGING -- INTRACTABLE MATRIX");
-  out.line("EIGENANALYSIS TERMINATED... ");
-  report().line("EIGENANALYSIS TERMINATED... ");
-  out.line();
-  out.line(" SELECT FEWER DIMENSIONS/COMPONENTS AND TRY AGAIN!");
-  spacer(9);
-  report().line(" SELECT FEWER DIMENSIONS/COMPONENTS AND TRY AGAIN!");
-  out.line();
-  spacer(9);
+void report_no_convergence(const Channels& out) {
+  const Channel& console = out.console;
+  const Channel& report = out.report;
+  console.line();
+  out.spacer(9);
+  console.line("ROOT NOT CONVERGING -- INTRACTABLE MATRIX");
+  report.line("ROOT NOT CONVERGING -- INTRACTABLE MATRIX");
+  console.line("EIGENANALYSIS TERMINATED... ");
+  report.line("EIGENANALYSIS TERMINATED... ");
+  console.line();
+  console.line(" SELECT FEWER DIMENSIONS/COMPONENTS AND TRY AGAIN!");
+  out.spacer(9);
+  report.line(" SELECT FEWER DIMENSIONS/COMPONENTS AND TRY AGAIN!");
+  console.line();
+  out.spacer(9);
 }
 
 // Column `col` of V divided by its length.
@@ -136,7 +137,8 @@ RootOutcome iterate_root(Run& run, float k, int cols, float& previous_change) {
 
 }  // namespace
 
-bool iterate_roots(Run& run) {
+bool iterate_roots(Run& run, const Channels& out, std::vector<RootNotes>& notes,
+                   const std::function<void(int)>& root_started) {
   const int cols = numeric::loop_count(run.C);
   const bool deflate_root_one = run.size_removal == SizeRemoval::deflation;
   float previous_change = 0;
@@ -144,12 +146,15 @@ bool iterate_roots(Run& run) {
     complete_root(run, k, cols, k != 1 || deflate_root_one);
     if (!(k < run.K)) return true;
     const float next = k + 1;
+    if (root_started) root_started(static_cast<int>(next));
     lay_out_transposed(run.work, run.scratch, cols);  // the scratch matrix is free by now
-    if (iterate_root(run, next, cols, previous_change) == RootOutcome::stalled &&
-        !finish_stalled_root(run, next, cols)) {
-      report_no_convergence();
+    if (iterate_root(run, next, cols, previous_change) == RootOutcome::converged) continue;
+    if (!finish_stalled_root(out, run, next, cols)) {
+      report_no_convergence(out);
       return false;
     }
+    const auto index = static_cast<std::size_t>(next) - 1;
+    if (index < notes.size()) notes[index].refined = true;
   }
 }
 

@@ -102,16 +102,16 @@ RefinedRoot refine_root(const numeric::Matrix& a, const float* trial, int cols) 
   return root;
 }
 
-bool finish_stalled_root(Run& run, float k, int cols) {
+bool finish_stalled_root(const Channels& out, Run& run, float k, int cols) {
   const RefinedRoot root = refine_root(run.work, run.trial.data(), cols);
   if (root.stop != RefineStop::converged) return false;
   run.eigenvalues(k) = root.eigenvalue;
   const int col = run.vectors.checked_col(k);
   for (int i = 1; i <= cols; ++i) run.vectors.at(i, col) = root.vector[i];
-  for (auto* channel : {&screen(), &report()}) {
-    channel->text("ROOT ");
-    channel->number(k);
-    channel->line("REFINED IN DOUBLE PRECISION AFTER THE ITERATION STALLED");
+  for (const Channel& channel : {out.console, out.report}) {
+    channel.text("ROOT ");
+    channel.number(k);
+    channel.line("REFINED IN DOUBLE PRECISION AFTER THE ITERATION STALLED");
   }
   return true;
 }
