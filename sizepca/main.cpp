@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "sizepca/analyse.hpp"
 #include "sizepca/export.hpp"
 #include "sizepca/import.hpp"
 #include "sizepca/plot_command.hpp"
@@ -76,6 +77,7 @@ int main(int argc, char** argv) {
   sizepca::register_import(app);
   sizepca::register_export(app);
   sizepca::register_plot(app);
+  sizepca::register_analyse(app);
   for (CLI::App* command : app.get_subcommands({})) command->group("Commands");
 
   try {
