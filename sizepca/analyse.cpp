@@ -147,16 +147,23 @@ void write_text_file(const fs::path& file, std::string_view text) {
   out.commit();
 }
 
-// Every name the run may write in the folder; none may be one of its inputs.
-void refuse_outputs_over_inputs(const RunNames& names, const fs::path& folder,
-                                const std::vector<fs::path>& inputs) {
-  for (const std::string* name :
-       {&names.report, &names.correlations, &names.scores, &names.sizefree, &names.answers,
-        &names.data_file, &names.specimens, &names.variables, &names.scores_csv,
-        &names.eigenvalues_csv, &names.eigenvectors_csv, &names.loadings_csv,
-        &names.correlations_csv, &names.sizefree_csv, &names.page}) {
-    for (const fs::path& input : inputs) refuse_output_over_input(folder / *name, {&input});
+// Every name the run may write in the folder but the page's figures, which the page checks.
+std::vector<std::string> output_names(const RunNames& names) {
+  return {names.report,           names.correlations,     names.scores,
+          names.sizefree,         names.answers,          names.data_file,
+          names.specimens,        names.variables,        names.scores_csv,
+          names.eigenvalues_csv,  names.eigenvectors_csv, names.loadings_csv,
+          names.correlations_csv, names.sizefree_csv,     names.page};
+}
+
+// No output may be one of the run's inputs, nor stand where a file cannot be renamed over.
+void check_destinations(const RunNames& names, const fs::path& folder,
+                        const std::vector<fs::path>& inputs) {
+  const std::vector<std::string> outputs = output_names(names);
+  for (const std::string& name : outputs) {
+    for (const fs::path& input : inputs) refuse_output_over_input(folder / name, {&input});
   }
+  refuse_odd_destinations(folder, outputs);
 }
 
 // A stopped analysis keeps what replays it: the report as far as it got, the answers, and the
@@ -191,7 +198,7 @@ void run_analyse(const AnalyseArguments& arguments) {
   std::vector<fs::path> inputs = {source.table};
   if (loaded.specimens_file) inputs.push_back(*loaded.specimens_file);
   if (loaded.variables_file) inputs.push_back(*loaded.variables_file);
-  refuse_outputs_over_inputs(names, shown_folder, inputs);
+  check_destinations(names, shown_folder, inputs);
   for (fs::path& input : inputs) input = fs::absolute(input);
 
   const analysis::RunAnswers answers =

@@ -12,7 +12,8 @@ namespace sizepca {
 class RunFolder {
  public:
   // Creates `folder` if missing and the hidden working folder in it (DataError when either
-  // cannot be made).
+  // cannot be made). Ctrl+C, SIGTERM, SIGHUP and SIGPIPE remove the working folder before they
+  // end the program.
   explicit RunFolder(std::filesystem::path folder);
   RunFolder(const RunFolder&) = delete;
   RunFolder& operator=(const RunFolder&) = delete;
@@ -26,13 +27,20 @@ class RunFolder {
   std::filesystem::path final(const std::string& name) const { return folder_ / name; }
 
   // Moves the files `names` of the working folder into the output folder, replacing files of
-  // those names, all at once as far as the system allows.
+  // those names, with the terminating signals held.
   void publish(const std::vector<std::string>& names);
 
  private:
   std::filesystem::path folder_;
   std::filesystem::path work_;
+  std::string work_name_;  // as the signal handler reads it
+  int slot_ = -1;
 };
+
+// A DataError when something in `folder` that is not a regular file (a folder, a link, a
+// device) stands under one of `names`: the analysis puts its files there by renaming.
+void refuse_odd_destinations(const std::filesystem::path& folder,
+                             const std::vector<std::string>& names);
 
 // Runs a piece of work with the working folder as the current folder, and returns to the
 // folder it was in (the dialogue's answers name files relative to the current folder).
