@@ -133,11 +133,12 @@ constexpr Command kCommands[] = {
     {"sizefree", ExportTable::sizefree, "The size-free data of every specimen (a run with K = C)",
      "--sizefree", "The size-free data file of the run", true, true,
      "sizepca export sizefree --report crabs.rep --sizefree crabs-sizefree.txt \\\n"
-     "    --specimens crabs.specimens.csv --variables crabs.variables.csv -o crabs-sizefree.csv"},
+     "    --specimens crabs.specimens.csv --variables crabs.variables.csv \\\n"
+     "    -o crabs-sizefree.csv"},
     {"correlations", ExportTable::correlations, "The correlation matrix, with the variables' names",
      "--correlations", "The correlation matrix file of the run", false, true,
-     "sizepca export correlations --report crabs.rep --correlations crabs-correlations.txt \\\n"
-     "    --variables crabs.variables.csv"},
+     "sizepca export correlations --report crabs.rep \\\n"
+     "    --correlations crabs-correlations.txt --variables crabs.variables.csv"},
     {"eigenvalues", ExportTable::eigenvalues,
      "The eigenvalue, percent and cumulative percent of each component", nullptr, nullptr, false,
      false, "sizepca export eigenvalues --report crabs.rep -o crabs-eigenvalues.csv"},

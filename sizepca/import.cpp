@@ -97,9 +97,9 @@ std::shared_ptr<TableArguments> add_table_options(CLI::App& command) {
           ->type_name("CHAR");
   command.add_flag("--decimal-comma", arguments->decimal_comma,
                    "A comma in a number is its decimal point (always so with ; as delimiter)");
-  command.add_flag("--header", arguments->header,
-                   "The first line is a header of names (default: detected)");
-  command.add_flag("--no-header", arguments->no_header, "The first line is data");
+  CLI::Option* header = command.add_flag("--header", arguments->header,
+                                         "The first line is a header of names (default: detected)");
+  command.add_flag("--no-header", arguments->no_header, "The first line is data")->excludes(header);
   arguments->label_option =
       command
           .add_option("--label", arguments->label,

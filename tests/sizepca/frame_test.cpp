@@ -26,21 +26,43 @@ TEST(Frame, HelpAndVersionGoToStandardOutput) {
   EXPECT_EQ(version.output, "sizepca (sizepca) " SIZEPCA_VERSION "\n");
 }
 
+struct UsageCase {
+  std::vector<std::string> arguments;
+  // The start of the first line on standard error: the command that was given its wrong word,
+  // and what is wrong with it.
+  std::string said;
+};
+
 TEST(Frame, UsageErrorsGoToStandardErrorWithStatusTwo) {
   TempDir dir;
-  for (const std::vector<std::string>& arguments : {std::vector<std::string>{},
-                                                    {"frobnicate"},
-                                                    {"--bogus"},
-                                                    {"import", "--bogus"},
-                                                    {"import", "--header", "--no-header", "t.csv"},
-                                                    {"import", "--delimiter", "|", "t.csv"},
-                                                    {"export"},
-                                                    {"export", "scores"}}) {
-    const auto run = run_program("sizepca", "", dir.path(), {}, arguments);
-    const std::string shown = arguments.empty() ? "(none)" : arguments.back();
+  const std::string export_results =
+      "scores, sizefree, correlations, eigenvalues, eigenvectors, loadings\n";
+  const std::vector<UsageCase> cases = {
+      {{}, "sizepca: "},
+      {{"frobnicate"},
+       "sizepca: unknown command 'frobnicate'; the commands are: import, export, plot"},
+      {{"imprt", "t.csv"}, "sizepca: unknown command 'imprt'; the commands are: import, "},
+      {{"--bogus"}, "sizepca: unknown option '--bogus'\n"},
+      {{"import", "--bogus"}, "sizepca import: unknown option '--bogus'\n"},
+      {{"import", "--grop", "species", "t.csv"},
+       "sizepca import: unknown option '--grop'; did you mean '--group'?\n"},
+      {{"import", "--colums=2-3", "t.csv"},
+       "sizepca import: unknown option '--colums=2-3'; did you mean '--columns'?\n"},
+      {{"import", "a.csv", "b.csv"}, "sizepca import: unexpected argument 'b.csv'\n"},
+      {{"import", "--header", "--no-header", "t.csv"}, "sizepca: --header excludes --no-header\n"},
+      {{"import", "--delimiter", "|", "t.csv"}, "sizepca: "},
+      {{"export"}, "sizepca: "},
+      {{"export", "scores"}, "sizepca: "},
+      {{"export", "scroes"},
+       "sizepca export: unknown WHAT 'scroes'; WHAT is one of: " + export_results},
+  };
+  for (const UsageCase& usage : cases) {
+    const auto run = run_program("sizepca", "", dir.path(), {}, usage.arguments);
+    std::string shown;
+    for (const std::string& word : usage.arguments) shown += " " + word;
     EXPECT_EQ(run.status, 2) << shown;
     EXPECT_EQ(run.output, "") << shown;
-    EXPECT_TRUE(run.errors.starts_with("sizepca: ")) << run.errors;
+    EXPECT_TRUE(run.errors.starts_with(usage.said)) << shown << "\n" << run.errors;
     EXPECT_NE(run.errors.find("Usage: sizepca"), std::string::npos) << run.errors;
     EXPECT_NE(run.errors.find("Try 'sizepca"), std::string::npos) << run.errors;
   }
