@@ -274,20 +274,20 @@ void register_analyse(CLI::App& app) {
       ->type_name("");
   command->add_option("-o,--output", arguments->folder, "The folder (default: NAME-METHOD)")
       ->type_name("DIR");
-  command->add_option("--method", arguments->method, "shapepc (default) or gencomp")
+  command->add_option("--method", arguments->method, "The method (default: shapepc)")
       ->check(CLI::IsMember({"shapepc", "gencomp"}))
-      ->type_name("NAME");
+      ->option_text("shapepc|gencomp");
   command->add_option("-K,--components", arguments->components, "Components (default: all C)")
       ->check(CLI::Range(1, static_cast<int>(kMaxTableSize)))
-      ->type_name("N");
+      ->option_text("N");
   command->add_option("--sizefree", arguments->sizefree, "Save the size-free data (needs K = C)")
       ->check(CLI::IsMember({"raw", "scaled"}))
-      ->type_name("raw|scaled");
+      ->option_text("raw|scaled");
   command
       ->add_option("--dimensions", arguments->dimensions,
                    "R x C of a data file (default: from its sidecars)")
       ->check(check_dimensions)
-      ->type_name("RxC");
+      ->option_text("RxC");
   command->add_flag("--no-plot", arguments->no_plot, "Leave out the page and its figures");
   arguments->reading = add_table_options(*command);
   add_page_options(*command, arguments->page);
