@@ -179,6 +179,44 @@ void check_destinations(const RunNames& names, const fs::path& folder,
                program, " < ", names.answers, " in ", shown_folder.string(), " runs it again"}));
 }
 
+// The analysis in the working folder, which the answers name their files from.
+analysis::ValuesResult run_in(const RunFolder& folder, const analysis::Method& method,
+                              const analysis::RunAnswers& answers, const ImportedTable& table,
+                              ProgressLine& progress) {
+  const InFolder in_work(folder.work());
+  analysis::Progress shown;
+  shown.step = [&](std::string_view stage, int done, int total) {
+    progress.step(stage, done, total);
+  };
+  analysis::ValuesResult result =
+      analysis::run_recorded(method, answers, table.values.data(), shown);
+  progress.finish();
+  return result;
+}
+
+// The tables and the page of a completed run, made in the working folder; their names are
+// added to `made`. Returns the page's path as the user gave the folder, if there is one.
+std::optional<std::string> write_results(const AnalyseArguments& arguments,
+                                         const analysis::ValuesResult& result,
+                                         const ImportedTable& table, const RunNames& names,
+                                         const RunFolder& folder,
+                                         const std::vector<fs::path>& inputs,
+                                         const fs::path& shown_folder, const Report& report,
+                                         std::vector<std::string>& made) {
+  for (std::string& name : write_run_tables(report, result, table, names, folder)) {
+    made.push_back(std::move(name));
+  }
+  // The resampling of the specimens (--bootstrap N) adds its tables here, from the table's
+  // values and the run's results, before the page and the renames.
+  if (arguments.no_plot) return std::nullopt;
+  for (const fs::path& file :
+       draw_page(report, names.report, written_scores(result), table.specimens, table.variables,
+                 arguments.page, folder.made(names.page), inputs)) {
+    made.push_back(file.filename().string());
+  }
+  return (shown_folder / names.page).string();
+}
+
 void run_analyse(const AnalyseArguments& arguments) {
   const TableSource source = source_of(arguments);
   const RunNames names = run_names(source.table);
@@ -200,7 +238,6 @@ void run_analyse(const AnalyseArguments& arguments) {
   if (loaded.variables_file) inputs.push_back(*loaded.variables_file);
   check_destinations(names, shown_folder, inputs);
   for (fs::path& input : inputs) input = fs::absolute(input);
-
   const analysis::RunAnswers answers =
       answers_of(arguments, table, components, data_file_name(source, names, shown_folder), names);
   for (const std::string* typed : {&answers.report_file, &answers.data_file,
@@ -217,38 +254,15 @@ void run_analyse(const AnalyseArguments& arguments) {
   const analysis::Method& method = method_of(arguments);
   write_text_file(folder.made(names.answers), analysis::answer_lines(method, answers));
 
-  analysis::ValuesResult result;
-  {
-    const InFolder in_work(folder.work());
-    analysis::Progress shown;
-    shown.step = [&](std::string_view stage, int done, int total) {
-      progress.step(stage, done, total);
-    };
-    result = analysis::run_recorded(method, answers, table.values.data(), shown);
-  }
-  progress.finish();
-  if (!result.stopped.empty()) {
-    keep_for_replay(result, names, folder, made, program, shown_folder);
-  }
+  const analysis::ValuesResult result = run_in(folder, method, answers, table, progress);
+  if (!result.stopped.empty()) keep_for_replay(result, names, folder, made, program, shown_folder);
 
   progress.step(concat({"writing ", shown_folder.string()}), 0, 0);
   const Report report = parse_report(read_whole_file(folder.made(names.report)), names.report);
   made.insert(made.end(), {names.answers, names.report, names.correlations, names.scores});
   if (!arguments.sizefree.empty()) made.push_back(names.sizefree);
-  for (std::string& name : write_run_tables(report, result, table, names, folder)) {
-    made.push_back(std::move(name));
-  }
-  // The resampling of the specimens (--bootstrap N) adds its tables here, from the table's
-  // values and the run's results, before the page and the renames.
-  std::optional<std::string> page;
-  if (!arguments.no_plot) {
-    for (const fs::path& file :
-         draw_page(report, names.report, written_scores(result), table.specimens, table.variables,
-                   arguments.page, folder.made(names.page), inputs)) {
-      made.push_back(file.filename().string());
-    }
-    page = (shown_folder / names.page).string();
-  }
+  const std::optional<std::string> page =
+      write_results(arguments, result, table, names, folder, inputs, shown_folder, report, made);
   folder.publish(made);
   progress.finish();
   const std::string summary = summary_text(report, result, page);
