@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -90,8 +91,11 @@ void analyse(const Method& method, Dialogue& dialogue, ValuesResult& found) {
   size_storage(run);
   found.rows = numeric::loop_count(run.R);
   found.cols = numeric::loop_count(run.C);
+  dialogue.start_reading(static_cast<std::uint64_t>(found.rows) *
+                         static_cast<std::uint64_t>(found.cols));
   found.values_raised = read_values(out, run, dialogue);
   dialogue.close_data_file();
+  dialogue.note_data_file(out, data_file, run.R, run.C);
   take_logs(run);
 
   enter("correlation");

@@ -1,6 +1,8 @@
 // The questions of an analysis run at the console, and its data from the data file.
 #include "analysis/dialogue.hpp"
 
+#include "analysis/data_notes.hpp"
+
 #include "textio/console.hpp"
 #include "textio/files.hpp"
 
@@ -64,6 +66,10 @@ float ConsoleDialogue::ask_cols() {
   return cols;
 }
 
+void ConsoleDialogue::start_reading(std::uint64_t count) {
+  textio::expect_numbers(kDataFile, count);
+}
+
 std::size_t ConsoleDialogue::read_row(float* values, std::size_t count) {
   return textio::read_numbers(kDataFile, values, count);
 }
@@ -74,6 +80,11 @@ void ConsoleDialogue::raise_read_failure() {
 
 void ConsoleDialogue::close_data_file() {
   textio::close_file(kDataFile);
+}
+
+void ConsoleDialogue::note_data_file(const Channels& out, std::string_view name, float rows,
+                                     float cols) {
+  show_data_notes(out, name, rows, cols);
 }
 
 CorrelationOutput ConsoleDialogue::ask_correlation_output() {

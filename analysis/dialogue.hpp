@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,11 +37,17 @@ class Dialogue {
   virtual std::string open_data_file() = 0;
   virtual float ask_rows() = 0;
   virtual float ask_cols() = 0;
+  // The reading of R x C values begins.
+  virtual void start_reading(std::uint64_t /*count*/) {}
   // Up to `count` values of the next row of the data; fewer only before a value that cannot be
   // read, whose failure raise_read_failure() then raises.
   virtual std::size_t read_row(float* values, std::size_t count) = 0;
   virtual void raise_read_failure() = 0;
   virtual void close_data_file() = 0;
+  // The notes on the data file once read (on `out`): those on its contents when it is a regular
+  // file in the working folder, and the one on R not above C.
+  virtual void note_data_file(const Channels& /*out*/, std::string_view /*name*/, float /*rows*/,
+                              float /*cols*/) {}
   virtual CorrelationOutput ask_correlation_output() = 0;
   // K, at most C.
   virtual float ask_component_count(float cols) = 0;
@@ -65,9 +72,11 @@ class ConsoleDialogue final : public Dialogue {
   std::string open_data_file() override;
   float ask_rows() override;
   float ask_cols() override;
+  void start_reading(std::uint64_t count) override;
   std::size_t read_row(float* values, std::size_t count) override;
   void raise_read_failure() override;
   void close_data_file() override;
+  void note_data_file(const Channels& out, std::string_view name, float rows, float cols) override;
   CorrelationOutput ask_correlation_output() override;
   float ask_component_count(float cols) override;
   std::optional<std::string> ask_scores_file() override;

@@ -6,6 +6,8 @@
 #include <cmath>
 
 #include "analysis/channels.hpp"
+#include "analysis/iter_direct.hpp"
+#include "analysis/iter_orthogonal.hpp"
 #include "analysis/iter_refine.hpp"
 #include "numeric/arith.hpp"
 #include "numeric/kernels.hpp"
@@ -135,6 +137,23 @@ RootOutcome iterate_root(Run& run, float k, int cols, float& previous_change) {
   }
 }
 
+// Root k by the iteration, carried on in double when it stalls and found again when it repeats
+// an earlier root, what it noted in notes[k - 1]. False when even that does not converge.
+bool find_root(const Channels& out, Run& run, float k, int cols, float& previous_change,
+               std::vector<RootNotes>& notes) {
+  RootNotes unnoted;
+  const auto index = static_cast<std::size_t>(k) - 1;
+  RootNotes& noted = index < notes.size() ? notes[index] : unnoted;
+  lay_out_transposed(run.work, run.scratch, cols);  // the scratch matrix is free by now
+  if (iterate_root(run, k, cols, previous_change) == RootOutcome::stalled) {
+    if (!finish_stalled_root(out, run, k, cols)) return false;
+    noted.refined = true;
+  }
+  const RepeatCheck repeat = check_repeated_root(out, run, k, cols);
+  noted.found_again = repeat == RepeatCheck::found_again;
+  return repeat != RepeatCheck::stopped;
+}
+
 }  // namespace
 
 bool iterate_roots(Run& run, const Channels& out, std::vector<RootNotes>& notes,
@@ -147,14 +166,14 @@ bool iterate_roots(Run& run, const Channels& out, std::vector<RootNotes>& notes,
     if (!(k < run.K)) return true;
     const float next = k + 1;
     if (root_started) root_started(static_cast<int>(next));
-    lay_out_transposed(run.work, run.scratch, cols);  // the scratch matrix is free by now
-    if (iterate_root(run, next, cols, previous_change) == RootOutcome::converged) continue;
-    if (!finish_stalled_root(out, run, next, cols)) {
+    if (find_root(out, run, next, cols, previous_change, notes)) continue;
+    // The roots left are too close together for the iteration: all of them at once.
+    if (!store_direct_roots(out, run, next, cols, notes)) {
       report_no_convergence(out);
       return false;
     }
-    const auto index = static_cast<std::size_t>(next) - 1;
-    if (index < notes.size()) notes[index].refined = true;
+    for (float j = next; !(j > last_root(run)); j = j + 1) complete_root(run, j, cols, true);
+    return true;
   }
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "analysis/analyse.hpp"
+#include "analysis/data_notes.hpp"
 #include "analysis/dialogue.hpp"
 #include "analysis/pages.hpp"
 #include "numeric/failure.hpp"
@@ -36,6 +37,9 @@ class RecordedDialogue final : public Dialogue {
   }
   void raise_read_failure() override {}  // every row is read whole
   void close_data_file() override {}
+  void note_data_file(const Channels& out, std::string_view name, float rows, float cols) override {
+    show_data_notes(out, name, rows, cols);
+  }
   CorrelationOutput ask_correlation_output() override {
     CorrelationOutput chosen;
     if (!answers_.correlation_file.empty()) {

@@ -2,6 +2,7 @@
 // one or all at the end of the program.
 #pragma once
 
+#include <cstdint>
 #include <source_location>
 #include <string_view>
 
@@ -18,8 +19,14 @@ bool is_printer_name(std::string_view name);
 void open_input(int number, std::string_view name, here where = here::current());
 // Creates or empties a file, or opens the printer, for writing. A file that is open, or a regular
 // file this run has read or written before, is refused ("Path/File access error") before
-// anything is emptied; a signal that interrupts the opening (of a FIFO) may take a break.
+// anything is emptied; character devices and FIFOs are not, however many files name them. A
+// signal that interrupts the opening (of a FIFO) may take a break.
 void open_output(int number, std::string_view name, here where = here::current());
+
+// The count of numbers the run asks of an input file in all. When the file ends before them,
+// and standard input is not a terminal, standard error gets the line "<program>: <name as
+// typed> holds <numbers read> numbers; <count> were asked for" before the failure is raised.
+void expect_numbers(int number, std::uint64_t count, here where = here::current());
 
 // The next number of an input file.
 float read_number(int number, here where = here::current());

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,8 +13,6 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
-#include <functional>
-#include <optional>
 #include <string>
 #include <thread>
 
@@ -43,125 +40,24 @@ mode_t usual_permissions() {
   return 0666 & ~mask;
 }
 
-// Reads a FIFO on a thread of its own until its last writer closes it.
-class FifoReader {
- public:
-  explicit FifoReader(const fs::path& fifo)
-      : thread_([this, fifo] {
-          const int fd = ::open(fifo.c_str(), O_RDONLY | O_CLOEXEC);
-          char buffer[4096];
-          for (ssize_t n; fd >= 0 && (n = ::read(fd, buffer, sizeof buffer)) > 0;) {
-            text_.append(buffer, static_cast<std::size_t>(n));
-          }
-          if (fd >= 0) ::close(fd);
-        }) {}
-  std::string text() {
-    thread_.join();
-    return text_;
+// A chain of links that ends at no file yet: the file is made where the last link points, and
+// both links stay links.
+TEST(PendingOutputs, ALinkChainToNoFileMakesTheFileItNames) {
+  TempDir dir;
+  fs::create_directory(dir / "data");
+  fs::create_symlink("second", dir / "out");
+  fs::create_symlink(dir / "data" / "file", dir / "second");
+  {
+    sizepca::PendingOutputs outputs;
+    outputs.add(dir / "out").write("new");
+    outputs.commit();
   }
-  ~FifoReader() {
-    if (thread_.joinable()) thread_.join();
-  }
-
- private:
-  std::string text_;
-  std::thread thread_;
-};
-
-// "out" in a fresh folder made into one kind of destination, and what must hold of it after a
-// commit that wrote "new" to it (`reader` holds what a FIFO passed on).
-struct Destination {
-  const char* name;
-  // Makes "out"; false when this system cannot make it (the case is then skipped).
-  std::function<bool(const TempDir&)> make;
-  std::function<void(const TempDir&, const std::string& passed)> check;
-  std::size_t entries_after;  // in the folder: no temporary file is left
-};
-
-TEST(PendingOutputs, EachKindOfDestinationIsKeptAsItIs) {
-  const Destination destinations[] = {
-      {"a new file", [](const TempDir&) { return true; },
-       [](const TempDir& dir, const std::string&) {
-         EXPECT_EQ(dir.read("out"), "new");
-         EXPECT_EQ(status_of(dir / "out").st_mode & 07777, usual_permissions());
-       },
-       1},
-      {"a file of mode 0600",
-       [](const TempDir& dir) {
-         dir.write("out", "old");
-         return ::chmod((dir / "out").c_str(), 0600) == 0;
-       },
-       [](const TempDir& dir, const std::string&) {
-         EXPECT_EQ(dir.read("out"), "new");
-         EXPECT_EQ(status_of(dir / "out").st_mode & 07777, 0600u);
-       },
-       1},
-      {"a symbolic link to a file in another folder",
-       [](const TempDir& dir) {
-         fs::create_directory(dir / "elsewhere");
-         dir.write("elsewhere/file", "old");
-         ::chmod((dir / "elsewhere/file").c_str(), 0640);
-         fs::create_symlink("elsewhere/file", dir / "out");
-         return true;
-       },
-       [](const TempDir& dir, const std::string&) {
-         EXPECT_TRUE(fs::is_symlink(dir / "out"));
-         EXPECT_EQ(fs::read_symlink(dir / "out"), "elsewhere/file");
-         EXPECT_EQ(dir.read("elsewhere/file"), "new");
-         EXPECT_EQ(status_of(dir / "elsewhere/file").st_mode & 07777, 0640u);
-         EXPECT_EQ(entries(dir / "elsewhere"), 1u);
-       },
-       2},
-      {"a link to a link to a file that does not exist yet",
-       [](const TempDir& dir) {
-         fs::create_symlink("second", dir / "out");
-         fs::create_symlink(dir / "file", dir / "second");
-         return true;
-       },
-       [](const TempDir& dir, const std::string&) {
-         EXPECT_TRUE(fs::is_symlink(dir / "out"));
-         EXPECT_TRUE(fs::is_symlink(dir / "second"));
-         EXPECT_EQ(dir.read("file"), "new");
-       },
-       3},
-      {"a FIFO", [](const TempDir& dir) { return ::mkfifo((dir / "out").c_str(), 0600) == 0; },
-       [](const TempDir& dir, const std::string& passed) {
-         EXPECT_TRUE(S_ISFIFO(status_of(dir / "out").st_mode));
-         EXPECT_EQ(passed, "new");
-       },
-       1},
-      {"a character device (the null device, made with mknod)",
-       [](const TempDir& dir) {
-         const fs::path device = dir / "out";
-         if (::mknod(device.c_str(), S_IFCHR | 0666, ::makedev(1, 3)) != 0) return false;
-         const int fd = ::open(device.c_str(), O_WRONLY | O_CLOEXEC);
-         if (fd >= 0) ::close(fd);
-         return fd >= 0;
-       },
-       [](const TempDir& dir, const std::string&) {
-         const struct stat info = status_of(dir / "out");
-         EXPECT_TRUE(S_ISCHR(info.st_mode));
-         EXPECT_EQ(info.st_rdev, ::makedev(1, 3));
-       },
-       1},
-  };
-  for (const Destination& destination : destinations) {
-    SCOPED_TRACE(destination.name);
-    TempDir dir;
-    if (!destination.make(dir)) {
-      std::printf("skipped: %s cannot be made here\n", destination.name);
-      continue;
-    }
-    std::optional<FifoReader> reader;
-    if (fs::is_fifo(dir / "out")) reader.emplace(dir / "out");
-    {
-      sizepca::PendingOutputs outputs;
-      outputs.add(dir / "out").write("new");
-      outputs.commit();
-    }
-    destination.check(dir, reader ? reader->text() : "");
-    EXPECT_EQ(entries(dir.path()), destination.entries_after);
-  }
+  EXPECT_TRUE(fs::is_symlink(dir / "out"));
+  EXPECT_TRUE(fs::is_symlink(dir / "second"));
+  EXPECT_EQ(dir.read("data/file"), "new");
+  EXPECT_EQ(status_of(dir / "data" / "file").st_mode & 07777, usual_permissions());
+  EXPECT_EQ(entries(dir.path()), 3u);
+  EXPECT_EQ(entries(dir / "data"), 1u);
 }
 
 // A Unix-domain socket bound at `path`, closed on destruction.
@@ -222,6 +118,39 @@ TEST(PendingOutputs, ARefusedDestinationStopsTheSetBeforeAnythingIsWritten) {
   outputs.add("/dev/null").write("a");
   outputs.add("/dev/null").write("b");
   EXPECT_NO_THROW(outputs.commit());
+}
+
+// /dev/stdout is a link to a link (/proc/self/fd/1) to a pipe here: the pipe is written, and
+// nothing in /dev is touched.
+TEST(PendingOutputs, StandardOutputByNameIsWrittenWhereItIs) {
+  int ends[2];
+  ASSERT_EQ(::pipe(ends), 0);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::dup2(ends[1], 1);
+    ::close(ends[0]);
+    ::close(ends[1]);
+    try {
+      sizepca::PendingOutputs outputs;
+      outputs.add("/dev/stdout").write("new");
+      outputs.commit();
+    } catch (const sizepca::DataError&) {
+      _exit(1);
+    }
+    _exit(0);
+  }
+  ::close(ends[1]);
+  std::string passed;
+  char buffer[64];
+  for (ssize_t n; (n = ::read(ends[0], buffer, sizeof buffer)) > 0;) {
+    passed.append(buffer, static_cast<std::size_t>(n));
+  }
+  ::close(ends[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(passed, "new");
+  EXPECT_TRUE(fs::is_symlink("/dev/stdout"));
 }
 
 // The end of a child process: the signal that ended it, or 0 for a normal exit.

@@ -222,7 +222,8 @@ SignalsHeld::~SignalsHeld() {
 void refuse_output_over_input(const fs::path& output,
                               std::initializer_list<const fs::path*> inputs) {
   struct stat out {};
-  if (::stat(output.c_str(), &out) != 0) return;
+  // A device has nothing to lose.
+  if (::stat(output.c_str(), &out) != 0 || is_device_kind(out)) return;
   for (const fs::path* input : inputs) {
     if (input == nullptr) continue;
     struct stat in {};
@@ -235,13 +236,14 @@ void refuse_output_over_input(const fs::path& output,
 }
 
 AtomicFile::AtomicFile(fs::path target) : target_(std::move(target)) {
-  place_ = follow_links(target_);
+  place_ = target_;
   mode_ = usual_permissions();
   struct stat info {};
-  if (::stat(place_.c_str(), &info) == 0) {
+  if (::stat(target_.c_str(), &info) == 0) {
     if (is_device_kind(info)) {
+      // Opened by the name given, so that the system follows its links (/dev/stdout too).
       device_ = true;
-      fd_ = open_device(place_, target_);
+      fd_ = open_device(target_, target_);
       // What was opened is what was looked at: a regular file put there meanwhile is not
       // overwritten in place.
       if (::fstat(fd_, &info) != 0 || !is_device_kind(info)) {
@@ -256,6 +258,13 @@ AtomicFile::AtomicFile(fs::path target) : target_(std::move(target)) {
     owner_ = info.st_uid;
     group_ = info.st_gid;
     keep_owner_ = owner_ != ::geteuid() || group_ != ::getegid();
+    std::error_code error;
+    if (fs::is_symlink(target_, error)) {
+      place_ = fs::canonical(target_, error);
+      if (error) place_ = follow_links(target_);
+    }
+  } else {
+    place_ = follow_links(target_);  // a link that names no file yet: the new file goes there
   }
   const fs::path folder = place_.has_parent_path() ? place_.parent_path() : fs::path(".");
   const std::string pattern =

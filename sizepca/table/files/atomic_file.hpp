@@ -16,7 +16,8 @@ namespace sizepca {
 
 // Refuses (DataError) an output that is the same file as one of the command's inputs (same
 // device and inode, so links and other spellings of the name are caught too), before anything
-// is written. An output that does not exist yet cannot be an input.
+// is written. An output that does not exist yet cannot be an input; a character device or FIFO
+// holds nothing to lose and is never refused.
 void refuse_output_over_input(const std::filesystem::path& output,
                               std::initializer_list<const std::filesystem::path*> inputs);
 

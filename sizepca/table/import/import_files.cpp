@@ -20,7 +20,7 @@ void write_imported_table(const ImportedTable& table, const std::filesystem::pat
         append_data_row(text, table.values.data() + i * table.columns, table.columns);
       },
       [&](std::string_view text) { data.write(text); });
-  specimens.write(specimens_csv(table.specimens));
+  specimens.write(specimens_csv(table.specimens, table.group_columns));
   variables.write(variables_csv(table.variables));
   outputs.commit();
 }
