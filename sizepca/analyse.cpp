@@ -210,7 +210,8 @@ std::optional<std::string> write_results(const AnalyseArguments& arguments,
   // values and the run's results, before the page and the renames.
   if (arguments.no_plot) return std::nullopt;
   for (const fs::path& file :
-       draw_page(report, names.report, written_scores(result), table.specimens, table.variables,
+       draw_page(report, names.report, written_scores(result),
+                 SpecimensTable{table.group_columns, table.specimens}, table.variables,
                  arguments.page, folder.made(names.page), inputs)) {
     made.push_back(file.filename().string());
   }

@@ -63,7 +63,11 @@ LoadedTable load_data_file(const TableSource& source) {
   table.rows = *rows;
   table.columns = *columns;
   table.values = read_value_file(source.table, table.rows, table.columns, "data");
-  if (loaded.specimens_file) table.specimens = read_specimens(*loaded.specimens_file, table.rows);
+  if (loaded.specimens_file) {
+    SpecimensTable specimens = read_specimens_table(*loaded.specimens_file, table.rows);
+    table.specimens = std::move(specimens.specimens);
+    table.group_columns = std::move(specimens.factor_names);
+  }
   table.variables = loaded.variables_file ? read_variables(*loaded.variables_file, table.columns)
                                           : default_variable_names(table.columns);
   for (const float value : table.values) {

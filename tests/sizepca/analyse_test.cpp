@@ -56,6 +56,20 @@ std::vector<std::string> lines_of(const std::string& text) {
   return lines;
 }
 
+// The roots of the report's lines "ROOTS k TO L FOUND DIRECTLY: ...": L - k + 1 each.
+int roots_found_directly(const std::string& report) {
+  int roots = 0;
+  for (const std::string& line : lines_of(report)) {
+    if (line.find("FOUND DIRECTLY") == std::string::npos) continue;
+    std::istringstream words(line);
+    std::string roots_word, to;
+    int first = 0, last = 0;
+    words >> roots_word >> first >> to >> last;
+    roots += last - first + 1;
+  }
+  return roots;
+}
+
 // One analysis of an example table, as a user runs it from the folder that holds the table.
 struct Case {
   std::string label;
@@ -301,23 +315,43 @@ TEST_P(Analyse, TheTablesAreWhatExportWrites) {
   }
 }
 
-// The page and its figures are what `sizepca plot` draws from the run's files, with every
-// option of plot taken.
-TEST(AnalyseRun, ThePageIsWhatPlotDraws) {
-  const Case& c = kCases[0];
-  TempDir drawn;
-  for (const std::string suffix : {".rep", "-scores.txt", ".specimens.csv", ".variables.csv"}) {
-    fs::copy_file(folder(c) / (c.name() + suffix), drawn / (c.name() + suffix));
-  }
-  const RunResult plotted =
-      sizepca(drawn.path(),
-              {"plot", "--report", "crabs.rep", "--scores", "crabs-scores.txt", "--specimens",
-               "crabs.specimens.csv", "--variables", "crabs.variables.csv", "-o", "crabs.html"});
-  ASSERT_EQ(plotted.status, 0) << plotted.errors;
-  for (const std::string& file : files_in(drawn.path())) {
-    EXPECT_TRUE(drawn.read(file) == read_file(folder(c) / file)) << file;
-  }
+// `sizepca plot` run on the case's report, scores and sidecars in a folder of their own.
+struct Plotted {
+  TempDir dir;
+  std::set<std::string> files;  // what plot wrote
+};
 
+std::unique_ptr<Plotted> plot_in_copy(const Case& c) {
+  auto plotted = std::make_unique<Plotted>();
+  const std::string n = c.name();
+  for (const std::string suffix : {".rep", "-scores.txt", ".specimens.csv", ".variables.csv"}) {
+    fs::copy_file(folder(c) / (n + suffix), plotted->dir / (n + suffix));
+  }
+  const std::set<std::string> inputs = files_in(plotted->dir.path());
+  const RunResult run =
+      sizepca(plotted->dir.path(),
+              {"plot", "--report", n + ".rep", "--scores", n + "-scores.txt", "--specimens",
+               n + ".specimens.csv", "--variables", n + ".variables.csv", "-o", n + ".html"});
+  EXPECT_EQ(run.status, 0) << c.label << "\n" << run.errors;
+  for (const std::string& file : files_in(plotted->dir.path())) {
+    if (inputs.count(file) == 0) plotted->files.insert(file);
+  }
+  return plotted;
+}
+
+// The page and its figures are what `sizepca plot` draws from the run's files.
+TEST_P(Analyse, ThePageIsWhatPlotDraws) {
+  const Case& c = GetParam();
+  if (!plots(c)) GTEST_SKIP() << "a run with --no-plot";
+  const auto plotted = plot_in_copy(c);
+  EXPECT_FALSE(plotted->files.empty());
+  for (const std::string& file : plotted->files) {
+    EXPECT_TRUE(plotted->dir.read(file) == read_file(folder(c) / file)) << c.label << ": " << file;
+  }
+}
+
+// The options of plot go to the page.
+TEST(AnalyseRun, ThePlotsOptionsAreTaken) {
   TempDir options;
   options.write("crabs.csv", sizepca_testing::example_text("crabs.csv"));
   const RunResult run =
@@ -345,14 +379,8 @@ TEST_P(Analyse, TheFolderHoldsExactlyItsFiles) {
     for (const std::string& file : program_files(c)) expected.insert(file);
     if (!c.sizefree.empty()) expected.insert(n + "-sizefree.csv");
     if (plots(c)) {
-      expected.insert(n + ".html");
-      std::vector<std::string> figures = {n + "-scree", n + "-scores-1-2", n + "-scores-2-3"};
-      for (int k = 2; k <= c.components; ++k) {
-        figures.push_back(n + "-loadings-" + std::to_string(k));
-      }
-      for (const std::string& figure : figures) {
-        for (const char* suffix : {".svg", ".dat", ".gp"}) expected.insert(figure + suffix);
-      }
+      const auto plotted = plot_in_copy(c);
+      expected.insert(plotted->files.begin(), plotted->files.end());
     }
     EXPECT_EQ(files_in(folder(c)), expected) << c.label;
   }
@@ -383,6 +411,14 @@ TEST_P(Analyse, TheSummaryGivesTheCountsTheEigenvaluesTheNotesAndThePage) {
     if (refined > 0) {
       expected += "roots refined in double precision: " + std::to_string(refined) + "\n";
     }
+    const int found_again = count_of(report, "FOUND AGAIN ORTHOGONAL TO THE EARLIER ROOTS");
+    if (found_again > 0) {
+      expected +=
+          "roots found again orthogonal to the earlier roots: " + std::to_string(found_again) +
+          "\n";
+    }
+    const int direct = roots_found_directly(report);
+    if (direct > 0) expected += "roots found directly: " + std::to_string(direct) + "\n";
     const int not_positive = count_of(report, "=  1E-08  OR");
     if (not_positive > 0) {
       expected += "roots not positive, reported as 1E-08: " + std::to_string(not_positive) + "\n";
