@@ -37,7 +37,10 @@ void run_import(const ImportArguments& arguments) {
 
   const ImportedTable table = import_table(table_path, import_options(*arguments.reading));
 
-  write_imported_table(table, data_path);
+  if (!write_imported_table(table, data_path)) {
+    warn(concat({data_path.string(), " is not a regular file: its sidecars ", specimens.string(),
+                 " and ", variables.string(), " are not written"}));
+  }
 
   warn_about_table(table);
   std::printf("%s: %zu rows (specimens), %zu columns (variables)\n", data_path.c_str(), table.rows,

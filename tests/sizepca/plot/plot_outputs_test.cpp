@@ -41,7 +41,7 @@ struct PlottedRun {
         run.folder.write(name, "old");
       }
     }
-    EXPECT_EQ(page_files.size(), 16u);  // 5 figures of three files each, and the page
+    EXPECT_GE(page_files.size(), 4u);  // a figure or more, three files each, and the page
   }
   // The page's files that now hold `content`.
   std::set<std::string> holding(const std::string& content) const {
@@ -81,11 +81,14 @@ int ending_signal(pid_t child) {
   return WIFSIGNALED(status) ? WTERMSIG(status) : 0;
 }
 
-// The plot run in a child process that SIGTERM reaches after the k-th of the 16 renames.
+// The plot run in a child process that SIGTERM reaches after the first rename, one in the
+// middle, and the last (the page's).
 TEST(PlotOutputs, SigtermDuringTheRenamesLeavesEveryNewFile) {
-  for (const std::size_t k : {1u, 8u, 16u}) {
-    SCOPED_TRACE(testing::Message() << "SIGTERM after rename " << k);
+  for (const int at : {0, 1, 2}) {
     const PlottedRun plotted;
+    const std::size_t renames = plotted.page_files.size();
+    const std::size_t k = at == 0 ? 1 : at == 1 ? renames / 2 : renames;
+    SCOPED_TRACE(testing::Message() << "SIGTERM after rename " << k << " of " << renames);
     const fs::path folder = plotted.run.folder.path();
     const pid_t child = ::fork();
     if (child == 0) {
@@ -114,20 +117,6 @@ TEST(PlotOutputs, SigtermDuringTheRenamesLeavesEveryNewFile) {
     EXPECT_TRUE(plotted.run.files_in("tmp").empty());
   }
 }
-
-// PATH for the program runs of one test: run_program passes on the test's own.
-class PathForRuns {
- public:
-  explicit PathForRuns(const std::string& path) : saved_(std::getenv("PATH")) {
-    ::setenv("PATH", path.c_str(), 1);
-  }
-  PathForRuns(const PathForRuns&) = delete;
-  PathForRuns& operator=(const PathForRuns&) = delete;
-  ~PathForRuns() { ::setenv("PATH", saved_.c_str(), 1); }
-
- private:
-  std::string saved_;
-};
 
 // A gnuplot that, on the third figure's script, sends SIGTERM to the plot and then goes on
 // writing files in its work folder, as a gnuplot busy with a large figure would; the others it

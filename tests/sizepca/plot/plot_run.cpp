@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <thread>
 
 #include "sizepca/table/import/sidecars.hpp"
@@ -62,6 +63,14 @@ std::set<std::string> CrabsRun::files_in(const std::filesystem::path& name) cons
     names.insert(entry.path().filename().string());
   }
   return names;
+}
+
+PathForRuns::PathForRuns(const std::string& path) : saved_(std::getenv("PATH")) {
+  ::setenv("PATH", path.c_str(), 1);
+}
+
+PathForRuns::~PathForRuns() {
+  ::setenv("PATH", saved_.c_str(), 1);
 }
 
 int run_command(const std::vector<std::string>& command, const std::filesystem::path& folder,
