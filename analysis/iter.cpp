@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "analysis/channels.hpp"
 #include "analysis/iter_direct.hpp"
@@ -11,6 +12,7 @@
 #include "analysis/iter_refine.hpp"
 #include "numeric/arith.hpp"
 #include "numeric/kernels.hpp"
+#include "numeric/parallel_each.hpp"
 
 namespace analysis {
 
@@ -50,12 +52,17 @@ void scale_to_unit_length(Matrix& v, int col, int cols) {
 }
 
 // A(i, j) less V(i) V(j) E, V being column `col`.
+// Rows on all threads: each element is the same expression whichever thread stores it.
 void deflate(Matrix& a, const Matrix& v, int col, double eigenvalue, int cols) {
-  for (int i = 1; i <= cols; ++i) {
-    const double vi = v.at(i, col);
-    for (int j = 1; j <= cols; ++j) a.at(i, j) = store(a.at(i, j) - vi * v.at(j, col) * eigenvalue);
-    numeric::check_break();
-  }
+  std::vector<float> column(static_cast<std::size_t>(cols) + 1);
+  for (int j = 1; j <= cols; ++j) column[static_cast<std::size_t>(j)] = v.at(j, col);
+  numeric::parallel_each(1, cols, [&](int i) {
+    const double vi = column[static_cast<std::size_t>(i)];
+    float* row = a.row(i);
+    for (int j = 1; j <= cols; ++j) {
+      row[j] = store(row[j] - vi * column[static_cast<std::size_t>(j)] * eigenvalue);
+    }
+  });
 }
 
 // Root completion: unit length, then deflation, except for a size root that was projected out.
