@@ -76,7 +76,9 @@ TEST(RecordBlocks, ATableInSmallBlocksGivesWhatOneBlockGives) {
   dir.write("good.csv", table);
   dir.write("bad.csv", table + "x,1,2,3\n");
   dir.write("cells.csv", table + "x,1,NA\ry,\"2\",?\r\n");
-  for (const char* name : {"good.csv", "bad.csv", "cells.csv"}) {
+  // The delimiter comes from the first line that holds something, blocks of empty lines away.
+  dir.write("late.csv", "\xEF\xBB\xBF\r\n\n\r\r\n\n\n\r\nA;B\r\n1,5;2\r\n");
+  for (const char* name : {"good.csv", "bad.csv", "cells.csv", "late.csv"}) {
     const std::string whole = outcome(dir / name, sizepca::kImportBlockSize);
     for (const std::size_t size : {1u, 2u, 3u, 7u, 16u, 50u, 333u}) {
       EXPECT_EQ(outcome(dir / name, size), whole) << name << " in blocks of " << size;

@@ -185,12 +185,12 @@ class TableReader {
         delimiter_(delimiter),
         decimal_comma_(options.decimal_comma || delimiter == ';') {}
 
-  // Reads the table block after block, from `text`, the first block, on. The reading of the
-  // first line takes a byte-order mark off.
-  ImportedTable read(RecordBlocks& blocks, std::string_view text, std::size_t file_size) {
+  // Reads the table block after block, from `text`, the first block, on, whose first line is
+  // line `line`. The reading of line 1 takes a byte-order mark off.
+  ImportedTable read(RecordBlocks& blocks, std::string_view text, std::size_t line,
+                     std::size_t file_size) {
     // The first record decides the layout; empty lines before it are skipped, as libcsv skips
     // them, but counted.
-    std::size_t line = 1;
     bool started = false;
     while (!started && !text.empty()) {
       const CsvChunk first = first_record(text, line);
@@ -505,15 +505,28 @@ ImportedTable import_table(const std::filesystem::path& file, const ImportOption
                            std::size_t block_size) {
   InputFile input(file);
   RecordBlocks blocks(input, block_size);
-  const std::string_view text = blocks.next();
-  std::string_view line = text;
-  if (line.starts_with(kByteOrderMark)) line.remove_prefix(kByteOrderMark.size());
-  line.remove_prefix(std::min(line.find_first_not_of("\r\n"), line.size()));
-  line = line.substr(0, std::min(line.find_first_of("\r\n"), line.size()));
-  const char delimiter = options.delimiter ? *options.delimiter : detect_delimiter(line);
+  std::string_view text = blocks.next();
+  // Blocks of empty lines before the first record are passed over (and counted), so that the
+  // delimiter is found on the first line that holds something, however far it lies.
+  std::size_t line = 1;
+  const auto has_content = [&](std::string_view block) {
+    if (line == 1 && block.starts_with(kByteOrderMark)) block.remove_prefix(kByteOrderMark.size());
+    return block.find_first_not_of("\r\n") != std::string_view::npos;
+  };
+  while (!text.empty() && !has_content(text)) {
+    line += count_line_ends(text);
+    text = blocks.next();
+  }
+  std::string_view first_line = text;
+  if (line == 1 && first_line.starts_with(kByteOrderMark)) {
+    first_line.remove_prefix(kByteOrderMark.size());
+  }
+  first_line.remove_prefix(std::min(first_line.find_first_not_of("\r\n"), first_line.size()));
+  first_line = first_line.substr(0, std::min(first_line.find_first_of("\r\n"), first_line.size()));
+  const char delimiter = options.delimiter ? *options.delimiter : detect_delimiter(first_line);
   try {
     ImportedTable table =
-        TableReader(file, options, delimiter).read(blocks, text, input.size_at_start());
+        TableReader(file, options, delimiter).read(blocks, text, line, input.size_at_start());
     input.check_unchanged();
     return table;
   } catch (const DataError&) {
