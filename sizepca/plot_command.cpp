@@ -50,6 +50,10 @@ plot::EllipseKind ellipse_of(const PageChoices& choices) {
 }
 
 void print_written(const fs::path& page, std::size_t files) {
+  if (files == 1) {
+    std::printf("%s: the page alone\n", page.string().c_str());
+    return;
+  }
   std::printf("%s: %zu figures, each with its data file and gnuplot script beside the page\n",
               page.string().c_str(), (files - 1) / 3);
 }
