@@ -21,6 +21,14 @@ bool ends_with_report(const std::string& output, std::string_view message, std::
          end.compare(head.size() + 9, std::string::npos, line_end) == 0;
 }
 
+testing_support::Launch piped(std::string_view program, const std::filesystem::path& directory) {
+  testing_support::Launch launch;
+  launch.command = {std::string(program)};
+  launch.directory = directory;
+  launch.input = testing_support::Launch::Input::pipe;
+  return launch;
+}
+
 void copy_example(const testing_support::TempDir& dir, std::string_view name) {
   std::filesystem::copy_file(std::filesystem::path(SIZEPCA_SOURCE_DIR) / "examples" / name,
                              dir / name);
