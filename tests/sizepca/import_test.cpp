@@ -318,38 +318,14 @@ TEST(Import, BigTablesReadInPiecesGiveWhatOneReadingGives) {
 }
 
 // Runs sizepca import as the unprivileged user "nobody" when the tests run as root, for whom
-// no folder is read-only; its standard error comes back through a pipe.
+// no folder is read-only.
 RunResult run_unprivileged(const TempDir& dir, const std::vector<std::string>& arguments) {
-  if (::geteuid() != 0) return sizepca(dir, arguments);
-  int pipe_ends[2];
-  if (::pipe(pipe_ends) != 0) return {};
-  const std::string program = testing_support::program_path("sizepca").string();
-  std::vector<std::string> args = {"sizepca", "import"};
-  args.insert(args.end(), arguments.begin(), arguments.end());
-  std::vector<char*> argv;
-  for (auto& arg : args) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::dup2(pipe_ends[1], 2);
-    ::close(pipe_ends[0]);
-    if (::chdir(dir.path().c_str()) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) {
-      _exit(99);
-    }
-    ::execv(program.c_str(), argv.data());
-    _exit(98);
-  }
-  ::close(pipe_ends[1]);
-  RunResult result;
-  char buffer[4096];
-  for (ssize_t n; (n = ::read(pipe_ends[0], buffer, sizeof buffer)) > 0;) {
-    result.errors.append(buffer, static_cast<std::size_t>(n));
-  }
-  ::close(pipe_ends[0]);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return result;
+  testing_support::Launch launch;
+  launch.command = {"sizepca", "import"};
+  launch.command.insert(launch.command.end(), arguments.begin(), arguments.end());
+  launch.directory = dir.path();
+  launch.unprivileged = true;
+  return testing_support::run(launch);
 }
 
 TEST(Import, AReadOnlyOutputFolderGetsNoFile) {

@@ -55,7 +55,8 @@ TEST(ClosedDescriptor, ClosedInputIsTheEndOfInput) {
   launch.closed = 0;
   testing_support::Process program(launch);
   EXPECT_EQ(program.wait(), exited(255));
-  EXPECT_TRUE(faults::ends_with_report(program.output(), "Input past end of file", "SHAPEPC"))
+  EXPECT_TRUE(
+      testing_support::ends_with_report(program.output(), "Input past end of file", "SHAPEPC"))
       << program.output();
 }
 
@@ -64,7 +65,7 @@ TEST(FailingConsole, FullDiskEndsTheRunWithTheReportOnStandardError) {
   faults::copy_example(dir, "trees.dat");
   std::string errors;
   EXPECT_EQ(run_trees(dir, "/dev/full", -1, &errors), exited(255));
-  EXPECT_TRUE(faults::ends_with_report("\n" + errors, "Disk full", "SHAPEPC")) << errors;
+  EXPECT_TRUE(testing_support::ends_with_report("\n" + errors, "Disk full", "SHAPEPC")) << errors;
   EXPECT_EQ(errors.find('\n'), errors.size() - 1) << errors;  // the report line alone
 }
 

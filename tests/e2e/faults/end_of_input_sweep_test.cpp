@@ -174,7 +174,8 @@ TEST_P(EndOfInputSweep, EveryStageCutEndsAtThePromptWithItsFilesKept) {
       if (!paired && run.result.status == 0) break;
       SCOPED_TRACE(file.name + " cut before answer " + std::to_string(cut + 1));
       EXPECT_EQ(run.result.status, 255);
-      EXPECT_TRUE(faults::ends_with_report(run.result.output, "Input past end of file", upper))
+      EXPECT_TRUE(
+          testing_support::ends_with_report(run.result.output, "Input past end of file", upper))
           << run.result.output;
       for (const fs::directory_entry& entry : fs::directory_iterator(run.dir.path() / "out")) {
         if (run.copied.contains(entry.path())) continue;

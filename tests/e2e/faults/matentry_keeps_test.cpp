@@ -41,7 +41,7 @@ struct EndingCase {
 
 // The console ends as the ending says: with its report line, or with "*Break*".
 bool ends_as(const std::string& output, const char* report) {
-  if (report != nullptr) return faults::ends_with_report(output, report, "MATENTRY");
+  if (report != nullptr) return testing_support::ends_with_report(output, report, "MATENTRY");
   const std::string line = "\n*Break*\n";
   return output.size() >= line.size() &&
          output.compare(output.size() - line.size(), line.size(), line) == 0;

@@ -15,6 +15,7 @@
 
 #include "tests/support/run_program.hpp"
 #include "tests/support/terminal.hpp"
+#include "tests/support/transcript.hpp"
 
 namespace {
 
@@ -32,23 +33,13 @@ std::string asked(std::string_view prompt) {
 // An invalid answer: an empty line, the message, a line end.
 const std::string kRedo = "\nRedo from start\n";
 
-// The output ends with the fatal-error report for `message`: a line end, then the report line
-// with the name padded to 8 and a location of two groups of four upper-case hex digits.
+// The output is `before`, then the fatal-error report for `message` after a line end, and no
+// wait for a key (not at a terminal).
 void expect_report(const std::string& output, std::string_view message, const std::string& before) {
-  const std::string head = before + "\n" + std::string(message) + " in module PROBE    at address ";
-  ASSERT_EQ(output.substr(0, head.size()), head) << output;
-  const std::string rest = output.substr(head.size());
-  ASSERT_EQ(rest.size(), 10u) << output;  // SSSS:LLLL and the line end
-  for (std::size_t i = 0; i < 9; ++i) {
-    const char c = rest[i];
-    if (i == 4) {
-      EXPECT_EQ(c, ':') << rest;
-    } else {
-      EXPECT_TRUE((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F')) << rest;
-    }
-  }
-  EXPECT_EQ(rest.back(), '\n');
-  EXPECT_EQ(output.find("Hit any key"), std::string::npos);  // not at a terminal: no key wait
+  const std::optional<std::size_t> at = testing_support::report_at_end(output, message, "PROBE");
+  ASSERT_TRUE(at.has_value()) << output;
+  EXPECT_EQ(output.substr(0, *at), before);
+  EXPECT_EQ(output.find("Hit any key"), std::string::npos);
 }
 
 class Probe : public testing::Test {
