@@ -2,10 +2,12 @@
 #include "analysis/data_input.hpp"
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "analysis/channels.hpp"
+#include "analysis/data_notes.hpp"
 #include "numeric/arith.hpp"
 #include "numeric/parallel_each.hpp"
 
@@ -80,8 +82,11 @@ void read_data(Run& run) {
   report_source(data_file, run);
 
   size_storage(run);
+  textio::expect_numbers(kDataFile, static_cast<std::uint64_t>(numeric::loop_count(run.R)) *
+                                        static_cast<std::uint64_t>(numeric::loop_count(run.C)));
   read_values(run);
   textio::close_file(kDataFile);
+  show_data_notes(data_file, run.R, run.C);
   take_logs(run);
 }
 

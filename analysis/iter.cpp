@@ -6,6 +6,8 @@
 #include <cmath>
 
 #include "analysis/channels.hpp"
+#include "analysis/iter_direct.hpp"
+#include "analysis/iter_orthogonal.hpp"
 #include "analysis/iter_refine.hpp"
 #include "numeric/arith.hpp"
 #include "numeric/kernels.hpp"
@@ -134,6 +136,17 @@ RootOutcome iterate_root(Run& run, float k, int cols, float& previous_change) {
   }
 }
 
+// Root k by the iteration, carried on in double when it stalls and found again when it repeats
+// an earlier root. False when even that does not converge.
+bool find_root(Run& run, float k, int cols, float& previous_change) {
+  lay_out_transposed(run.work, run.scratch, cols);  // the scratch matrix is free by now
+  if (iterate_root(run, k, cols, previous_change) == RootOutcome::stalled &&
+      !finish_stalled_root(run, k, cols)) {
+    return false;
+  }
+  return check_repeated_root(run, k, cols) != RepeatCheck::stopped;
+}
+
 }  // namespace
 
 bool iterate_roots(Run& run) {
@@ -144,12 +157,14 @@ bool iterate_roots(Run& run) {
     complete_root(run, k, cols, k != 1 || deflate_root_one);
     if (!(k < run.K)) return true;
     const float next = k + 1;
-    lay_out_transposed(run.work, run.scratch, cols);  // the scratch matrix is free by now
-    if (iterate_root(run, next, cols, previous_change) == RootOutcome::stalled &&
-        !finish_stalled_root(run, next, cols)) {
+    if (find_root(run, next, cols, previous_change)) continue;
+    // The roots left are too close together for the iteration: all of them at once.
+    if (!store_direct_roots(run, next, cols)) {
       report_no_convergence();
       return false;
     }
+    for (float j = next; !(j > last_root(run)); j = j + 1) complete_root(run, j, cols, true);
+    return true;
   }
 }
 

@@ -3,8 +3,10 @@
 #include "analysis/iter_refine.hpp"
 
 #include <cmath>
+#include <utility>
 
 #include "analysis/channels.hpp"
+#include "analysis/report_lines.hpp"
 #include "numeric/arith.hpp"
 #include "textio/fatal.hpp"
 
@@ -43,11 +45,8 @@ double dot(const std::vector<double>& u, const std::vector<double>& w, int cols)
   return sum;
 }
 
-// E = x'Ax / x'x, and x rounded to single precision with its first non-zero element positive.
-void complete(const numeric::Matrix& a, const std::vector<double>& x, std::vector<double>& y,
-              int cols, RefinedRoot& root) {
-  multiply(a, x, y, cols);
-  root.eigenvalue = numeric::store(dot(x, y, cols) / dot(x, x, cols));
+// x rounded to single precision with its first non-zero element positive.
+void take_vector(const std::vector<double>& x, int cols, RefinedRoot& root) {
   int first = 1;
   while (first < cols && x[first] == 0) ++first;
   const bool negate = x[first] < 0;
@@ -58,14 +57,28 @@ void complete(const numeric::Matrix& a, const std::vector<double>& x, std::vecto
   }
 }
 
+// E = x'Ax / x'x, and the vector.
+void complete(const numeric::Matrix& a, const std::vector<double>& x, std::vector<double>& y,
+              int cols, RefinedRoot& root) {
+  multiply(a, x, y, cols);
+  root.eigenvalue = numeric::store(dot(x, y, cols) / dot(x, x, cols));
+  take_vector(x, cols, root);
+}
+
 }  // namespace
 
 RefinedRoot refine_root(const numeric::Matrix& a, const float* trial, int cols) {
+  std::vector<double> x(static_cast<std::size_t>(cols) + 1);
+  for (int i = 1; i <= cols; ++i) x[i] = trial[i];
+  return refine_root_constrained(a, std::move(x), cols, {}, false);
+}
+
+RefinedRoot refine_root_constrained(const numeric::Matrix& a, std::vector<double> x, int cols,
+                                    const ProductConstraint& constrain, bool zero_is_root) {
   a.require_rows(cols);
   a.require_cols(cols);
   const auto size = static_cast<std::size_t>(cols) + 1;
-  std::vector<double> x(size), next(size), y(size);
-  for (int i = 1; i <= cols; ++i) x[i] = trial[i];
+  std::vector<double> next(size), y(size);
 
   RefinedRoot root;
   double previous_change = 0;
@@ -73,7 +86,13 @@ RefinedRoot refine_root(const numeric::Matrix& a, const float* trial, int cols) 
     numeric::check_break();
     root.iterations = n;
     multiply(a, x, y, cols);
+    if (constrain) constrain(y);
     const int p = largest(y, cols);
+    if (y[p] == 0 && zero_is_root) {
+      root.eigenvalue = 0;
+      take_vector(x, cols, root);
+      return root;
+    }
     if (y[p] == 0) {
       root.stop = RefineStop::zero_product;
       return root;
@@ -109,9 +128,9 @@ bool finish_stalled_root(Run& run, float k, int cols) {
   const int col = run.vectors.checked_col(k);
   for (int i = 1; i <= cols; ++i) run.vectors.at(i, col) = root.vector[i];
   for (auto* channel : {&screen(), &report()}) {
-    channel->text("ROOT ");
+    channel->text(report_lines::kRoot);
     channel->number(k);
-    channel->line("REFINED IN DOUBLE PRECISION AFTER THE ITERATION STALLED");
+    channel->line(report_lines::kRefined);
   }
   return true;
 }

@@ -1,6 +1,7 @@
 // The double-precision continuation of a root whose single-precision iteration has stalled.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "analysis/run.hpp"
@@ -26,6 +27,15 @@ struct RefinedRoot {
 // of its first, so a small first element no longer magnifies the rounding, and converges when
 // the change measure is at most 1e-10.
 RefinedRoot refine_root(const numeric::Matrix& a, const float* x, int cols);
+
+// Changes a product y(1..cols) in place before it is normalised (element 0 unused).
+using ProductConstraint = std::function<void(std::vector<double>& y)>;
+
+// The same iteration from x(1..cols) in double, each product passed through `constrain` first.
+// With `zero_is_root` a product that vanishes means a root of exactly 0 with the vector x:
+// converged, eigenvalue 0.
+RefinedRoot refine_root_constrained(const numeric::Matrix& a, std::vector<double> x, int cols,
+                                    const ProductConstraint& constrain, bool zero_is_root);
 
 // Root k, stalled in single precision, carried on from the run's trial vector. On convergence
 // its eigenvalue and column k of V are stored, ready for the root completion, and the line

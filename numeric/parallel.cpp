@@ -1,17 +1,21 @@
-// The thread count from the environment and the worker side of the parallel loops (OpenMP).
+// The thread count from the environment and the worker side of the parallel loops: a small pool
+// of std::threads that sleep between loops.
 #include "numeric/parallel.hpp"
 
-#include <omp.h>
 #include <pthread.h>
 #include <sched.h>
 #include <signal.h>
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 namespace numeric {
 
@@ -43,19 +47,26 @@ int environment_count() {
   return count;
 }
 
-// Ctrl+C, SIGTERM and SIGHUP go to the main thread, whose waiting reads they must interrupt;
-// a worker blocks them once, when it first runs a piece.
-void keep_signals_from_worker() {
-  thread_local bool blocked = false;
-  if (blocked) return;
-  sigset_t signals;
-  sigemptyset(&signals);
-  for (const int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
-    sigaddset(&signals, signal_number);
+// Ctrl+C, SIGTERM and SIGHUP go to the main thread, whose waiting reads they must interrupt: a
+// worker starts with them blocked (the mask is inherited from the thread that starts it, which
+// blocks them meanwhile), so no signal is ever taken by a worker, not even before it first runs.
+class SignalsHeldFromNewThreads {
+ public:
+  SignalsHeldFromNewThreads() {
+    sigset_t signals;
+    sigemptyset(&signals);
+    for (const int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+      sigaddset(&signals, signal_number);
+    }
+    pthread_sigmask(SIG_BLOCK, &signals, &previous_);
   }
-  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
-  blocked = true;
-}
+  ~SignalsHeldFromNewThreads() { pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
+  SignalsHeldFromNewThreads(const SignalsHeldFromNewThreads&) = delete;
+  SignalsHeldFromNewThreads& operator=(const SignalsHeldFromNewThreads&) = delete;
+
+ private:
+  sigset_t previous_;
+};
 
 constexpr int kMostThreads = 256;
 
@@ -79,8 +90,7 @@ int thread_count_setting(const char* sizepca_threads, const char* omp_num_thread
   return 0;
 }
 
-// A count far beyond any machine's processors is held to kMostThreads: the threads' runtime ends
-// the process, files unwritten, when it cannot start the threads asked for.
+// A count far beyond any machine's processors is held to kMostThreads.
 int thread_count() {
   const int chosen = chosen_count.load(std::memory_order_relaxed);
   return std::min(chosen > 0 ? chosen : environment_count(), kMostThreads);
@@ -88,6 +98,12 @@ int thread_count() {
 
 void set_thread_count(int count) {
   chosen_count.store(count > 0 ? count : 0, std::memory_order_relaxed);
+}
+
+std::size_t text_pieces(std::size_t bytes, std::size_t smallest_piece) {
+  const auto wanted = static_cast<std::size_t>(thread_count()) * 4;
+  return std::max<std::size_t>(1,
+                               std::min(wanted, bytes / std::max<std::size_t>(1, smallest_piece)));
 }
 
 namespace parallel_detail {
@@ -99,28 +115,172 @@ void LoopState::fail(std::int64_t i, std::exception_ptr error) noexcept {
   error_ = std::move(error);
 }
 
+namespace {
+
+// Set for the whole life of a worker, and for a loop's caller while it runs the loop: a loop
+// started inside another runs plainly in its thread.
+thread_local bool in_loop = false;
+
+// A loop takes the workers only once it has run this long on its calling thread: below it, the
+// wake-up would cost more than the work it shares.
+constexpr auto kWakeAfter = std::chrono::microseconds(100);
+
+std::atomic<int> starts_left{-1};  // limit_thread_starts: negative for no limit
+
+// The one loop the workers share at a time. Its fields are written by the loop's caller while
+// `generation` is even (closed) and no worker is inside (`active` is 0); an odd generation opens
+// the loop to the workers, whose `index` is below `workers`.
+struct SharedLoop {
+  std::atomic<std::uint64_t> generation{0};
+  std::atomic<int> active{0};
+  PieceRunner runner = nullptr;
+  void* body = nullptr;
+  std::int64_t begin = 0;
+  std::int64_t count = 0;
+  std::int64_t pieces = 0;
+  int workers = 0;
+  std::atomic<std::int64_t> next_piece{0};
+  LoopState* state = nullptr;
+};
+
+// Takes pieces of the open loop until none is left or the loop should stop.
+void take_pieces(SharedLoop& loop) {
+  for (;;) {
+    const std::int64_t piece = loop.next_piece.fetch_add(1, std::memory_order_relaxed);
+    if (piece >= loop.pieces) return;
+    // Piece p holds the indices from p * count / pieces on: sizes differ by one at most.
+    const std::int64_t first = loop.begin + piece * loop.count / loop.pieces;
+    const std::int64_t last = loop.begin + (piece + 1) * loop.count / loop.pieces;
+    if (loop.state->should_stop(first)) return;
+    loop.runner(loop.body, first, last, *loop.state);
+  }
+}
+
+class Pool {
+ public:
+  // The loop on the caller and up to `threads` - 1 workers; false when another thread's loop
+  // holds the workers, and the caller should run its loop alone.
+  bool run(std::int64_t begin, std::int64_t end, int threads, PieceRunner runner, void* body,
+           LoopState& state) {
+    std::unique_lock lock(mutex_, std::try_to_lock);
+    if (!lock.owns_lock()) return false;
+
+    const std::int64_t count = end - begin;
+    loop_.runner = runner;
+    loop_.body = body;
+    loop_.begin = begin;
+    loop_.count = count;
+    loop_.pieces = std::min(count, kPiecesPerThread * threads);
+    loop_.workers = 0;
+    loop_.next_piece.store(0, std::memory_order_relaxed);
+    loop_.state = &state;
+
+    // Until the loop proves long, the caller takes its pieces in batches of 1, 2, 4, ...
+    // consecutive pieces (one stretch of indices each), reading the clock after each batch; the
+    // workers are started, as many as the system gives, only when a loop first needs them.
+    const auto started = std::chrono::steady_clock::now();
+    std::int64_t batch = 1;
+    bool opened = false;
+    for (;;) {
+      const std::int64_t piece = loop_.next_piece.fetch_add(batch, std::memory_order_relaxed);
+      if (piece >= loop_.pieces) break;
+      const std::int64_t after = std::min(loop_.pieces, piece + batch);
+      // Piece p holds the indices from p * count / pieces on: sizes differ by one at most.
+      const std::int64_t first = begin + piece * count / loop_.pieces;
+      const std::int64_t last = begin + after * count / loop_.pieces;
+      if (state.should_stop(first)) break;
+      runner(body, first, last, state);
+      if (opened) continue;
+      if (std::chrono::steady_clock::now() - started < kWakeAfter) {
+        batch *= 2;
+        continue;
+      }
+      opened = true;
+      batch = 1;
+      loop_.workers = start_workers(threads - 1);
+      if (loop_.workers == 0) continue;
+      loop_.generation.fetch_add(1, std::memory_order_release);  // odd: open
+      loop_.generation.notify_all();
+    }
+    if (loop_.workers > 0) {
+      loop_.generation.fetch_add(1, std::memory_order_release);  // even: closed
+      // Wait for the workers still inside a piece.
+      for (int inside = loop_.active.load(std::memory_order_acquire); inside != 0;
+           inside = loop_.active.load(std::memory_order_acquire)) {
+        loop_.active.wait(inside, std::memory_order_acquire);
+      }
+    }
+    return true;
+  }
+
+ private:
+  // Starts workers up to `wanted`; returns how many there are. A thread the system refuses
+  // leaves the work to those that started.
+  int start_workers(int wanted) {
+    while (static_cast<int>(workers_.size()) < wanted && !refused_) {
+      const int left = starts_left.load(std::memory_order_relaxed);
+      if (left == 0) break;
+      if (left > 0) starts_left.store(left - 1, std::memory_order_relaxed);
+      try {
+        const int index = static_cast<int>(workers_.size());
+        const SignalsHeldFromNewThreads held;
+        std::thread worker([this, index] { work(index); });
+        worker.detach();
+        workers_.push_back(index);
+      } catch (const std::system_error&) {
+        refused_ = true;
+      }
+    }
+    return std::min(wanted, static_cast<int>(workers_.size()));
+  }
+
+  // A worker sleeps until a loop opens, helps with it if asked, and sleeps again; it lives as
+  // long as the process.
+  void work(int index) {
+    in_loop = true;
+    std::uint64_t seen = 0;
+    for (;;) {
+      loop_.generation.wait(seen, std::memory_order_acquire);
+      seen = loop_.generation.load(std::memory_order_acquire);
+      if (seen % 2 == 0) continue;
+      loop_.active.fetch_add(1, std::memory_order_acq_rel);
+      // Still the loop that woke this worker, and one it is asked to help with.
+      if (loop_.generation.load(std::memory_order_acquire) == seen && index < loop_.workers) {
+        take_pieces(loop_);
+      }
+      if (loop_.active.fetch_sub(1, std::memory_order_acq_rel) == 1) loop_.active.notify_all();
+    }
+  }
+
+  std::mutex mutex_;
+  std::vector<int> workers_;  // the indices of the workers started
+  bool refused_ = false;
+  SharedLoop loop_;
+};
+
+// Never destroyed: its workers sleep through the program's end.
+Pool& pool() {
+  static Pool* const the_pool = new Pool;
+  return *the_pool;
+}
+
+}  // namespace
+
 bool inside_parallel_loop() noexcept {
-  return omp_in_parallel() != 0;
+  return in_loop;
+}
+
+void limit_thread_starts(int count) noexcept {
+  starts_left.store(count < 0 ? -1 : count, std::memory_order_relaxed);
 }
 
 void run_pieces(std::int64_t begin, std::int64_t end, int threads, PieceRunner runner, void* body) {
-  const std::int64_t count = end - begin;
-  const std::int64_t pieces = std::min(count, kPiecesPerThread * threads);
   LoopState state;
-  std::atomic<std::int64_t> next_piece{0};
-#pragma omp parallel num_threads(threads)
-  {
-    if (omp_get_thread_num() != 0) keep_signals_from_worker();
-    for (;;) {
-      const std::int64_t piece = next_piece.fetch_add(1, std::memory_order_relaxed);
-      if (piece >= pieces) break;
-      // Piece p holds the indices from p * count / pieces on: sizes differ by one at most.
-      const std::int64_t first = begin + piece * count / pieces;
-      const std::int64_t last = begin + (piece + 1) * count / pieces;
-      if (state.should_stop(first)) break;
-      runner(body, first, last, state);
-    }
-  }
+  in_loop = true;
+  struct LeaveLoop {
+    ~LeaveLoop() { in_loop = false; }
+  } leave;
+  if (!pool().run(begin, end, threads, runner, body, state)) runner(body, begin, end, state);
   if (state.failed()) std::rethrow_exception(state.error());
   check_break();
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <mutex>
@@ -13,13 +14,18 @@
 namespace numeric {
 
 // The threads a parallel loop uses: SIZEPCA_THREADS (a whole number from 1 up), else
-// OMP_NUM_THREADS, else the processors in the program's affinity mask; 256 at the most.
+// OMP_NUM_THREADS, else the processors in the program's affinity mask; 256 at the most. Fewer
+// run when the system cannot start them all: the threads that did start take the work.
 int thread_count();
 // Overrides the count from the environment (tests and benchmarks); 0 or less returns to it.
 void set_thread_count(int count);
 // The count the two settings give (either may be null), 0 when neither gives one; a
 // SIZEPCA_THREADS that is not a whole number from 1 up is ignored with one line on stderr.
 int thread_count_setting(const char* sizepca_threads, const char* omp_num_threads);
+
+// How many pieces a text of `bytes` bytes is cut into for reading or writing it on the threads:
+// four a thread, each at least `smallest_piece` bytes, and at least one.
+std::size_t text_pieces(std::size_t bytes, std::size_t smallest_piece);
 
 namespace parallel_detail {
 
@@ -45,9 +51,16 @@ class LoopState {
 using PieceRunner = void (*)(void* body, std::int64_t first, std::int64_t last,
                              LoopState& state) noexcept;
 
-// Splits begin..end into pieces, runs them on `threads` threads and rethrows the failure of the
-// lowest index, or takes a pending Break, once every thread has stopped.
+// Splits begin..end into pieces, runs them on up to `threads` threads and rethrows the failure
+// of the lowest index, or takes a pending Break, once every thread has stopped. The calling
+// thread starts alone; the sleeping workers are woken only when the loop has run long enough
+// for them to pay (so small loops never wait on a wake-up), and only one loop at a time uses
+// them (another thread's loop meanwhile runs on its own thread).
 void run_pieces(std::int64_t begin, std::int64_t end, int threads, PieceRunner runner, void* body);
+
+// Tests: from now on at most `count` more worker threads start, as when the system refuses
+// threads (a process limit); a negative count lifts the limit.
+void limit_thread_starts(int count) noexcept;
 
 template <class Body>
 void run_piece(void* body, std::int64_t first, std::int64_t last, LoopState& state) noexcept {

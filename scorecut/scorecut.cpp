@@ -155,6 +155,9 @@ void extract_scores() {
   textio::open_output(kExtractFile, extract_name);
   textio::OutputChannel& extract = textio::output_file(kExtractFile);
 
+  textio::expect_numbers(kScoresFile,
+                         static_cast<std::uint64_t>(numeric::loop_count(rows)) *
+                             static_cast<std::uint64_t>(numeric::loop_count(components)));
   copy_kept_scores(extract, numeric::loop_count(rows), numeric::loop_count(components), kept);
   // A failing write must be reported before the confirmation says the data are there.
   textio::flush_file(kExtractFile);

@@ -218,8 +218,18 @@ std::optional<std::string> edit_line(Completion completion, here where) {
   return line;
 }
 
-// One answer line, without its line end; the prompt has already been written to the console.
-std::string read_answer(Completion completion, here where) {
+// When answers come from a file, which question it ran out at: the prompt and its question
+// mark, trimmed of blanks, on standard error.
+void note_answers_ended(std::string_view prompt) {
+  if (::isatty(STDIN_FILENO) == 1) return;
+  std::string question = std::string(prompt) + "?";
+  question.erase(0, question.find_first_not_of(' '));
+  std::fprintf(stderr, "%s: the answers ended at: %s\n", program_invocation_short_name,
+               question.c_str());
+}
+
+// One answer line, without its line end; `prompt` has already been written to the console.
+std::string read_answer(std::string_view prompt, Completion completion, here where) {
   OutputChannel& screen = console();
   std::optional<std::string> line;
   if (interactive()) {
@@ -229,7 +239,10 @@ std::string read_answer(Completion completion, here where) {
     line = line_source().next_line();
     check_break();
   }
-  if (!line) fatal(msg::input_past_end, where);
+  if (!line) {
+    note_answers_ended(prompt);
+    fatal(msg::input_past_end, where);
+  }
   if (!line->empty() && line->back() == '\r') line->pop_back();
   screen.answer_ended();
   // Without a terminal's echo, a line end stands in for the Enter.
@@ -248,7 +261,7 @@ std::string ask(std::string_view prompt, Completion completion, here where) {
   for (;;) {
     screen.text(prompt, where);
     screen.text("? ", where);
-    const std::string line = read_answer(completion, where);
+    const std::string line = read_answer(prompt, completion, where);
     if (std::optional<std::string> answer = parse_text_answer(line)) return *answer;
     redo_from_start(where);
   }
@@ -289,7 +302,7 @@ float ask_number(std::string_view prompt, here where) {
   for (;;) {
     screen.text(prompt, where);
     screen.text("? ", where);
-    const TypedNumber number = parse_typed_number(read_answer(Completion::none, where));
+    const TypedNumber number = parse_typed_number(read_answer(prompt, Completion::none, where));
     if (number.status == NumberStatus::ok) return number.value;
     if (number.status == NumberStatus::overflow) screen.line("Overflow", where);
     redo_from_start(where);

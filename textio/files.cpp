@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <set>
@@ -25,6 +26,9 @@ namespace {
 
 struct OpenFile {
   std::unique_ptr<NumberReader> input;
+  std::string name;            // an input's name as typed
+  std::uint64_t read = 0;      // numbers read from an input
+  std::uint64_t expected = 0;  // numbers the run asks of it, 0 when not said
   std::unique_ptr<OutputChannel> output;
   dev_t device = 0;
   ino_t inode = 0;
@@ -87,11 +91,23 @@ void check_name(std::string_view name, here where) {
   if (name.empty() || name.find('\0') != std::string_view::npos) fatal(msg::bad_file_name, where);
 }
 
-NumberReader& input_file(int number, here where) {
+OpenFile& input_slot(int number, here where) {
   if (number < 1 || number >= kFileNumbers || !open_files[number] || !open_files[number]->input) {
     fatal(msg::bad_file_number, where);
   }
-  return *open_files[number]->input;
+  return *open_files[number];
+}
+
+// Says on standard error which file ran short and by how much, where a terminal's user would
+// not see from the transcript which file the end-of-file failure was about.
+void note_short_file(const OpenFile& file, const FatalError& error) {
+  if (error.message != msg::input_past_end || file.expected == 0 || ::isatty(STDIN_FILENO) == 1) {
+    return;
+  }
+  std::fprintf(stderr, "%s: %s holds %llu numbers; %llu were asked for\n",
+               program_invocation_short_name, file.name.c_str(),
+               static_cast<unsigned long long>(file.read),
+               static_cast<unsigned long long>(file.expected));
 }
 
 }  // namespace
@@ -121,6 +137,7 @@ void open_input(int number, std::string_view name, here where) {
   remember(fd, info);
   OpenFile& file = slot_for_opening(number);
   file.input = std::make_unique<NumberReader>(fd);
+  file.name = path;
   file.device = info.st_dev;
   file.inode = info.st_ino;
 }
@@ -150,12 +167,27 @@ void open_output(int number, std::string_view name, here where) {
   file.inode = info.st_ino;
 }
 
+void expect_numbers(int number, std::uint64_t count, here where) {
+  input_slot(number, where).expected = count;
+}
+
 float read_number(int number, here where) {
-  return input_file(number, where).next(where);
+  OpenFile& file = input_slot(number, where);
+  try {
+    const float value = file.input->next(where);
+    ++file.read;
+    return value;
+  } catch (const FatalError& error) {
+    note_short_file(file, error);
+    throw;
+  }
 }
 
 std::size_t read_numbers(int number, float* values, std::size_t count, here where) {
-  return input_file(number, where).next_many(values, count, where);
+  OpenFile& file = input_slot(number, where);
+  const std::size_t read = file.input->next_many(values, count, where);
+  file.read += read;
+  return read;
 }
 
 OutputChannel& output_file(int number, here where) {

@@ -2,6 +2,7 @@
 // one or all at the end of the program.
 #pragma once
 
+#include <cstdint>
 #include <source_location>
 #include <string_view>
 
@@ -20,6 +21,11 @@ void open_input(int number, std::string_view name, here where = here::current())
 // file this run has read or written before, is refused ("Path/File access error") before
 // anything is emptied; a signal that interrupts the opening (of a FIFO) may take a break.
 void open_output(int number, std::string_view name, here where = here::current());
+
+// The count of numbers the run asks of an input file in all. When the file ends before them,
+// and standard input is not a terminal, standard error gets the line "<program>: <name as
+// typed> holds <numbers read> numbers; <count> were asked for" before the failure is raised.
+void expect_numbers(int number, std::uint64_t count, here where = here::current());
 
 // The next number of an input file.
 float read_number(int number, here where = here::current());

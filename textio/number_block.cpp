@@ -147,8 +147,7 @@ void decode_lines_sequentially(std::string_view text, BlockNumbers& out) {
 }
 
 void decode_lines(std::string_view text, BlockNumbers& out, std::vector<BlockNumbers>& pieces) {
-  const std::size_t threads = static_cast<std::size_t>(numeric::thread_count());
-  const std::size_t wanted = std::min(threads * 4, text.size() / kSmallestPiece);
+  const std::size_t wanted = numeric::text_pieces(text.size(), kSmallestPiece);
   if (wanted <= 1) {
     decode_lines_sequentially(text, out);
     return;

@@ -41,6 +41,7 @@ struct MatrixFile {
 void read_matrix(numeric::Matrix& matrix, int file, const MatrixFile& source) {
   const int row_passes = numeric::loop_count(source.rows);
   const auto column_passes = static_cast<std::size_t>(numeric::loop_count(source.columns));
+  textio::expect_numbers(file, static_cast<std::uint64_t>(row_passes) * column_passes);
   for (int row = 1; row <= row_passes; ++row) {
     float* values = matrix.row(row) + 1;
     if (textio::read_numbers(file, values, column_passes) < column_passes) {

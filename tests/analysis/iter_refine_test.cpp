@@ -135,8 +135,9 @@ TEST(RefineRoot, FindsTheDominantRootWithASmallFirstElement) {
   for (int i = 1; i <= 3; ++i) EXPECT_NEAR(root.vector[i], m.v1[i - 1] / largest, 1e-6) << i;
 }
 
-// iter on the same matrix as the working matrix of root 2: the root stalls, is refined, and is
-// stored as any root is: unit length, first element positive, with its line in the report.
+// iter on the same matrix as the working matrix of root 2, root 1 being the matrix's third
+// eigenvector: the root stalls, is refined, and is stored as any root is: unit length, first
+// element positive, with its line in the report.
 TEST(RefineRoot, IterHandsAStalledRootOver) {
   const StallingMatrix m;
   testing_support::TempDir dir;
@@ -147,7 +148,7 @@ TEST(RefineRoot, IterHandsAStalledRootOver) {
   run.K = 2;
   analysis::size_storage(run);
   for (int i = 1; i <= 3; ++i) {
-    run.vectors.at(i, 1) = static_cast<float>(1 / std::sqrt(3.0));
+    run.vectors.at(i, 1) = static_cast<float>(m.v3[i - 1]);
     for (int j = 1; j <= 3; ++j) run.work.at(i, j) = static_cast<float>(m.a[i - 1][j - 1]);
   }
   run.eigenvalues.at(1) = 1;

@@ -2,6 +2,7 @@
 // eigensolver, the form of the vectors it stores, and its restarts from other start vectors.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -108,23 +109,41 @@ TEST(Iter, EveryStartZeroIsOverflow) {
 }
 
 // Eigenvalues 1 and -1 of equal magnitude: the change measure falls towards 2 and then stays
-// there, and from the 100th iteration on that stops the run with the lines of the report.
-TEST(Iter, StalledRootStopsTheRun) {
-  Prepared p({{1, 2, 3}, {2, 3, 1}, {3, 1, 2}, {2, 2, 2.5}}, 2);
+// there, in single and in double precision, so from the 100th iteration on roots 2 and 3 are
+// found at once, from the eigenpairs of the matrix on the directions orthogonal to root 1 (the
+// size vector), with their line in the report.
+TEST(Iter, RootsThatDoNotConvergeAreFoundDirectly) {
+  Prepared p({{1, 2, 3}, {2, 3, 1}, {3, 1, 2}, {2, 2, 2.5}}, 3);
   p.correlate();
   analysis::set_size_component(p.run());
   p.run().work.fill(0);
   p.run().work.at(1, 1) = 1;
   p.run().work.at(2, 2) = -1;
   p.run().work.at(3, 3) = 0.5f;
-  EXPECT_FALSE(analysis::iterate_roots(p.run()));
-  EXPECT_EQ(p.report_text(),
-            "         \r\n"
-            "ROOT NOT CONVERGING -- INTRACTABLE MATRIX\r\n"
-            "EIGENANALYSIS TERMINATED... \r\n"
-            "         \r\n"
-            " SELECT FEWER DIMENSIONS/COMPONENTS AND TRY AGAIN!\r\n"
-            "         \r\n");
+  ASSERT_TRUE(analysis::iterate_roots(p.run()));
+  EXPECT_EQ(p.report_text(), "ROOTS  2 TO  3 FOUND DIRECTLY: THE ITERATION DOES NOT CONVERGE\r\n");
+
+  // P A P with P = I - uu': u is its eigenvector of eigenvalue 0, the other two are the roots.
+  const double d[] = {1, -1, 0.5};
+  Rows pap(3, std::vector<double>(3));
+  for (int i = 0; i < 3; ++i) {
+    for (int j = 0; j < 3; ++j) {
+      for (int l = 0; l < 3; ++l) {
+        pap[i][j] += ((i == l) - 1.0 / 3) * d[l] * ((l == j) - 1.0 / 3);
+      }
+    }
+  }
+  std::vector<Eigenpair> pairs = eigenpairs(pap);
+  pairs.erase(std::find_if(pairs.begin(), pairs.end(),
+                           [](const Eigenpair& e) { return std::fabs(e.value) < 1e-12; }));
+  for (int k = 2; k <= 3; ++k) {
+    const Eigenpair& expected = pairs[static_cast<std::size_t>(k - 2)];
+    EXPECT_NEAR(p.run().eigenvalues.at(k), expected.value, 1e-6) << "root " << k;
+    for (int i = 1; i <= 3; ++i) {
+      EXPECT_NEAR(p.run().vectors.at(i, k), expected.vector[static_cast<std::size_t>(i - 1)], 1e-6)
+          << "root " << k << ", element " << i;
+    }
+  }
 }
 
 }  // namespace

@@ -249,8 +249,7 @@ class TableReader {
   // wrong length, bad quoting) is taken from one reading from the start, so that the message is
   // the one for the first failure in the file.
   void read_rest(std::string_view rest, std::size_t first_line) {
-    const std::size_t pieces = std::min(static_cast<std::size_t>(numeric::thread_count()) * 4,
-                                        std::max<std::size_t>(1, rest.size() / kMinChunk));
+    const std::size_t pieces = numeric::text_pieces(rest.size(), kMinChunk);
     const std::vector<CsvChunk> chunks = split_csv(rest, first_line, pieces);
     std::vector<Rows> parts(chunks.size());
     std::vector<std::exception_ptr> failures(chunks.size());

@@ -63,8 +63,7 @@ std::vector<float> read_value_file(const std::filesystem::path& file, std::size_
   const std::size_t wanted = rows * columns;
   const MappedFile mapped(file);
   const std::string_view text = mapped.text();
-  const std::size_t count = std::min(static_cast<std::size_t>(numeric::thread_count()) * 4,
-                                     std::max<std::size_t>(1, text.size() / kMinPiece));
+  const std::size_t count = numeric::text_pieces(text.size(), kMinPiece);
   const std::vector<std::string_view> cuts = cut_after_line_feeds(text, count);
   std::vector<Piece> pieces(cuts.size());
   numeric::parallel_for(0, static_cast<std::int64_t>(cuts.size()), [&](std::int64_t piece) {

@@ -20,8 +20,9 @@ namespace realdata_test {
 
 using Rows = std::vector<std::vector<double>>;
 
+// With `z`, also the standardized logs that the matrix is formed from, R rows of C.
 inline Rows eigenanalysis_matrix(const std::string& data_path, int rows, int cols,
-                                 analysis::SizeRemoval size_removal) {
+                                 analysis::SizeRemoval size_removal, Rows* z = nullptr) {
   analysis::Run run(size_removal);
   run.R = static_cast<float>(rows);
   run.C = static_cast<float>(cols);
@@ -36,6 +37,12 @@ inline Rows eigenanalysis_matrix(const std::string& data_path, int rows, int col
   textio::close_file(analysis::kDataFile);
   analysis::take_logs(run);
   analysis::standardize(run);
+  if (z != nullptr) {
+    z->assign(static_cast<std::size_t>(rows), std::vector<double>(static_cast<std::size_t>(cols)));
+    for (int i = 1; i <= rows; ++i) {
+      for (int j = 1; j <= cols; ++j) (*z)[i - 1][j - 1] = run.data.at(i, j);
+    }
+  }
   analysis::form_correlations(run);
   analysis::set_size_component(run);
   if (size_removal == analysis::SizeRemoval::projection) {

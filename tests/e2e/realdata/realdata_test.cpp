@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -18,6 +19,7 @@
 #include "tests/support/eigenpairs.hpp"
 #include "tests/support/run_program.hpp"
 #include "textio/number_format.hpp"
+#include "textio/number_reader.hpp"
 
 namespace realdata_test {
 namespace {
@@ -31,8 +33,10 @@ struct Collection {
   int cols;
 };
 
-// examples/*.dat: great-ape skulls and rat skulls (8 landmarks), mouse vertebrae (6 landmarks).
-constexpr Collection kCollections[] = {{"apes", 167, 28}, {"rats", 144, 28}, {"mice", 76, 15}};
+// examples/*.dat: great-ape skulls and rat skulls (8 landmarks), mouse vertebrae (6 landmarks);
+// and the first 28 ape skulls, as many specimens as variables.
+constexpr Collection kCollections[] = {
+    {"apes", 167, 28}, {"rats", 144, 28}, {"mice", 76, 15}, {"apes28", 28, 28}};
 
 struct Case {
   Collection data;
@@ -50,19 +54,37 @@ std::vector<Case> cases() {
   return all;
 }
 
+// The first `rows` lines of an example, in a folder that lasts as long as the tests.
+std::string subset_of(const std::string& example, int rows) {
+  static const TempDir folder;
+  const std::string name = example + "-first-" + std::to_string(rows) + ".dat";
+  if (!folder.exists(name)) {
+    std::ifstream in(std::string(SIZEPCA_SOURCE_DIR) + "/examples/" + example + ".dat");
+    std::string text, line;
+    for (int r = 0; r < rows && std::getline(in, line); ++r) text += line + "\n";
+    folder.write(name, text);
+  }
+  return (folder / name).string();
+}
+
 std::string data_path(const Collection& data) {
+  if (std::string_view(data.name) == "apes28") return subset_of("apes", 28);
   return std::string(SIZEPCA_SOURCE_DIR) + "/examples/" + data.name + ".dat";
 }
 
 // The report to a file, no correlation matrix printed or saved, no scores file, C at every
-// pause (after components 4 to K - 1, in the results and again in the scores), and no
-// size-free data when they are offered (K = C).
+// pause (after components 4 to K - 1, in the results and again in the scores). At K = C the
+// size-free data, unscaled, saved to sizefree.txt, with C at the pause after each variable from
+// the fourth on.
 std::string answers(const Case& c) {
   std::ostringstream out;
   out << "C\nF\nreport.txt\n" << data_path(c.data) << '\n' << c.data.rows << '\n';
   out << c.data.cols << "\nN\nN\n" << c.K << "\nN\n";
   for (int pause = 0; pause < 2 * std::max(0, c.K - 4); ++pause) out << "C\n";
-  if (c.K >= c.data.cols) out << "N\n";
+  if (c.K >= c.data.cols) {
+    out << "Y\nY\nN\nsizefree.txt\n";
+    for (int pause = 0; pause < c.data.cols - 3; ++pause) out << "C\n";
+  }
   return out.str();
 }
 
@@ -123,13 +145,19 @@ Printed read_results(const std::string& console, int cols) {
   return printed;
 }
 
+std::string refined_line(int k) {
+  return "ROOT " + textio::free_format(static_cast<float>(k)) +
+         "REFINED IN DOUBLE PRECISION AFTER THE ITERATION STALLED";
+}
+
+std::string found_again_line(int k) {
+  return "ROOT " + textio::free_format(static_cast<float>(k)) +
+         "FOUND AGAIN ORTHOGONAL TO THE EARLIER ROOTS";
+}
+
 std::string refined_lines(const std::vector<int>& roots, std::string_view line_end) {
   std::string text;
-  for (const int k : roots) {
-    text += "ROOT " + textio::free_format(static_cast<float>(k)) +
-            "REFINED IN DOUBLE PRECISION AFTER THE ITERATION STALLED";
-    text += line_end;
-  }
+  for (const int k : roots) text += refined_line(k) + std::string(line_end);
   return text;
 }
 
@@ -139,14 +167,77 @@ std::size_t count(const std::string& text, std::string_view what) {
   return n;
 }
 
+// The report's lines on how roots were found, in their order.
+std::vector<std::string> root_lines(const std::string& report) {
+  std::vector<std::string> lines;
+  for (std::string line : lines_of(report)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.starts_with("ROOT")) lines.push_back(line);
+  }
+  return lines;
+}
+
+// The first root found again (or found directly), or 0 when none was.
+int first_root_found_otherwise(const std::vector<std::string>& lines) {
+  for (const std::string& line : lines) {
+    std::istringstream words(line);
+    std::string word;
+    int k = 0;
+    words >> word >> k;
+    if (line.find("FOUND") != std::string::npos) return k;
+  }
+  return 0;
+}
+
+// The largest |cosine| between two printed eigenvectors of components first..last.
+double largest_cosine(const Printed& printed, int first, int last) {
+  double largest = 0;
+  for (int k = first; k <= last; ++k) {
+    for (int l = first; l < k; ++l) {
+      const auto& a = printed.vector[static_cast<std::size_t>(k)];
+      const auto& b = printed.vector[static_cast<std::size_t>(l)];
+      double ab = 0, aa = 0, bb = 0;
+      for (std::size_t i = 0; i < a.size(); ++i) {
+        ab += a[i] * b[i];
+        aa += a[i] * a[i];
+        bb += b[i] * b[i];
+      }
+      largest = std::max(largest, std::fabs(ab) / std::sqrt(aa * bb));
+    }
+  }
+  return largest;
+}
+
+// What the size-free data stand for, from the run's standardized logs Z: the rows less their
+// mean (Z less its size projection); for GENCOMP that projected on components 2 to C, which
+// span every direction but the working matrix's eigenvector of smallest magnitude.
+Rows size_free_expected(const Rows& z, const Rows& matrix, bool projected) {
+  Rows y = z;
+  for (auto& row : y) {
+    double mean = 0;
+    for (double v : row) mean += v / double(row.size());
+    for (double& v : row) v -= mean;
+  }
+  if (projected) return y;
+  const std::vector<Eigenpair> pairs = testing_support::eigenpairs(matrix);
+  const std::vector<double>& w = pairs.back().vector;
+  for (auto& row : y) {
+    double along = 0;
+    for (std::size_t j = 0; j < row.size(); ++j) along += row[j] * w[j];
+    for (std::size_t j = 0; j < row.size(); ++j) row[j] -= along * w[j];
+  }
+  return y;
+}
+
 class RealData : public ::testing::TestWithParam<Case> {};
 
 TEST_P(RealData, EveryRootFoundAndRight) {
   const Case& c = GetParam();
   const bool projected = std::string_view(c.program) == "shapepc";
+  Rows z;
   const Rows matrix = eigenanalysis_matrix(
       data_path(c.data), c.data.rows, c.data.cols,
-      projected ? analysis::SizeRemoval::projection : analysis::SizeRemoval::deflation);
+      projected ? analysis::SizeRemoval::projection : analysis::SizeRemoval::deflation, &z);
   const std::vector<int> stalled = stalled_roots(matrix, c.K);
 
   TempDir dir;
@@ -157,19 +248,37 @@ TEST_P(RealData, EveryRootFoundAndRight) {
   EXPECT_EQ(count(run.output, "ROOT NOT CONVERGING"), 0u);
   const std::string report = dir.read("report.txt");
 
-  // The refined roots' lines come right after the scores question on the console, and right
-  // before the results header in both.
-  EXPECT_NE(
-      run.output.find("DO YOU WANT TO SAVE THE COMPONENT SCORES IN A FILE?\nTYPE Y OR N...? "
-                      "\n" +
-                      refined_lines(stalled, "\n") + "\n\nPRINCIPAL COMPONENT ANALYSIS RESULTS:\n"),
-      std::string::npos)
-      << "refined roots expected: " << refined_lines(stalled, " ");
-  EXPECT_NE(report.find(refined_lines(stalled, "\r\n") +
+  // The lines on how roots were found come right after the scores question on the console and
+  // right before the results header in both. Up to the first root found again, the roots are
+  // those of the plain iteration, with a line for each one that stalled.
+  const std::vector<std::string> lines = root_lines(report);
+  const int again = first_root_found_otherwise(lines);
+  std::vector<int> expected_stalled;
+  for (const int k : stalled) {
+    if (again == 0 || k <= again) expected_stalled.push_back(k);
+  }
+  std::vector<std::string> expected_lines;
+  for (const int k : expected_stalled) expected_lines.push_back(refined_line(k));
+  if (again != 0) expected_lines.push_back(found_again_line(again));
+  ASSERT_GE(lines.size(), expected_lines.size());
+  EXPECT_EQ(std::vector<std::string>(lines.begin(),
+                                     lines.begin() + static_cast<long>(expected_lines.size())),
+            expected_lines)
+      << "refined roots expected: " << refined_lines(expected_stalled, " ");
+  std::string block;
+  for (const std::string& line : lines) block += line + "\n";
+  EXPECT_NE(run.output.find("DO YOU WANT TO SAVE THE COMPONENT SCORES IN A FILE?\nTYPE Y OR N...? "
+                            "\n" +
+                            block + "\n\nPRINCIPAL COMPONENT ANALYSIS RESULTS:\n"),
+            std::string::npos);
+  std::string report_block;
+  for (const std::string& line : lines) report_block += line + "\r\n";
+  EXPECT_NE(report.find(report_block +
                         "         \r\n         \r\nPRINCIPAL COMPONENT ANALYSIS RESULTS:\r\n"),
             std::string::npos);
-  EXPECT_EQ(count(run.output, "REFINED"), stalled.size());
-  EXPECT_EQ(count(report, "REFINED"), stalled.size());
+  if (c.K < c.data.cols) {
+    EXPECT_EQ(again, 0) << "no root repeats another at K = 10";
+  }
 
   const std::vector<Eigenpair> roots = expected_roots(matrix, projected);
   double trace = 0;
@@ -194,6 +303,26 @@ TEST_P(RealData, EveryRootFoundAndRight) {
           << "component " << j << ", variable " << i + 1;
     }
   }
+  // Every pair of eigenvectors is orthogonal: for GENCOMP those after size, which are not
+  // orthogonal to the size vector.
+  EXPECT_LE(largest_cosine(printed, projected ? 1 : 2, c.K), 1e-3);
+
+  if (c.K < c.data.cols) return;
+  // The size-free data, taken back through exp(y) - 1, are what they stand for.
+  const Rows expected = size_free_expected(z, matrix, projected);
+  auto reader = textio::NumberReader::from_text(dir.read("sizefree.txt"));
+  double worst = 0;
+  for (int i = 0; i < c.data.rows; ++i) {
+    for (int j = 0; j < c.data.cols; ++j) {
+      const double y = std::log1p(double(reader.next()));
+      worst = std::max(
+          worst, std::fabs(y - expected[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)]));
+    }
+  }
+  // Roots of 1e-4 of the trace that converged in single precision keep cosines of up to 1e-4
+  // with earlier roots (below the test for a repeated root), and rebuilding with them moves a
+  // value by a few times that.
+  EXPECT_LE(worst, 5e-4);
 }
 
 INSTANTIATE_TEST_SUITE_P(Collections, RealData, ::testing::ValuesIn(cases()), [](const auto& test) {

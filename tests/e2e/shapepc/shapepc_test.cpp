@@ -731,6 +731,12 @@ TEST_P(Failure, FatalReport) {
   } else {
     name_data(d, "data.dat", c.rows, c.cols);
   }
+  if (c.asks_correlation && c.rows <= c.cols) {  // the note on fewer specimens than variables
+    for (Expected* e : {&d.screen, &d.report}) {
+      e->text("NOTE: WITH ").exact(c.rows).text(" SPECIMENS THE MATRIX HAS AT MOST ");
+      e->exact(c.rows - 1).text(" NON-ZERO ROOTS").end();
+    }
+  }
   if (c.asks_correlation) {
     d.screen.line("DO YOU WANT TO PRINT THE CORRELATION MATRIX?");
     d.ask("TYPE Y OR N...", "N");

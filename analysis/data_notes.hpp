@@ -1,0 +1,31 @@
+// Notes on what the data file held, so that a reading that went silently wrong (names read as 0,
+// rows and columns swapped, a file longer than R x C) is not taken for the data meant.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace analysis {
+
+// What the reading rule met in a data file, counted over its bytes.
+struct DataFileScan {
+  std::uint64_t fields_without_number = 0;  // among the first `wanted`, non-empty ones
+  bool more_after_wanted = false;           // anything but separators after field `wanted`
+  std::uint64_t fields_per_line = 0;        // the same count on every non-empty line; 0 if not
+};
+
+// Splits `bytes` into fields as the reading rule does (blanks and tabs around a field, a field
+// ending at a blank, tab, comma, CR, LF or the end, NULs ignored, one comma or line end taken
+// after it) and counts what the notes need about the first `wanted` fields and the lines.
+DataFileScan scan_data_file(std::string_view bytes, std::uint64_t wanted);
+
+// Whether a field's text holds a number for the reading rule: after an optional sign, a digit,
+// a point followed by a digit, or &H or &O followed by a hexadecimal or octal digit.
+bool holds_number(std::string_view field);
+
+// The notes for the data file `name` (as typed), now read and closed as R x C values, on the
+// console and then in the report, each where it applies; those on the file's contents only for
+// a regular file, which can be read again.
+void show_data_notes(std::string_view name, float rows, float cols);
+
+}  // namespace analysis

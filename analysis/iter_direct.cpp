@@ -1,0 +1,148 @@
+// Roots found at once. With many variables the roots after the real ones form a bulk of nearly
+// equal values that no power iteration separates; they are found together from the working
+// matrix restricted to the directions orthogonal to the roots found so far.
+#include "analysis/iter_direct.hpp"
+
+// The eigenproblem runs on one thread, so that the roots are the same bits for any thread count.
+#define EIGEN_DONT_PARALLELIZE
+#include <Eigen/Dense>
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+#include "analysis/channels.hpp"
+#include "analysis/report_lines.hpp"
+#include "numeric/arith.hpp"
+
+namespace analysis {
+
+namespace {
+
+constexpr double kShortDirection = 1e-3;
+
+// Sums over i = 1 to C in index order.
+double dot(const DoubleVector& u, const DoubleVector& w, int cols) {
+  double sum = 0;
+  for (int i = 1; i <= cols; ++i) sum += u[i] * w[i];
+  return sum;
+}
+
+void subtract_along(DoubleVector& z, const DoubleVector& b, int cols) {
+  const double along = dot(z, b, cols);
+  for (int i = 1; i <= cols; ++i) z[i] -= along * b[i];
+}
+
+// The eigenvalue indices of the solver, largest magnitude first, the solver's lower index first
+// on a tie.
+std::vector<int> by_decreasing_magnitude(const Eigen::VectorXd& values) {
+  std::vector<int> order(static_cast<std::size_t>(values.size()));
+  std::iota(order.begin(), order.end(), 0);
+  std::stable_sort(order.begin(), order.end(),
+                   [&](int i, int j) { return std::fabs(values[i]) > std::fabs(values[j]); });
+  return order;
+}
+
+// Q times the eigenvector, rounded to single precision, its first non-zero element (in double)
+// positive; an exact zero is +0.
+std::vector<float> mapped_back(const Eigen::MatrixXd& q, const Eigen::VectorXd& eigenvector) {
+  const Eigen::VectorXd x = q * eigenvector;
+  const auto cols = static_cast<int>(x.size());
+  int first = 0;
+  while (first + 1 < cols && x[first] == 0) ++first;
+  const bool negate = x[first] < 0;
+  std::vector<float> vector(static_cast<std::size_t>(cols) + 1, 0.0f);
+  for (int i = 0; i < cols; ++i) {
+    const auto element = static_cast<float>(negate ? -x[i] : x[i]);
+    vector[static_cast<std::size_t>(i) + 1] = element == 0 ? 0.0f : element;
+  }
+  return vector;
+}
+
+void show_found_directly(float k, float last) {
+  for (auto* channel : {&screen(), &report()}) {
+    channel->text(report_lines::kRoots);
+    channel->number(k);
+    channel->text(report_lines::kRootsTo);
+    channel->number(last);
+    channel->line(report_lines::kFoundDirectly);
+  }
+}
+
+}  // namespace
+
+RootBasis complement_basis(const RootBasis& earlier, int cols) {
+  const std::size_t wanted =
+      static_cast<std::size_t>(cols) - std::min(earlier.size(), std::size_t(cols));
+  RootBasis basis;
+  for (int j = 1; j <= cols && basis.size() < wanted; ++j) {
+    DoubleVector z(static_cast<std::size_t>(cols) + 1);
+    z[j] = 1;
+    for (int pass = 0; pass < 2; ++pass) {
+      for (const DoubleVector& b : earlier) subtract_along(z, b, cols);
+      for (const DoubleVector& b : basis) subtract_along(z, b, cols);
+    }
+    const double length = std::sqrt(dot(z, z, cols));
+    if (length < kShortDirection) continue;
+    for (int i = 1; i <= cols; ++i) z[i] /= length;
+    basis.push_back(std::move(z));
+    numeric::check_break();
+  }
+  return basis;
+}
+
+DirectRoots find_roots_directly(const numeric::Matrix& a, const RootBasis& earlier, int count,
+                                int cols) {
+  a.require_rows(cols);
+  a.require_cols(cols);
+  DirectRoots roots;
+  const RootBasis basis = complement_basis(earlier, cols);
+  const auto n = static_cast<Eigen::Index>(basis.size());
+  if (count < 1 || n < count) return roots;
+
+  Eigen::MatrixXd q(cols, n);
+  for (Eigen::Index j = 0; j < n; ++j) {
+    for (int i = 1; i <= cols; ++i) q(i - 1, j) = basis[static_cast<std::size_t>(j)][i];
+  }
+  Eigen::MatrixXd stored(cols, cols);
+  for (int i = 1; i <= cols; ++i) {
+    for (int j = 1; j <= cols; ++j) stored(i - 1, j - 1) = a.at(i, j);
+  }
+  const Eigen::MatrixXd m = q.transpose() * (stored * q);
+  numeric::check_break();
+  const Eigen::SelfAdjointEigenSolver<Eigen::MatrixXd> solver(m);
+  if (solver.info() != Eigen::Success) return roots;
+
+  const std::vector<int> order = by_decreasing_magnitude(solver.eigenvalues());
+  for (int r = 0; r < count; ++r) {
+    const int index = order[static_cast<std::size_t>(r)];
+    roots.eigenvalues.push_back(numeric::store(solver.eigenvalues()[index]));
+    roots.vectors.push_back(mapped_back(q, solver.eigenvectors().col(index)));
+  }
+  roots.found = true;
+  return roots;
+}
+
+float last_root(const Run& run) {
+  float k = 1;
+  while (k < run.K) k = k + 1;
+  return k;
+}
+
+bool store_direct_roots(Run& run, float k, int cols) {
+  const float last = last_root(run);
+  const int first_col = run.vectors.checked_col(k);
+  const int last_col = run.vectors.checked_col(last);
+  const DirectRoots roots =
+      find_roots_directly(run.work, earlier_roots(run, k, cols), last_col - first_col + 1, cols);
+  if (!roots.found) return false;
+  show_found_directly(k, last);
+  for (int col = first_col; col <= last_col; ++col) {
+    const auto r = static_cast<std::size_t>(col - first_col);
+    run.eigenvalues.at(col) = roots.eigenvalues[r];
+    for (int i = 1; i <= cols; ++i) run.vectors.at(i, col) = roots.vectors[r][i];
+  }
+  return true;
+}
+
+}  // namespace analysis

@@ -1,0 +1,40 @@
+// Roots that no power iteration separates: the roots left, found at once from one symmetric
+// eigendecomposition in double on the complement of the earlier roots.
+#pragma once
+
+#include <vector>
+
+#include "analysis/iter_orthogonal.hpp"
+#include "analysis/run.hpp"
+#include "numeric/matrix.hpp"
+
+namespace analysis {
+
+struct DirectRoots {
+  bool found = false;                       // false: too few directions left, or the solver failed
+  std::vector<float> eigenvalues;           // the roots in order of decreasing magnitude
+  std::vector<std::vector<float>> vectors;  // elements 1 to C (0 unused), first non-zero positive
+};
+
+// An orthonormal basis of the directions orthogonal to `earlier`: the unit vectors e(1), e(2), ...
+// in turn, each orthogonalised against the earlier roots and then the basis vectors kept so far
+// (the whole pass twice), kept when at least 1e-3 of its length is left, scaled to unit length,
+// until it holds C - m vectors.
+RootBasis complement_basis(const RootBasis& earlier, int cols);
+
+// The `count` roots of rows and columns 1 to `cols` of `a` (as stored, not quite symmetric) of
+// largest magnitude on the complement of `earlier`: M = Q'AQ in double, its eigenpairs from the
+// solver (which reads M's lower triangle), mapped back as Q times each eigenvector.
+DirectRoots find_roots_directly(const numeric::Matrix& a, const RootBasis& earlier, int count,
+                                int cols);
+
+// The last root that the iteration of a run counts: K, or the next whole number above it.
+float last_root(const Run& run);
+
+// Roots k to the last root, where the iteration of root k does not converge: their eigenvalues
+// and columns of V stored, ready for each one's completion, after the line "ROOTS k TO L FOUND
+// DIRECTLY: THE ITERATION DOES NOT CONVERGE" on the console and then the report. False, with
+// nothing stored or shown, when they cannot be found so.
+bool store_direct_roots(Run& run, float k, int cols);
+
+}  // namespace analysis

@@ -1,0 +1,128 @@
+// A root that repeats an earlier one. When the data hold fewer independent directions than
+// variables, the roots left at the end are at the level of rounding, the deflation leaves residues
+// of earlier roots larger than they are, and the iteration converges to a copy of an earlier
+// eigenvector. Such a root is found again with the earlier roots kept out of every product.
+#include "analysis/iter_orthogonal.hpp"
+
+#include <cmath>
+
+#include "analysis/channels.hpp"
+#include "analysis/report_lines.hpp"
+
+namespace analysis {
+
+namespace {
+
+constexpr double kShortStart = 1e-3;
+
+// Sums over i = 1 to C in index order.
+double dot(const DoubleVector& u, const DoubleVector& w, int cols) {
+  double sum = 0;
+  for (int i = 1; i <= cols; ++i) sum += u[i] * w[i];
+  return sum;
+}
+
+double length(const DoubleVector& z, int cols) {
+  return std::sqrt(dot(z, z, cols));
+}
+
+DoubleVector as_doubles(const float* vector, int cols) {
+  DoubleVector z(static_cast<std::size_t>(cols) + 1);
+  for (int i = 1; i <= cols; ++i) z[i] = vector[i];
+  return z;
+}
+
+DoubleVector unit_vector(int j, int cols) {
+  DoubleVector e(static_cast<std::size_t>(cols) + 1);
+  e[j] = 1;
+  return e;
+}
+
+void show_found_again(float k) {
+  for (auto* channel : {&screen(), &report()}) {
+    channel->text(report_lines::kRoot);
+    channel->number(k);
+    channel->line(report_lines::kFoundAgain);
+  }
+}
+
+}  // namespace
+
+RootBasis basis_of_columns(const numeric::Matrix& v, int first, int last, int cols) {
+  RootBasis basis;
+  for (int l = first; l <= last; ++l) {
+    DoubleVector column(static_cast<std::size_t>(cols) + 1);
+    for (int i = 1; i <= cols; ++i) column[i] = v.at(i, l);
+    basis.push_back(std::move(column));
+  }
+  return basis;
+}
+
+RootBasis earlier_roots(const Run& run, float k, int cols) {
+  const int first = run.size_removal == SizeRemoval::projection ? 1 : 2;
+  const int last = run.vectors.checked_col(k) - 1;
+  return basis_of_columns(run.vectors, first, last, cols);
+}
+
+void orthogonalise(DoubleVector& z, const RootBasis& basis, int cols) {
+  for (int pass = 0; pass < 2; ++pass) {
+    for (const DoubleVector& b : basis) {
+      const double along = dot(z, b, cols);
+      for (int i = 1; i <= cols; ++i) z[i] -= along * b[i];
+    }
+  }
+}
+
+double largest_cosine(const float* vector, const RootBasis& basis, int cols) {
+  DoubleVector w = as_doubles(vector, cols);
+  const double norm = length(w, cols);
+  for (int i = 1; i <= cols; ++i) w[i] /= norm;
+  double largest = 0;
+  for (const DoubleVector& b : basis) largest = std::fmax(largest, std::fabs(dot(w, b, cols)));
+  return largest;
+}
+
+DoubleVector orthogonal_start(const float* vector, const RootBasis& basis, int cols) {
+  DoubleVector w = as_doubles(vector, cols);
+  const double norm = length(w, cols);
+  for (int i = 1; i <= cols; ++i) w[i] /= norm;
+  orthogonalise(w, basis, cols);
+  if (length(w, cols) >= kShortStart) return w;
+  DoubleVector best;
+  double best_length = -1;
+  for (int j = 1; j <= cols; ++j) {
+    DoubleVector e = unit_vector(j, cols);
+    orthogonalise(e, basis, cols);
+    const double e_length = length(e, cols);
+    if (e_length > best_length) {
+      best_length = e_length;
+      best = std::move(e);
+    }
+  }
+  return best;
+}
+
+RefinedRoot find_root_again(const numeric::Matrix& a, const float* vector, const RootBasis& basis,
+                            int cols) {
+  return refine_root_constrained(
+      a, orthogonal_start(vector, basis, cols), cols,
+      [&](DoubleVector& y) { orthogonalise(y, basis, cols); }, true);
+}
+
+RepeatCheck check_repeated_root(Run& run, float k, int cols) {
+  if (!(k >= 2)) return RepeatCheck::distinct;
+  const RootBasis basis = earlier_roots(run, k, cols);
+  const int col = run.vectors.checked_col(k);
+  std::vector<float> vector(static_cast<std::size_t>(cols) + 1);
+  for (int i = 1; i <= cols; ++i) vector[i] = run.vectors.at(i, col);
+  if (largest_cosine(vector.data(), basis, cols) <= kRepeatCosine) return RepeatCheck::distinct;
+
+  const RefinedRoot root = find_root_again(run.work, vector.data(), basis, cols);
+  if (root.stop != RefineStop::converged) return RepeatCheck::stopped;
+  run.eigenvalues(k) = root.eigenvalue;
+  for (int i = 1; i <= cols; ++i) run.vectors.at(i, col) = root.vector[i];
+  show_found_again(k);
+  return RepeatCheck::found_again;
+}
+
+}  // namespace analysis
