@@ -49,9 +49,9 @@ fs::path program_path(std::string_view command) {
 namespace {
 
 std::vector<std::string> environment_strings(const Launch& launch) {
-  std::map<std::string, std::string> all{{"OMP_WAIT_POLICY", "passive"}};
+  std::map<std::string, std::string> all;
   if (launch.input == Launch::Input::terminal) all["TERM"] = "dumb";
-  for (const char* name : {"PATH", "HOME", "ASAN_OPTIONS", "UBSAN_OPTIONS", "OMP_WAIT_POLICY"}) {
+  for (const char* name : {"PATH", "HOME", "ASAN_OPTIONS", "UBSAN_OPTIONS"}) {
     if (const char* value = std::getenv(name)) all[name] = value;
   }
   for (const auto& [name, value] : launch.environment) all[name] = value;

@@ -42,8 +42,7 @@ struct Launch {
   // the build has one of that name, else a command found on PATH.
   std::vector<std::string> command;
   std::filesystem::path directory = ".";
-  // Added to the environment of PATH, HOME, the sanitizer settings and OMP_WAIT_POLICY (passive
-  // unless the caller's says otherwise: idle threads of many runs at once do not spin).
+  // Added to an environment of the caller's PATH, HOME and sanitizer settings.
   std::map<std::string, std::string> environment;
 
   enum class Input { text, pipe, terminal };
