@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "numeric/limits.hpp"
 #include "sizepca/table/import/sidecars.hpp"
 
 namespace sizepca {
@@ -35,7 +36,7 @@ struct ImportedTable {
 };
 
 // The most rows and columns the programs can dimension.
-inline constexpr std::size_t kMaxTableSize = 32766;
+inline constexpr std::size_t kMaxTableSize = numeric::kMostPerDimension;
 
 // The delimiter of a table from its first line: a tab if one stands outside quotes, else a
 // semicolon, else a comma.
