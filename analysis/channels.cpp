@@ -3,29 +3,40 @@
 
 #include <string>
 
+#include "textio/console.hpp"
+#include "textio/files.hpp"
+
 namespace analysis {
 
-void spacer(int blanks) {
-  report().line(std::string(static_cast<std::size_t>(blanks), ' '));
+void Channels::spacer(int blanks, Channel::here where) const {
+  report.line(std::string(static_cast<std::size_t>(blanks), ' '), where);
 }
 
-void both(std::string_view line) {
-  screen().line(line);
-  report().line(line);
+void Channels::both(std::string_view line, Channel::here where) const {
+  console.line(line, where);
+  report.line(line, where);
 }
 
-void both_item(float value) {
-  for (auto* channel : {&screen(), &report()}) {
-    channel->text("  ");
-    channel->number(value);
+void Channels::both_item(float value) const {
+  for (const Channel& channel : {console, report}) {
+    channel.text("  ");
+    channel.number(value);
   }
 }
 
-void both_item(float value, textio::NumericTemplate pattern) {
-  for (auto* channel : {&screen(), &report()}) {
-    channel->text("  ");
-    channel->number(value, pattern);
+void Channels::both_item(float value, textio::NumericTemplate pattern) const {
+  for (const Channel& channel : {console, report}) {
+    channel.text("  ");
+    channel.number(value, pattern);
   }
+}
+
+Channels console_and_report() {
+  return {Channel(&textio::console()), Channel(&textio::output_file(kReportFile))};
+}
+
+Channels report_only() {
+  return {Channel(), Channel(&textio::output_file(kReportFile))};
 }
 
 }  // namespace analysis

@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "analysis/channels.hpp"
-#include "analysis/dialogue.hpp"
 #include "analysis/matrix_file.hpp"
+#include "analysis/pages.hpp"
 #include "numeric/arith.hpp"
 #include "numeric/kernels.hpp"
 #include "numeric/parallel_each.hpp"
@@ -61,47 +61,6 @@ void centre_rows(Matrix& z, float c, int rows, int cols) {
   });
 }
 
-// Component j's scores, one line on each channel.
-void print_component(const Run& run, int j) {
-  auto& out = screen();
-  const int rows = numeric::loop_count(run.R);
-  out.line();
-  out.text("COMPONENT");
-  out.number(static_cast<float>(j));
-  out.end_line();
-  out.line("---------");
-  out.line();
-  spacer(7);
-  report().text("COMPONENT ");
-  report().number(static_cast<float>(j));
-  report().end_line();
-  report().line("--------- ");
-  spacer(10);
-  for (int i = 1; i <= rows; ++i) both_item(run.work.at(i, j), "####.######");
-  out.end_line();
-  out.line();
-  report().line("  ");
-  spacer(2);
-}
-
-void confirm_and_write(const Run& run, std::string_view file_name, const ScoresWording& wording) {
-  auto& out = screen();
-  out.line();
-  out.text("THE COMPONENT SCORES HAVE BEEN WRITTEN TO THE FILE:");
-  out.text(file_name);
-  out.end_line();
-  out.line(" AS A STRING OF NUMBERS BY ROWS (I.E., ALL SCORES FOR");
-  out.line(" OBSERVATION i THEN OBSERVATION i+1 AND SO ON).");
-  spacer(wording.confirmation_spacer);
-  report().text("THE COMPONENT SCORES HAVE BEEN WRITTEN TO THE FILE: ");
-  report().text(file_name);
-  report().end_line();
-  report().line(" AS A STRING OF NUMBERS BY ROWS (I.E., ALL SCORES FOR");
-  report().line(" OBSERVATION i THEN OBSERVATION i+1 AND SO ON).");
-  for (std::string_view note : wording.notes) both(note);
-  write_matrix(kScoresFile, run.work, numeric::loop_count(run.R), numeric::loop_count(run.C));
-}
-
 }  // namespace
 
 void compute_scores(Run& run) {
@@ -118,30 +77,75 @@ void compute_scores(Run& run) {
   accumulate_scores(run.data, run.vectors, run.work, rows, cols, 2, last);
 }
 
-void score_components(Run& run, const std::optional<std::string>& scores_file,
-                      const ScoresWording& wording) {
-  const int rows = numeric::loop_count(run.R);
+void clear_scores(Run& run) {
   const int cols = numeric::loop_count(run.C);
-  numeric::parallel_each(
-      1, rows, [&](int i) { std::fill(run.work.row(i) + 1, run.work.row(i) + cols + 1, 0.0f); });
-  screen().line("COMPONENT SCORES:");
-  screen().line("--------- ------");
-  screen().line();
-  report().line("COMPONENT SCORES:");
-  report().line("--------- ------");
-  spacer(9);
+  numeric::parallel_each(1, numeric::loop_count(run.R), [&](int i) {
+    std::fill(run.work.row(i) + 1, run.work.row(i) + cols + 1, 0.0f);
+  });
+}
 
-  compute_scores(run);
+void print_scores_heading(const Channels& out) {
+  out.console.line("COMPONENT SCORES:");
+  out.console.line("--------- ------");
+  out.console.line();
+  out.report.line("COMPONENT SCORES:");
+  out.report.line("--------- ------");
+  out.spacer(9);
+}
 
+// Component j's scores, one line on each channel.
+void print_component(const Channels& out, const Run& run, int j) {
+  const Channel& console = out.console;
+  const Channel& report = out.report;
+  const int rows = numeric::loop_count(run.R);
+  console.line();
+  console.text("COMPONENT");
+  console.number(static_cast<float>(j));
+  console.end_line();
+  console.line("---------");
+  console.line();
+  out.spacer(7);
+  report.text("COMPONENT ");
+  report.number(static_cast<float>(j));
+  report.end_line();
+  report.line("--------- ");
+  out.spacer(10);
+  for (int i = 1; i <= rows; ++i) out.both_item(run.work.at(i, j), "####.######");
+  console.end_line();
+  console.line();
+  report.line("  ");
+  out.spacer(2);
+}
+
+void print_scores(const Channels& out, const Run& run, const std::function<bool()>& keep_going) {
+  const int cols = numeric::loop_count(run.C);
   for (int j = 1; j <= cols; ++j) {
-    print_component(run, j);
+    print_component(out, run, j);
     if (static_cast<float>(j) == run.K) break;
-    if (j >= 4) {
-      if (continue_or_quit() == "Q") break;
+    if (pauses_after(j)) {
+      if (!keep_going()) break;
     }
   }
+}
 
-  if (scores_file) confirm_and_write(run, *scores_file, wording);
+void save_scores(const Channels& out, const Run& run, std::string_view file_name,
+                 const ScoresWording& wording) {
+  const Channel& console = out.console;
+  const Channel& report = out.report;
+  console.line();
+  console.text("THE COMPONENT SCORES HAVE BEEN WRITTEN TO THE FILE:");
+  console.text(file_name);
+  console.end_line();
+  console.line(" AS A STRING OF NUMBERS BY ROWS (I.E., ALL SCORES FOR");
+  console.line(" OBSERVATION i THEN OBSERVATION i+1 AND SO ON).");
+  out.spacer(wording.confirmation_spacer);
+  report.text("THE COMPONENT SCORES HAVE BEEN WRITTEN TO THE FILE: ");
+  report.text(file_name);
+  report.end_line();
+  report.line(" AS A STRING OF NUMBERS BY ROWS (I.E., ALL SCORES FOR");
+  report.line(" OBSERVATION i THEN OBSERVATION i+1 AND SO ON).");
+  for (std::string_view note : wording.notes) out.both(note);
+  write_matrix(kScoresFile, run.work, numeric::loop_count(run.R), numeric::loop_count(run.C));
 }
 
 }  // namespace analysis

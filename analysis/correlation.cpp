@@ -21,38 +21,6 @@ namespace {
 using numeric::divide;
 using numeric::store;
 
-void print_matrix(const Run& run) {
-  auto& out = screen();
-  const int cols = numeric::loop_count(run.C);
-  out.line();
-  spacer(7);
-  both("THE FOLLOWING MATRIX HAS BEEN USED IN THE ANALYSIS:");
-  out.line();
-  spacer(8);
-  for (int j = 1; j <= cols; ++j) {
-    for (int k = 1; k <= cols; ++k) both_item(run.work.at(j, k), "##.####");
-    out.end_line();
-    report().line("         ");
-  }
-  out.line();
-  spacer(9);
-}
-
-void save_matrix(const Run& run, std::string_view file_name) {
-  auto& out = screen();
-  out.line();
-  spacer(9);
-  for (auto* channel : {&out, &report()}) {
-    channel->text("THE MATRIX HAS BEEN WRITTEN TO THE FILE: ");
-    channel->text(file_name);
-    channel->end_line();
-  }
-  out.line();
-  spacer(9);
-  const int cols = numeric::loop_count(run.C);
-  write_matrix(kCorrelationFile, run.work, cols, cols);
-}
-
 // The sums of products of a block of variables j are formed in one pass over the data, so the
 // data are read once per block rather than once per variable. The blocks are cut further into
 // tiles of variables k, one thread's work each, enough tiles for every thread.
@@ -184,23 +152,34 @@ void form_correlations(Run& run) {
   correlations_from_sums(run, sums, products, cols);
 }
 
-void correlate(Run& run) {
-  auto& out = screen();
-  out.line("DO YOU WANT TO PRINT THE CORRELATION MATRIX?");
-  const bool printing = textio::ask_text("TYPE Y OR N...") != "N";
-  out.line("DO YOU WANT TO SAVE THIS MATRIX?");
-  const bool saving = textio::ask_text("TYPE Y OR N...") != "N";
-  std::string file_name;
-  if (saving) {
-    file_name = textio::ask_file_name("SPECIFY THE FILE WHERE YOU WANT THE MATRIX SAVED...");
-    textio::open_output(kCorrelationFile, file_name);
+void print_correlations(const Channels& out, const Run& run) {
+  const int cols = numeric::loop_count(run.C);
+  out.console.line();
+  out.spacer(7);
+  out.both("THE FOLLOWING MATRIX HAS BEEN USED IN THE ANALYSIS:");
+  out.console.line();
+  out.spacer(8);
+  for (int j = 1; j <= cols; ++j) {
+    for (int k = 1; k <= cols; ++k) out.both_item(run.work.at(j, k), "##.####");
+    out.console.end_line();
+    out.report.line("         ");
   }
+  out.console.line();
+  out.spacer(9);
+}
 
-  standardize(run);
-  form_correlations(run);
-
-  if (printing) print_matrix(run);
-  if (saving) save_matrix(run, file_name);
+void save_correlations(const Channels& out, const Run& run, std::string_view file_name) {
+  out.console.line();
+  out.spacer(9);
+  for (const Channel& channel : {out.console, out.report}) {
+    channel.text("THE MATRIX HAS BEEN WRITTEN TO THE FILE: ");
+    channel.text(file_name);
+    channel.end_line();
+  }
+  out.console.line();
+  out.spacer(9);
+  const int cols = numeric::loop_count(run.C);
+  write_matrix(kCorrelationFile, run.work, cols, cols);
 }
 
 }  // namespace analysis

@@ -84,16 +84,17 @@ bool is_regular_file(std::string_view name) {
 
 // A note's pieces, texts and numbers in the free number format, on the console and then in the
 // report.
-void show_note(std::initializer_list<std::variant<std::string_view, float>> pieces) {
-  for (auto* channel : {&screen(), &report()}) {
+void show_note(const Channels& out,
+               std::initializer_list<std::variant<std::string_view, float>> pieces) {
+  for (const Channel& channel : {out.console, out.report}) {
     for (const auto& piece : pieces) {
       if (const auto* text = std::get_if<std::string_view>(&piece)) {
-        channel->text(*text);
+        channel.text(*text);
       } else {
-        channel->number(std::get<float>(piece));
+        channel.number(std::get<float>(piece));
       }
     }
-    channel->end_line();
+    channel.end_line();
   }
 }
 
@@ -164,26 +165,27 @@ DataFileScan scan_data_file(std::string_view bytes, std::uint64_t wanted) {
   return scan;
 }
 
-void show_data_notes(std::string_view name, float rows, float cols) {
+void show_data_notes(const Channels& out, std::string_view name, float rows, float cols) {
   namespace text = report_lines;
   if (is_regular_file(name)) {
     const auto wanted = static_cast<std::uint64_t>(numeric::loop_count(rows)) *
                         static_cast<std::uint64_t>(numeric::loop_count(cols));
     const DataFileScan scan = scan_data_file(read_again(name), wanted);
     if (scan.fields_without_number > 0) {
-      show_note(
-          {text::kNote, static_cast<float>(scan.fields_without_number), text::kNoNumberFields});
+      show_note(out, {text::kNote, static_cast<float>(scan.fields_without_number),
+                      text::kNoNumberFields});
     }
     if (scan.more_after_wanted) {
-      show_note({text::kOnlyFirst, numeric::store(double(rows) * cols), text::kOnlyFirstEnd});
+      show_note(out, {text::kOnlyFirst, numeric::store(double(rows) * cols), text::kOnlyFirstEnd});
     }
     if (scan.fields_per_line > 1 && static_cast<float>(scan.fields_per_line) != cols) {
-      show_note({text::kEachLine, static_cast<float>(scan.fields_per_line), text::kButCIs, cols});
+      show_note(out,
+                {text::kEachLine, static_cast<float>(scan.fields_per_line), text::kButCIs, cols});
     }
   }
   if (rows > 0 && rows <= cols) {
-    show_note(
-        {text::kWith, rows, text::kAtMost, numeric::store(double(rows) - 1), text::kNonZeroRoots});
+    show_note(out, {text::kWith, rows, text::kAtMost, numeric::store(double(rows) - 1),
+                    text::kNonZeroRoots});
   }
 }
 

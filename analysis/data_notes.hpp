@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "analysis/channels.hpp"
+
 namespace analysis {
 
 // What the reading rule met in a data file, counted over its bytes.
@@ -26,6 +28,6 @@ bool holds_number(std::string_view field);
 // The notes for the data file `name` (as typed), now read and closed as R x C values, on the
 // console and then in the report, each where it applies; those on the file's contents only for
 // a regular file, which can be read again.
-void show_data_notes(std::string_view name, float rows, float cols);
+void show_data_notes(const Channels& out, std::string_view name, float rows, float cols);
 
 }  // namespace analysis

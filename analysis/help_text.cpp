@@ -3,6 +3,7 @@
 
 #include "analysis/channels.hpp"
 #include "analysis/dialogue.hpp"
+#include "textio/console.hpp"
 
 namespace analysis {
 
@@ -60,17 +61,17 @@ void walk_help_pages(std::initializer_list<void (*)()> pages) {
   }
 }
 
-void report_title() {
-  spacer(10);
-  spacer(10);
-  report().line(kTitle);
-  report().line(kTitleUnderline);
-  spacer(10);
-  spacer(10);
+void report_title(const Channels& out) {
+  out.spacer(10);
+  out.spacer(10);
+  out.report.line(kTitle);
+  out.report.line(kTitleUnderline);
+  out.spacer(10);
+  out.spacer(10);
 }
 
 void show_lines(std::span<const std::string_view> lines) {
-  for (std::string_view line : lines) screen().line(line);
+  for (std::string_view line : lines) textio::console().line(line);
 }
 
 void show_lines(std::initializer_list<std::string_view> lines) {

@@ -5,6 +5,8 @@
 #include <span>
 #include <string_view>
 
+#include "analysis/channels.hpp"
+
 namespace analysis {
 
 // What the method does: the first fifteen lines of the first help page.
@@ -33,7 +35,7 @@ inline constexpr std::string_view kFilesWritten =
     "                   line\n";
 
 // The title and its underline in the report, between spacer lines.
-void report_title();
+void report_title(const Channels& out);
 
 // Shows the help pages in order with a pause after each but the last; "Q" at a pause ends the
 // walk.

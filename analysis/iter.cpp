@@ -24,20 +24,21 @@ constexpr int kStallIterations = 100;
 enum class RootOutcome { converged, stalled };
 
 // The twelve lines of the non-convergence stop.
-void report_no_convergence() {
-  auto& out = screen();
-  out.line();
-  spacer(9);
-  out.line("ROOT NOT CONVERGING -- INTRACTABLE MATRIX");
-  report().line("ROOT NOT CONVERGING -- INTRACTABLE MATRIX");
-  out.line("EIGENANALYSIS TERMINATED... ");
-  report().line("EIGENANALYSIS TERMINATED... ");
-  out.line();
-  out.line(" SELECT FEWER DIMENSIONS/COMPONENTS AND TRY AGAIN!");
-  spacer(9);
-  report().line(" SELECT FEWER DIMENSIONS/COMPONENTS AND TRY AGAIN!");
-  out.line();
-  spacer(9);
+void report_no_convergence(const Channels& out) {
+  const Channel& console = out.console;
+  const Channel& report = out.report;
+  console.line();
+  out.spacer(9);
+  console.line("ROOT NOT CONVERGING -- INTRACTABLE MATRIX");
+  report.line("ROOT NOT CONVERGING -- INTRACTABLE MATRIX");
+  console.line("EIGENANALYSIS TERMINATED... ");
+  report.line("EIGENANALYSIS TERMINATED... ");
+  console.line();
+  console.line(" SELECT FEWER DIMENSIONS/COMPONENTS AND TRY AGAIN!");
+  out.spacer(9);
+  report.line(" SELECT FEWER DIMENSIONS/COMPONENTS AND TRY AGAIN!");
+  console.line();
+  out.spacer(9);
 }
 
 // Column `col` of V divided by its length.
@@ -137,19 +138,26 @@ RootOutcome iterate_root(Run& run, float k, int cols, float& previous_change) {
 }
 
 // Root k by the iteration, carried on in double when it stalls and found again when it repeats
-// an earlier root. False when even that does not converge.
-bool find_root(Run& run, float k, int cols, float& previous_change) {
+// an earlier root, what it noted in notes[k - 1]. False when even that does not converge.
+bool find_root(const Channels& out, Run& run, float k, int cols, float& previous_change,
+               std::vector<RootNotes>& notes) {
+  RootNotes unnoted;
+  const auto index = static_cast<std::size_t>(k) - 1;
+  RootNotes& noted = index < notes.size() ? notes[index] : unnoted;
   lay_out_transposed(run.work, run.scratch, cols);  // the scratch matrix is free by now
-  if (iterate_root(run, k, cols, previous_change) == RootOutcome::stalled &&
-      !finish_stalled_root(run, k, cols)) {
-    return false;
+  if (iterate_root(run, k, cols, previous_change) == RootOutcome::stalled) {
+    if (!finish_stalled_root(out, run, k, cols)) return false;
+    noted.refined = true;
   }
-  return check_repeated_root(run, k, cols) != RepeatCheck::stopped;
+  const RepeatCheck repeat = check_repeated_root(out, run, k, cols);
+  noted.found_again = repeat == RepeatCheck::found_again;
+  return repeat != RepeatCheck::stopped;
 }
 
 }  // namespace
 
-bool iterate_roots(Run& run) {
+bool iterate_roots(Run& run, const Channels& out, std::vector<RootNotes>& notes,
+                   const std::function<void(int)>& root_started) {
   const int cols = numeric::loop_count(run.C);
   const bool deflate_root_one = run.size_removal == SizeRemoval::deflation;
   float previous_change = 0;
@@ -157,10 +165,11 @@ bool iterate_roots(Run& run) {
     complete_root(run, k, cols, k != 1 || deflate_root_one);
     if (!(k < run.K)) return true;
     const float next = k + 1;
-    if (find_root(run, next, cols, previous_change)) continue;
+    if (root_started) root_started(static_cast<int>(next));
+    if (find_root(out, run, next, cols, previous_change, notes)) continue;
     // The roots left are too close together for the iteration: all of them at once.
-    if (!store_direct_roots(run, next, cols)) {
-      report_no_convergence();
+    if (!store_direct_roots(out, run, next, cols, notes)) {
+      report_no_convergence(out);
       return false;
     }
     for (float j = next; !(j > last_root(run)); j = j + 1) complete_root(run, j, cols, true);

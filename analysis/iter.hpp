@@ -1,13 +1,20 @@
 // iter: the components after the size component, by power iteration with deflation.
 #pragma once
 
+#include <functional>
+#include <vector>
+
+#include "analysis/channels.hpp"
+#include "analysis/root_notes.hpp"
 #include "analysis/run.hpp"
 
 namespace analysis {
 
 // Completes components 1 to K: each root is found by power iteration on the working matrix,
-// scaled to unit length and deflated from it. Returns false after the non-convergence stop, when
-// the run is to end.
-bool iterate_roots(Run& run);
+// scaled to unit length and deflated from it. What the finding of root k notes goes to
+// notes[k - 1] when there is one, and its lines to `out`; `root_started` is told each root
+// before it is sought. Returns false after the non-convergence stop, when the run is to end.
+bool iterate_roots(Run& run, const Channels& out, std::vector<RootNotes>& notes,
+                   const std::function<void(int)>& root_started = {});
 
 }  // namespace analysis

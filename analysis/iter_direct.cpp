@@ -59,13 +59,13 @@ std::vector<float> mapped_back(const Eigen::MatrixXd& q, const Eigen::VectorXd& 
   return vector;
 }
 
-void show_found_directly(float k, float last) {
-  for (auto* channel : {&screen(), &report()}) {
-    channel->text(report_lines::kRoots);
-    channel->number(k);
-    channel->text(report_lines::kRootsTo);
-    channel->number(last);
-    channel->line(report_lines::kFoundDirectly);
+void show_found_directly(const Channels& out, float k, float last) {
+  for (const Channel& channel : {out.console, out.report}) {
+    channel.text(report_lines::kRoots);
+    channel.number(k);
+    channel.text(report_lines::kRootsTo);
+    channel.number(last);
+    channel.line(report_lines::kFoundDirectly);
   }
 }
 
@@ -129,18 +129,21 @@ float last_root(const Run& run) {
   return k;
 }
 
-bool store_direct_roots(Run& run, float k, int cols) {
+bool store_direct_roots(const Channels& out, Run& run, float k, int cols,
+                        std::vector<RootNotes>& notes) {
   const float last = last_root(run);
   const int first_col = run.vectors.checked_col(k);
   const int last_col = run.vectors.checked_col(last);
   const DirectRoots roots =
       find_roots_directly(run.work, earlier_roots(run, k, cols), last_col - first_col + 1, cols);
   if (!roots.found) return false;
-  show_found_directly(k, last);
+  show_found_directly(out, k, last);
   for (int col = first_col; col <= last_col; ++col) {
     const auto r = static_cast<std::size_t>(col - first_col);
     run.eigenvalues.at(col) = roots.eigenvalues[r];
     for (int i = 1; i <= cols; ++i) run.vectors.at(i, col) = roots.vectors[r][i];
+    if (static_cast<std::size_t>(col) <= notes.size())
+      notes[static_cast<std::size_t>(col) - 1].direct = true;
   }
   return true;
 }

@@ -4,7 +4,9 @@
 
 #include <vector>
 
+#include "analysis/channels.hpp"
 #include "analysis/iter_orthogonal.hpp"
+#include "analysis/root_notes.hpp"
 #include "analysis/run.hpp"
 #include "numeric/matrix.hpp"
 
@@ -34,7 +36,8 @@ float last_root(const Run& run);
 // Roots k to the last root, where the iteration of root k does not converge: their eigenvalues
 // and columns of V stored, ready for each one's completion, after the line "ROOTS k TO L FOUND
 // DIRECTLY: THE ITERATION DOES NOT CONVERGE" on the console and then the report. False, with
-// nothing stored or shown, when they cannot be found so.
-bool store_direct_roots(Run& run, float k, int cols);
+// nothing stored or shown, when they cannot be found so. Each is noted `direct` in notes[col - 1].
+bool store_direct_roots(const Channels& out, Run& run, float k, int cols,
+                        std::vector<RootNotes>& notes);
 
 }  // namespace analysis

@@ -38,11 +38,11 @@ DoubleVector unit_vector(int j, int cols) {
   return e;
 }
 
-void show_found_again(float k) {
-  for (auto* channel : {&screen(), &report()}) {
-    channel->text(report_lines::kRoot);
-    channel->number(k);
-    channel->line(report_lines::kFoundAgain);
+void show_found_again(const Channels& out, float k) {
+  for (const Channel& channel : {out.console, out.report}) {
+    channel.text(report_lines::kRoot);
+    channel.number(k);
+    channel.line(report_lines::kFoundAgain);
   }
 }
 
@@ -109,7 +109,7 @@ RefinedRoot find_root_again(const numeric::Matrix& a, const float* vector, const
       [&](DoubleVector& y) { orthogonalise(y, basis, cols); }, true);
 }
 
-RepeatCheck check_repeated_root(Run& run, float k, int cols) {
+RepeatCheck check_repeated_root(const Channels& out, Run& run, float k, int cols) {
   if (!(k >= 2)) return RepeatCheck::distinct;
   const RootBasis basis = earlier_roots(run, k, cols);
   const int col = run.vectors.checked_col(k);
@@ -121,7 +121,7 @@ RepeatCheck check_repeated_root(Run& run, float k, int cols) {
   if (root.stop != RefineStop::converged) return RepeatCheck::stopped;
   run.eigenvalues(k) = root.eigenvalue;
   for (int i = 1; i <= cols; ++i) run.vectors.at(i, col) = root.vector[i];
-  show_found_again(k);
+  show_found_again(out, k);
   return RepeatCheck::found_again;
 }
 

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "analysis/channels.hpp"
 #include "analysis/iter_refine.hpp"
 #include "analysis/run.hpp"
 #include "numeric/matrix.hpp"
@@ -50,6 +51,6 @@ enum class RepeatCheck { distinct, found_again, stopped };
 // it is found again, stored in their place, and the line "ROOT k FOUND AGAIN ORTHOGONAL TO THE
 // EARLIER ROOTS" goes to the console and then the report. `stopped` when the finding again ends
 // in the non-convergence stop.
-RepeatCheck check_repeated_root(Run& run, float k, int cols);
+RepeatCheck check_repeated_root(const Channels& out, Run& run, float k, int cols);
 
 }  // namespace analysis

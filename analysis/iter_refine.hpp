@@ -4,6 +4,7 @@
 #include <functional>
 #include <vector>
 
+#include "analysis/channels.hpp"
 #include "analysis/run.hpp"
 #include "numeric/matrix.hpp"
 
@@ -41,6 +42,6 @@ RefinedRoot refine_root_constrained(const numeric::Matrix& a, std::vector<double
 // its eigenvalue and column k of V are stored, ready for the root completion, and the line
 // "ROOT k REFINED IN DOUBLE PRECISION AFTER THE ITERATION STALLED" goes to the console and then
 // the report. False when the continuation stops too, and the run is to end.
-bool finish_stalled_root(Run& run, float k, int cols);
+bool finish_stalled_root(const Channels& out, Run& run, float k, int cols);
 
 }  // namespace analysis

@@ -1,10 +1,11 @@
 // The results report: eigenvalues, percentages of variance, eigenvectors, loadings and shares.
-#include <string>
-
 #include "analysis/results_report.hpp"
 
+#include <string>
+#include <utility>
+
 #include "analysis/channels.hpp"
-#include "analysis/dialogue.hpp"
+#include "analysis/pages.hpp"
 #include "numeric/arith.hpp"
 #include "numeric/kernels.hpp"
 #include "numeric/parallel_each.hpp"
@@ -18,102 +19,104 @@ using numeric::store;
 
 constexpr float kSmallestEigenvalue = 1.0E-8f;
 
-void print_header(const Run& run) {
-  auto& out = screen();
-  out.line();
-  out.line();
-  out.line("PRINCIPAL COMPONENT ANALYSIS RESULTS:");
-  out.line("========= ========= ======== =======");
-  out.line();
-  out.line();
-  out.line("NOTE: THE FIRST COMPONENT IS THE ISOMETRIC SIZE COMPONENT");
-  out.line("----");
-  out.line();
-  spacer(9);
-  spacer(9);
-  report().line("PRINCIPAL COMPONENT ANALYSIS RESULTS:");
-  report().line("========= ========= ======== =======");
-  spacer(9);
-  spacer(9);
-  report().line("NOTE: THE FIRST COMPONENT IS THE ISOMETRIC SIZE COMPONENT");
-  report().line("----");
-  spacer(9);
+void print_header(const Channels& out, const Run& run) {
+  const Channel& console = out.console;
+  const Channel& report = out.report;
+  console.line();
+  console.line();
+  console.line("PRINCIPAL COMPONENT ANALYSIS RESULTS:");
+  console.line("========= ========= ======== =======");
+  console.line();
+  console.line();
+  console.line("NOTE: THE FIRST COMPONENT IS THE ISOMETRIC SIZE COMPONENT");
+  console.line("----");
+  console.line();
+  out.spacer(9);
+  out.spacer(9);
+  report.line("PRINCIPAL COMPONENT ANALYSIS RESULTS:");
+  report.line("========= ========= ======== =======");
+  out.spacer(9);
+  out.spacer(9);
+  report.line("NOTE: THE FIRST COMPONENT IS THE ISOMETRIC SIZE COMPONENT");
+  report.line("----");
+  out.spacer(9);
   if (run.K != run.C) {
-    report().line("ALSO NOTE: ");
-    report().text("  THAT ONLY ");
-    report().number(run.K);
-    report().text(" DIMENSIONS/COMPONENTS WERE SELECTED.");
-    report().end_line();
-    spacer(10);
+    report.line("ALSO NOTE: ");
+    report.text("  THAT ONLY ");
+    report.number(run.K);
+    report.text(" DIMENSIONS/COMPONENTS WERE SELECTED.");
+    report.end_line();
+    out.spacer(10);
   }
 }
 
-void print_eigenvalue(const Run& run, int j) {
-  for (auto* channel : {&screen(), &report()}) {
-    channel->text("EIGENVALUE ");
-    channel->number(static_cast<float>(j));
-    channel->text(" = ");
-    channel->number(run.eigenvalues.at(j));
-    channel->text(" OR ");
-    channel->number(run.percent.at(j));
-    channel->text("  %");
-    channel->end_line();
+void print_eigenvalue(const Channels& out, const Run& run, int j) {
+  for (const Channel& channel : {out.console, out.report}) {
+    channel.text("EIGENVALUE ");
+    channel.number(static_cast<float>(j));
+    channel.text(" = ");
+    channel.number(run.eigenvalues.at(j));
+    channel.text(" OR ");
+    channel.number(run.percent.at(j));
+    channel.text("  %");
+    channel.end_line();
   }
-  both("----------");
-  for (auto* channel : {&screen(), &report()}) {
-    channel->text("CUMULATIVE % = ");
-    channel->number(run.cumulative.at(j));
-    channel->end_line();
+  out.both("----------");
+  for (const Channel& channel : {out.console, out.report}) {
+    channel.text("CUMULATIVE % = ");
+    channel.number(run.cumulative.at(j));
+    channel.end_line();
   }
-  screen().line();
-  spacer(9);
+  out.console.line();
+  out.spacer(9);
 }
 
 // The three heading lines of component j's table, on the console and in the report.
-void print_table_heading(int j) {
-  for (auto* channel : {&screen(), &report()}) {
-    channel->text("EIGENVECTOR ");
-    channel->number(static_cast<float>(j));
-    channel->text("   COMPONENT   ");
-    channel->text("  % OF TOTAL");
-    channel->end_line();
+void print_table_heading(const Channels& out, int j) {
+  for (const Channel& channel : {out.console, out.report}) {
+    channel.text("EIGENVECTOR ");
+    channel.number(static_cast<float>(j));
+    channel.text("   COMPONENT   ");
+    channel.text("  % OF TOTAL");
+    channel.end_line();
   }
-  for (auto* channel : {&screen(), &report()}) {
-    channel->text(channel == &screen() ? std::string(15, ' ') : std::string(14, ' '));
-    channel->text("    LOADINGS    ");
-    channel->text("   VARIANCE ");
-    channel->end_line();
+  // The console's indent is one blank wider than the report's.
+  for (const auto& [channel, indent] : {std::pair{out.console, 15}, std::pair{out.report, 14}}) {
+    channel.text(std::string(static_cast<std::size_t>(indent), ' '));
+    channel.text("    LOADINGS    ");
+    channel.text("   VARIANCE ");
+    channel.end_line();
   }
-  for (auto* channel : {&screen(), &report()}) {
-    channel->text("-----------    ");
-    channel->text("   ---------     ");
-    channel->text("------------");
-    channel->end_line();
+  for (const Channel& channel : {out.console, out.report}) {
+    channel.text("-----------    ");
+    channel.text("   ---------     ");
+    channel.text("------------");
+    channel.end_line();
   }
 }
 
 // Component j: each variable's eigenvector element, loading and share of the variance.
-void print_eigenvector_table(const Run& run, int j) {
-  print_table_heading(j);
+void print_eigenvector_table(const Channels& out, const Run& run, int j) {
+  print_table_heading(out, j);
   const int cols = numeric::loop_count(run.C);
   for (int i = 1; i <= cols; ++i) {
     const double element = run.vectors.at(i, j);
     const float share = store(element * element * run.percent.at(j));
-    screen().text("  ");
-    report().text("  ");
-    for (auto* channel : {&screen(), &report()}) {
-      channel->number(run.vectors.at(i, j), "##.######");
-      channel->text("       ");
-      channel->number(run.work.at(i, j), "##.######");
-      channel->text("      ");
-      channel->number(share, "##.######");
-      channel->end_line();
+    out.console.text("  ");
+    out.report.text("  ");
+    for (const Channel& channel : {out.console, out.report}) {
+      channel.number(run.vectors.at(i, j), "##.######");
+      channel.text("       ");
+      channel.number(run.work.at(i, j), "##.######");
+      channel.text("      ");
+      channel.number(share, "##.######");
+      channel.end_line();
     }
   }
-  screen().line();
-  screen().line();
-  spacer(9);
-  spacer(9);
+  out.console.line();
+  out.console.line();
+  out.spacer(9);
+  out.spacer(9);
 }
 
 }  // namespace
@@ -159,20 +162,18 @@ void form_loadings(Run& run) {
   });
 }
 
-void report_results(Run& run) {
-  complete_eigenvalues(run);
-  form_loadings(run);
-  print_header(run);
+void print_results(const Channels& out, const Run& run, const std::function<bool()>& keep_going) {
+  print_header(out, run);
   bool showing_tables = true;  // until a pause says "Q"; the eigenvalues are shown regardless
   const int cols = numeric::loop_count(run.C);
   for (int j = 1; j <= cols; ++j) {
-    print_eigenvalue(run, j);
+    print_eigenvalue(out, run, j);
     if (!showing_tables) continue;
-    print_eigenvector_table(run, j);
+    print_eigenvector_table(out, run, j);
     if (static_cast<float>(j) == run.K) break;
-    if (j >= 4) {
-      showing_tables = continue_or_quit() != "Q";
-      screen().line();
+    if (pauses_after(j)) {
+      showing_tables = keep_going();
+      out.console.line();
     }
   }
 }

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 #include <random>
+#include <vector>
 
 #include "analysis/channels.hpp"
 #include "analysis/component_scores.hpp"
@@ -82,7 +83,8 @@ void BM_AnalysisStages(benchmark::State& state) {
     analysis::set_size_component(run);
     analysis::project_out_size(run);
     lap("projection_s");
-    if (!analysis::iterate_roots(run)) {
+    std::vector<analysis::RootNotes> notes;
+    if (!analysis::iterate_roots(run, {}, notes)) {
       state.SkipWithError("a root did not converge");
       break;
     }

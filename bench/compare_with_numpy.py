@@ -3,6 +3,7 @@
 
   compare_with_numpy.py [--bin build/release/bin] [--work DIR] [--rows 32766] [--cols 1000]
                         [--components 10] [--threads all,2] [--identical] [--skip-peer]
+                        [--size-free [--make-shape ../shared/tools/make_shape.py]]
 
 For each thread setting: SHAPEPC and GENCOMP on a synthetic R x C data file at K components,
 saving the correlation matrix and the scores; VUZEDI on two sets of 1000 eigenvectors of 1000
@@ -11,6 +12,9 @@ SIZEPCA_THREADS and OPENBLAS_NUM_THREADS unset (every processor); a number sets 
 on the threaded OpenBLAS (LD_LIBRARY_PATH=/usr/lib/x86_64-linux-gnu/openblas-pthread), for the
 peer alone. --identical also runs SHAPEPC and GENCOMP on one thread and checks that the report,
 the correlation file and the scores file are byte for byte those of the threaded run.
+--size-free runs SHAPEPC and GENCOMP alone at K = C on the shape data of
+../shared/tools/make_shape.py (ten shape factors, the roots after them a bulk of nearly equal
+values), also saving the unscaled size-free data, and numpy does the same.
 """
 import argparse
 import hashlib
@@ -78,9 +82,50 @@ def digest(path):
     return hashlib.sha256(path.read_bytes()).hexdigest()
 
 
-def analysis_answers(data, rows, cols, components):
-    return "\n".join(["C", "F", "report.txt", str(data), str(rows), str(cols), "N", "Y",
-                      "corr.txt", str(components), "Y", "scores.txt"] + ["C"] * 400) + "\n"
+def analysis_answers(data, rows, cols, components, size_free=False):
+    answers = ["C", "F", "report.txt", str(data), str(rows), str(cols), "N", "Y", "corr.txt",
+               str(components), "Y", "scores.txt"]
+    if not size_free:
+        return "\n".join(answers + ["C"] * 400) + "\n"
+    # A pause after components 4 to K - 1 in the results and in the scores, then the size-free
+    # data saved unscaled, with a pause after each variable from the fourth on.
+    answers += ["C"] * (2 * max(0, components - 4)) + ["Y", "Y", "N", "sizefree.txt"]
+    return "\n".join(answers + ["C"] * max(0, cols - 3)) + "\n"
+
+
+def shape_data(make_shape, path, rows, cols):
+    subprocess.run([sys.executable, make_shape, str(rows), str(cols), str(path)], check=True)
+
+
+def size_free_runs(args, binaries, work):
+    """SHAPEPC and GENCOMP at K = C with the size-free data, beside numpy doing the same."""
+    data = work / f"shape-{args.rows}x{args.cols}.dat"
+    if not data.exists():
+        print("writing", data)
+        shape_data(args.make_shape, data, args.rows, args.cols)
+    print(f"{os.cpu_count()} processors; data {data.stat().st_size / 1e6:.0f} MB; K = C")
+    for threads in args.threads.split(","):
+        print(f"threads: {threads}")
+        for program in ("shapepc", "gencomp"):
+            folder = work / f"{program}-sizefree-{threads}"
+            folder.mkdir(exist_ok=True)
+            answers = analysis_answers(data, args.rows, args.cols, args.cols, True)
+            ours, memory = run([str(binaries / program)], answers, folder,
+                               environment(threads, True))
+            lines = [line for line in (folder / "report.txt").read_text().splitlines()
+                     if line.startswith("ROOT")]
+            print(f"  {program}: {ours:.2f} s, peak {memory / 1024:.0f} MB; "
+                  f"{len(lines)} lines on roots, the last: {lines[-1] if lines else '-'}")
+            if not (folder / "sizefree.txt").exists():
+                sys.exit(f"{program} wrote no size-free data")
+            if args.skip_peer:
+                continue
+            peer, _ = run([sys.executable, str(HERE / "peer_numpy.py"), "analysis", program,
+                           str(data), str(args.rows), str(args.cols), str(args.cols),
+                           "peer-corr.txt", "peer-scores.txt", "peer-sizefree.txt"], "", folder,
+                          environment(threads, False))
+            print("   ", (folder / "console.txt").read_text().strip().replace("\n", "\n    "))
+            compare(program, ours, peer)
 
 
 def compare(label, ours, peer):
@@ -97,10 +142,16 @@ def main():
     parser.add_argument("--threads", default="all,2")
     parser.add_argument("--identical", action="store_true")
     parser.add_argument("--skip-peer", action="store_true")
+    parser.add_argument("--size-free", action="store_true")
+    parser.add_argument("--make-shape", default=str(HERE.parent.parent / "shared/tools/make_shape.py"))
     args = parser.parse_args()
 
     work = pathlib.Path(args.work)
     work.mkdir(parents=True, exist_ok=True)
+    binaries = pathlib.Path(args.bin)
+    if args.size_free:
+        size_free_runs(args, binaries, work)
+        return
     data = work / f"data-{args.rows}x{args.cols}.dat"
     if not data.exists():
         print("writing", data)
@@ -109,7 +160,6 @@ def main():
     if not second.exists():
         eigenvector_file(first, 1000, 1)
         eigenvector_file(second, 1000, 2)
-    binaries = pathlib.Path(args.bin)
     print(f"{os.cpu_count()} processors; data {data.stat().st_size / 1e6:.0f} MB")
 
     for threads in args.threads.split(","):

@@ -1,14 +1,17 @@
 #!/usr/bin/python3
 """The peer a user would pick: the same analyses in numpy on OpenBLAS, for the side-by-side runs.
 
-  peer_numpy.py analysis shapepc|gencomp DATA R C K CORRELATION SCORES
+  peer_numpy.py analysis shapepc|gencomp DATA R C K CORRELATION SCORES [SIZEFREE]
   peer_numpy.py angles FIRST SECOND R1 R2 C LISTING
 
 The analysis reads the data matrix, takes logs (values not above 0.000001 raised to it),
 standardizes the columns, forms the correlation matrix, removes the isometric size direction
 (projected out for shapepc, deflated for gencomp), finds the leading roots with eigh, forms the
 scores of every specimen on the first K components (the others 0) and writes the correlation
-matrix and the scores one value a line, as the programs do. The angles read two eigenvector
+matrix and the scores one value a line, as the programs do; with SIZEFREE (K = C) also the
+size-free data, unscaled: the values rebuilt from components 2 to C and taken back through
+exp(y) - 1, one value a line. At K = C the components are the roots by decreasing magnitude, the
+size direction left out for shapepc, as the programs find them. The angles read two eigenvector
 files, form every sum of cross products, the adjusted sums and the angles, and write the four
 lines of every pair. Prints the BLAS library numpy loaded and the time of each step.
 """
@@ -42,7 +45,19 @@ class Steps:
         print(f"numpy: {total:.2f} s ({parts})")
 
 
-def analysis(method, data, rows, cols, components, correlation_file, scores_file):
+def leading_roots(method, m, size, components):
+    """The components after size: the roots of m by decreasing magnitude, for shapepc without
+    the size direction, which m keeps as an eigenvector of eigenvalue 0."""
+    values, vectors = np.linalg.eigh(m)
+    order = np.argsort(-np.abs(values), kind="stable")
+    if method == "shapepc":
+        along_size = np.abs(size @ vectors)
+        order = order[order != np.argmax(along_size)]
+    return vectors[:, order[: components - 1]]
+
+
+def analysis(method, data, rows, cols, components, correlation_file, scores_file,
+             sizefree_file=None):
     steps = Steps()
     x = np.loadtxt(data, dtype=np.float64).reshape(-1)[: rows * cols].reshape(rows, cols)
     steps.done("loadtxt")
@@ -58,19 +73,22 @@ def analysis(method, data, rows, cols, components, correlation_file, scores_file
     else:
         m = r - (size @ r @ size) * np.outer(size, size)
     steps.done("size removal")
-    values, vectors = np.linalg.eigh(m)
-    leading = vectors[:, np.argsort(values)[::-1][: components - 1]]
-    v = np.column_stack([size, leading])
+    v = np.column_stack([size, leading_roots(method, m, size, components)])
     steps.done("eigh")
     scores = np.zeros((rows, cols))
-    if method == "shapepc":
-        scores[:, :components] = z @ v
-    else:
-        scores[:, :components] = (z - z.mean(axis=1, keepdims=True)) @ v
+    shape_values = z if method == "shapepc" else z - z.mean(axis=1, keepdims=True)
+    scores[:, :components] = shape_values @ v
+    if method == "gencomp":
+        scores[:, 0] = z @ size
     steps.done("scores")
     np.savetxt(correlation_file, r.reshape(-1, 1), fmt="%.7g", newline="\r\n")
     np.savetxt(scores_file, scores.reshape(-1, 1), fmt="%.7g", newline="\r\n")
     steps.done("savetxt")
+    if sizefree_file is not None:
+        sizefree = np.expm1(scores[:, 1:] @ v[:, 1:].T)
+        steps.done("size-free data")
+        np.savetxt(sizefree_file, sizefree.reshape(-1, 1), fmt="%.7g", newline="\r\n")
+        steps.done("savetxt size-free")
     steps.report()
 
 
@@ -103,7 +121,8 @@ def main(argv):
     if argv[1] == "analysis":
         method, data = argv[2], argv[3]
         rows, cols, components = (int(v) for v in argv[4:7])
-        analysis(method, data, rows, cols, components, argv[7], argv[8])
+        analysis(method, data, rows, cols, components, argv[7], argv[8],
+                 argv[9] if len(argv) > 9 else None)
     elif argv[1] == "angles":
         first, second = argv[2], argv[3]
         rows1, rows2, cols = (int(v) for v in argv[4:7])

@@ -3,27 +3,21 @@
 #include <string_view>
 
 #include "analysis/analyse.hpp"
-#include "analysis/channels.hpp"
 #include "analysis/help_text.hpp"
+#include "analysis/method.hpp"
 #include "textio/console.hpp"
 #include "textio/program.hpp"
 
 namespace {
 
-using analysis::screen;
+textio::OutputChannel& screen() {
+  return textio::console();
+}
+
 using analysis::show_lines;
 
 using analysis::kTitle;
 using analysis::kTitleUnderline;
-
-// Size is deflated like any other root; the texts that differ from the size projection's.
-constexpr analysis::Method kMethod{
-    .size_removal = analysis::SizeRemoval::deflation,
-    .scores = {.confirmation_spacer = 2,
-               .notes = {" ALSO NOTE: ALL COMPONENT SCORES ARE WRITTEN TO THE FILE",
-                         " INCLUDING ZEROES FOR OMITTED COMPONENTS.",
-                         " -- USE SCORECUT.EXE TO EXTRACT THE RELEVANT COMPONENTS."}},
-    .scaling_prompt = " AND THE RESIDUAL VARIANCE?  TYPE Y OR N..."};
 
 void help_page_1() {
   show_lines(analysis::kAboutTheMethod);
@@ -76,7 +70,7 @@ void gencomp() {
   textio::clear_screen();
   show_lines({"", "", kTitle, kTitleUnderline, "", ""});
   offer_help();
-  analysis::analyse(kMethod, analysis::report_title);
+  analysis::analyse_at_console(analysis::gencomp_method());
 }
 
 }  // namespace

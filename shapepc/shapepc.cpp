@@ -3,37 +3,22 @@
 #include <string_view>
 
 #include "analysis/analyse.hpp"
-#include "analysis/channels.hpp"
 #include "analysis/help_text.hpp"
+#include "analysis/method.hpp"
 #include "textio/console.hpp"
 #include "textio/program.hpp"
 
 namespace {
 
-using analysis::screen;
-
-// The lines on the method under the title; the report header's first one has one blank more.
-constexpr std::string_view kSourceLines[] = {
-    " SIZE-CONSTRAINED COMPONENTS: ISOMETRIC SIZE FIRST, SHAPE AFTER.",
-    "   THE SIZE DIRECTION IS PROJECTED OUT OF THE CORRELATION MATRIX",
-    "   BEFORE THE SHAPE COMPONENTS ARE EXTRACTED FROM WHAT REMAINS."};
-constexpr std::string_view kFirstSourceLineInReport =
-    "  SIZE-CONSTRAINED COMPONENTS: ISOMETRIC SIZE FIRST, SHAPE AFTER.";
+textio::OutputChannel& screen() {
+  return textio::console();
+}
 
 using analysis::show_lines;
 
-// The size vector is projected out; the texts that differ from the general components'.
-constexpr analysis::Method kMethod{
-    .size_removal = analysis::SizeRemoval::projection,
-    .scores = {.confirmation_spacer = 3,
-               .notes = {" ALSO NOTE: FOR SIMPLICITY ALL COMPONENT SCORES ARE WRITTEN",
-                         " TO THE FILE, INCLUDING ZEROES FOR OMITTED COMPONENTS;",
-                         " -USE SCORECUT.EXE TO EXTRACT THE RELEVANT COMPONENTS."}},
-    .scaling_prompt = " AND THE RESIDUAL VARIANCE?   TYPE Y OR N..."};
-
 void show_banner() {
   show_lines({"", analysis::kTitle, analysis::kTitleUnderline, "", ""});
-  show_lines(kSourceLines);
+  show_lines(analysis::kProjectionSourceLines);
   show_lines({""});
 }
 
@@ -91,21 +76,11 @@ void offer_help() {
   }
 }
 
-void write_report_header() {
-  using analysis::report;
-  analysis::report_title();
-  report().line(kFirstSourceLineInReport);
-  report().line(kSourceLines[1]);
-  report().line(kSourceLines[2]);
-  analysis::spacer(8);
-  screen().line();
-}
-
 void shapepc() {
   textio::clear_screen();
   show_banner();
   offer_help();
-  analysis::analyse(kMethod, write_report_header);
+  analysis::analyse_at_console(analysis::shapepc_method());
 }
 
 }  // namespace

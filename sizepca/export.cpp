@@ -29,6 +29,7 @@ struct ExportArguments {
   std::string variables;
   bool matrix = false;
   bool notes = false;
+  bool factors = false;  // the specimens sidecar's group columns after the joined group
 };
 
 // The report's notes on what its data file held go on standard error, whatever is exported,
@@ -39,9 +40,15 @@ void show_report_notes(const ExportArguments& arguments, const Report& report) {
   }
 }
 
-std::vector<Specimen> specimens_of(const ExportArguments& arguments, const Report& report) {
+SpecimensTable specimens_of(const ExportArguments& arguments, const Report& report) {
   if (arguments.specimens.empty()) return {};
-  return read_specimens(arguments.specimens, static_cast<std::size_t>(report.rows));
+  return read_specimens_table(arguments.specimens, static_cast<std::size_t>(report.rows));
+}
+
+void add_specimens(ExportInput& input, const ExportArguments& arguments, const Report& report) {
+  SpecimensTable table = specimens_of(arguments, report);
+  input.specimens = std::move(table.specimens);
+  if (arguments.factors) input.factor_names = std::move(table.factor_names);
 }
 
 std::vector<std::string> variables_of(const ExportArguments& arguments, const Report& report) {
@@ -78,12 +85,12 @@ void run_export(const ExportArguments& arguments) {
   switch (arguments.what) {
     case ExportTable::scores:
       values = values_of(arguments, report, "scores");
-      input.specimens = specimens_of(arguments, report);
+      add_specimens(input, arguments, report);
       break;
     case ExportTable::sizefree:
       require_all_components(report, arguments.report);
       values = values_of(arguments, report, "size-free data");
-      input.specimens = specimens_of(arguments, report);
+      add_specimens(input, arguments, report);
       input.variables = variables_of(arguments, report);
       break;
     case ExportTable::correlations:
@@ -171,6 +178,10 @@ void add_command(CLI::App& parent, const Command& command) {
                     "The specimens sidecar of the data file (labels and groups)")
         ->type_name("CSV");
   }
+  if (command.specimens) {
+    sub->add_flag("--factors", arguments->factors,
+                  "A column for each group column of the specimens sidecar, after \"group\"");
+  }
   if (command.variables) {
     sub->add_option("--variables", arguments->variables,
                     "The variables sidecar of the data file (names; default V1, V2, ...)")
@@ -208,11 +219,11 @@ void write_export(ExportTable what, const ExportInput& input, const TextSink& wr
     case ExportTable::scores:
       write_specimen_table(*input.values, rows, input.stride,
                            component_names(static_cast<std::size_t>(report.components)),
-                           input.specimens, write);
+                           input.specimens, write, input.factor_names);
       return;
     case ExportTable::sizefree:
       write_specimen_table(*input.values, rows, input.stride, input.variables, input.specimens,
-                           write);
+                           write, input.factor_names);
       return;
     case ExportTable::correlations:
       write(correlations_csv(*input.values, input.variables));

@@ -25,8 +25,9 @@ struct ExportInput {
   std::size_t stride = 0;
   std::vector<Specimen> specimens;
   std::vector<std::string> variables;
-  bool matrix = false;  // eigenvectors in the layout VUZEDI reads
-  bool notes = false;   // eigenvalues with how each root was found
+  bool matrix = false;                         // eigenvectors in the layout VUZEDI reads
+  bool notes = false;                          // eigenvalues with how each root was found
+  std::vector<std::string> factor_names = {};  // group columns to add after "group", if any
 };
 
 // A DataError unless the run extracted all C components, as its size-free data need.

@@ -3,6 +3,7 @@
 
 #include <CLI/CLI.hpp>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,8 +16,14 @@ namespace sizepca {
 struct PageChoices {
   std::string pairs;
   std::string format = "svg";
-  bool label_points = false;
+  std::optional<std::string> label_points;  // a list, or empty for the rule of old
   bool no_ellipses = false;
+  std::string ellipse = "data";  // data, mean, hull or none
+  std::string colour;            // group columns; empty for the joined group
+  std::string shape;
+  int scree = 10;
+  bool biplot = false;
+  bool equal_axes = false;
 };
 
 // Adds the options of `choices` to `command`, with their help and checks.
@@ -26,6 +33,14 @@ void add_page_options(CLI::App& command, PageChoices& choices);
 // and its name as the captions give it, the scores as the scores file holds them (R x C, row
 // after row), the specimens sidecar (may be empty) and the variables' names. None of the files
 // written may be one of `inputs`. Returns the paths written, the page last.
+std::vector<std::filesystem::path> draw_page(const Report& report, const std::string& report_file,
+                                             const std::vector<float>& scores,
+                                             const SpecimensTable& specimens,
+                                             std::vector<std::string> variable_names,
+                                             const PageChoices& choices,
+                                             const std::filesystem::path& page,
+                                             const std::vector<std::filesystem::path>& inputs);
+// The same with the specimens' labels and groups alone (no group columns).
 std::vector<std::filesystem::path> draw_page(const Report& report, const std::string& report_file,
                                              const std::vector<float>& scores,
                                              const std::vector<Specimen>& specimens,

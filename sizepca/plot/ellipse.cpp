@@ -1,4 +1,5 @@
-// A group's centroid and 95 % data ellipse in the plane of two components.
+// A group's centroid and its outlines in the plane of two components: the 95 % data ellipse, the
+// 95 % confidence ellipse of its mean and its convex hull.
 #include "sizepca/plot/ellipse.hpp"
 
 #include <algorithm>
@@ -53,6 +54,42 @@ std::vector<Point> ellipse_outline(const GroupSpread& spread, int vertices) {
   }
   outline.push_back(outline.front());
   return outline;
+}
+
+GroupSpread mean_spread(const GroupSpread& spread, std::size_t count) {
+  const double n = static_cast<double>(count);
+  return {spread.mean, spread.var_x / n, spread.var_y / n, spread.cov_xy / n};
+}
+
+namespace {
+
+// Twice the signed area of the triangle o, a, b: positive when o, a, b turn counter-clockwise.
+double turn(Point o, Point a, Point b) {
+  return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+}
+
+}  // namespace
+
+// Andrew's monotone chain: the lower hull left to right, then the upper hull right to left.
+std::vector<Point> convex_hull(std::span<const Point> points) {
+  std::vector<Point> sorted(points.begin(), points.end());
+  std::sort(sorted.begin(), sorted.end(),
+            [](Point a, Point b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+  if (sorted.size() < 3) return {};
+  std::vector<Point> hull(2 * sorted.size());
+  std::size_t size = 0;
+  for (const Point& p : sorted) {
+    while (size >= 2 && turn(hull[size - 2], hull[size - 1], p) <= 0) --size;
+    hull[size++] = p;
+  }
+  const std::size_t lower = size + 1;
+  for (std::size_t i = sorted.size() - 1; i-- > 0;) {
+    while (size >= lower && turn(hull[size - 2], hull[size - 1], sorted[i]) <= 0) --size;
+    hull[size++] = sorted[i];
+  }
+  hull.resize(size);  // ends with the first point again
+  if (hull.size() < 4) return {};
+  return hull;
 }
 
 }  // namespace plot

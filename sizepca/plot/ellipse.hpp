@@ -1,6 +1,8 @@
-// A group's centroid and 95 % data ellipse in the plane of two components.
+// A group's centroid and its outlines in the plane of two components: the 95 % data ellipse, the
+// 95 % confidence ellipse of its mean and its convex hull.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <span>
 #include <vector>
@@ -34,5 +36,14 @@ std::optional<GroupSpread> spread_of(std::span<const Point> points);
 // `vertices` points, the first repeated at the end so that the outline closes. Empty when the
 // covariance is zero (all points equal).
 std::vector<Point> ellipse_outline(const GroupSpread& spread, int vertices);
+
+// The spread of the group's mean: the covariance divided by the group's `count` points, whose
+// ellipse at the same radius is the 95 % confidence region of the mean.
+GroupSpread mean_spread(const GroupSpread& spread, std::size_t count);
+
+// The convex hull of `points`, counter-clockwise from the lowest-leftmost point, the first
+// repeated at the end; points on its edges are left out. Empty for fewer than three points or
+// when all lie on one line.
+std::vector<Point> convex_hull(std::span<const Point> points);
 
 }  // namespace plot

@@ -67,9 +67,15 @@ std::string script_text(const Figure& figure, FigureFormat format, std::string_v
 }
 
 GroupStyle group_style(int group) {
-  const auto colour = kColours[static_cast<std::size_t>(group) % kColours.size()];
-  const auto shape = kPointTypes[static_cast<std::size_t>(group) % kPointTypes.size()];
-  return {colour, shape};
+  return {palette_colour(group), palette_point_type(group)};
+}
+
+std::uint32_t palette_colour(int level) {
+  return kColours[static_cast<std::size_t>(level) % kColours.size()];
+}
+
+int palette_point_type(int level) {
+  return kPointTypes[static_cast<std::size_t>(level) % kPointTypes.size()];
 }
 
 std::string colour_text(std::uint32_t colour) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "sizepca/plot/plot_data.hpp"
 
@@ -18,6 +19,9 @@ struct Figure {
   std::string body;     // the script after its terminal lines
   int width = 720;      // size of the SVG in pixels; the other formats keep its proportions
   int height = 480;
+  // For a scatter: the tooltip of each specimen's point, by row (the points' hypertext is the
+  // row number, and the page shows this text in its place).
+  std::vector<std::string> tooltips;
 };
 
 // "svg", "pdf" or "png": the extension of a figure file.
@@ -34,6 +38,12 @@ struct GroupStyle {
   int point_type;        // a filled shape; point_type - 1 is its outline
 };
 GroupStyle group_style(int group);
+
+// The colour and the point type of a level of a factor that gives only one of them.
+std::uint32_t palette_colour(int level);
+int palette_point_type(int level);
+inline constexpr int kPaletteColours = 8;
+inline constexpr int kPaletteShapes = 6;
 
 // "#rrggbb"
 std::string colour_text(std::uint32_t colour);

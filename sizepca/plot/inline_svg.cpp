@@ -2,6 +2,7 @@
 #include "sizepca/plot/inline_svg.hpp"
 
 #include <array>
+#include <charconv>
 
 #include "sizepca/plot/plot_text.hpp"
 #include "sizepca/table/files/error.hpp"
@@ -67,7 +68,7 @@ std::string inline_svg(std::string_view document, std::string_view prefix, std::
     if (tag == "<title>") {
       const auto [shown, after] = title_text(svg, at);
       at = after;
-      if (!titled) {
+      if (!titled && !title.empty()) {
         text += "<title>" + html_escaped(title) + "</title>";
         titled = true;
       } else if (!shown.starts_with("gnuplot_plot_")) {
@@ -78,6 +79,48 @@ std::string inline_svg(std::string_view document, std::string_view prefix, std::
     append_tag(text, tag, prefix);
   }
   text += svg.substr(at);
+  return text;
+}
+
+std::string with_tooltips(std::string_view document, const std::vector<std::string>& tooltips) {
+  constexpr std::string_view kOpen = "<g onmousemove=\"gnuplot_svg.showHypertext(evt,'";
+  constexpr std::string_view kClose =
+      "')\" onmouseout=\"gnuplot_svg.hideHypertext()\"><title> </title>";
+  constexpr std::string_view kTitle = "<title>";
+  constexpr std::string_view kEndTitle = "</title>";
+  std::string text;
+  text.reserve(document.size() + document.size() / 4);
+  std::size_t at = 0;
+  for (;;) {
+    const std::size_t open = document.find(kOpen, at);
+    const std::size_t title = document.find(kTitle, at);
+    if (open == std::string_view::npos && title == std::string_view::npos) break;
+    if (title < open) {
+      // gnuplot's own titles: the picture's "Gnuplot" and the plot elements' ids.
+      const std::size_t end = document.find(kEndTitle, title);
+      if (end == std::string_view::npos) break;
+      text += document.substr(at, title - at);
+      at = end + kEndTitle.size();
+      continue;
+    }
+    const std::size_t number = open + kOpen.size();
+    const std::size_t close = document.find(kClose, number);
+    if (close == std::string_view::npos) break;
+    const std::string_view digits = document.substr(number, close - number);
+    std::size_t row = 0;
+    const auto parsed = std::from_chars(digits.data(), digits.data() + digits.size(), row);
+    text += document.substr(at, open - at);
+    text += "<g><title>";
+    if (parsed.ec == std::errc() && parsed.ptr == digits.data() + digits.size() && row >= 1 &&
+        row <= tooltips.size()) {
+      text += html_escaped(tooltips[row - 1]);
+    } else {
+      text += html_escaped(digits);
+    }
+    text += "</title>";
+    at = close + kClose.size();
+  }
+  text += document.substr(at);
   return text;
 }
 

@@ -77,7 +77,10 @@ Figure loadings_figure(const PlotData& data, int component, const std::string& s
   figure.name = stem + "-loadings-" + std::to_string(component);
   figure.heading = "Loadings on PC" + std::to_string(component) + " (" +
                    component_role(data.method, component) + ")";
-  figure.caption = "The loading of each variable on " + axis_title(data, component) + ", ";
+  figure.caption = "The loading of each variable on " + axis_title(data, component) +
+                   " (its "
+                   "eigenvector element times the square root of the eigenvalue, so that it can "
+                   "exceed 1 in magnitude), ";
   if (shown.size() < data.loadings[static_cast<std::size_t>(component - 1)].size()) {
     figure.caption += "for the " + std::to_string(shown.size()) + " of the " +
                       std::to_string(data.columns) +

@@ -29,6 +29,7 @@ table { border-collapse: collapse; margin: 0.4em 0; }
 th, td { padding: 3px 14px; border-bottom: 1px solid #e3e6ea; }
 th { text-align: left; background: #eef1f4; }
 td.number { text-align: right; font-variant-numeric: tabular-nums; }
+tr.marked td { background: #fff6e0; }
 figure { margin: 0.6em 0 0; }
 figure svg { display: block; width: 100%; height: auto; }
 figcaption { font-size: 0.92em; color: #3b4654; margin-top: 0.3em; }
@@ -53,19 +54,55 @@ std::string summary(const PlotData& data) {
          " components extracted (K). Report: " + html_escaped(data.report_file) + ".</p>\n";
 }
 
+// What the table says of a component's root: empty for a sound one.
+std::string root_note(const PlotData& data, int k) {
+  const auto at = static_cast<std::size_t>(k - 1);
+  std::string note;
+  if (at < data.not_positive.size() && data.not_positive[at]) {
+    note = "* not positive: reported as 1E-08";
+  }
+  if (at < data.found_again.size() && data.found_again[at]) {
+    if (!note.empty()) note += "; ";
+    note += "+ found again orthogonal to the earlier roots";
+  }
+  return note;
+}
+
 std::string eigenvalue_table(const PlotData& data) {
+  bool marked = false;
+  for (int k = 1; k <= data.components; ++k) marked = marked || !root_note(data, k).empty();
   std::string html =
       "<h2>Eigenvalues</h2>\n<table>\n<thead><tr><th>Component</th><th>Role</th>"
-      "<th>Eigenvalue</th><th>% of variance</th><th>Cumulative %</th></tr></thead>\n<tbody>\n";
+      "<th>Eigenvalue</th><th>% of variance</th><th>Cumulative %</th>";
+  html += marked ? "<th>Root</th></tr></thead>\n<tbody>\n" : "</tr></thead>\n<tbody>\n";
   for (int k = 1; k <= data.components; ++k) {
     const auto at = static_cast<std::size_t>(k - 1);
-    html += "<tr><td>PC" + std::to_string(k) + "</td><td>" +
-            html_escaped(component_role(data.method, k)) + "</td><td class=\"number\">" +
-            number_text(data.eigenvalues[at]) + "</td><td class=\"number\">" +
-            number_text(data.percents[at]) + "</td><td class=\"number\">" +
-            number_text(data.cumulative[at]) + "</td></tr>\n";
+    const std::string note = root_note(data, k);
+    html += std::string(note.empty() ? "<tr>" : "<tr class=\"marked\">") + "<td>PC" +
+            std::to_string(k) + "</td><td>" + html_escaped(component_role(data.method, k)) +
+            "</td><td class=\"number\">" + number_text(data.eigenvalues[at]) +
+            "</td><td class=\"number\">" + number_text(data.percents[at]) +
+            "</td><td class=\"number\">" + number_text(data.cumulative[at]) + "</td>";
+    if (marked) html += "<td>" + html_escaped(note) + "</td>";
+    html += "</tr>\n";
   }
-  return html + "</tbody>\n</table>\n";
+  html += "</tbody>\n</table>\n";
+  if (marked) {
+    html +=
+        "<p class=\"summary\">A component whose root is not positive or was found again is left "
+        "out of the default score scatters.</p>\n";
+  }
+  return html;
+}
+
+// The report's NOTE lines, as the run printed them.
+std::string report_notes(const PlotData& data) {
+  if (data.notes.empty()) return "";
+  std::string html = "<h2>Notes of the run</h2>\n";
+  for (const std::string& note : data.notes) {
+    html += "<p class=\"note\"><code>" + html_escaped(note) + "</code></p>\n";
+  }
+  return html;
 }
 
 std::string figure_section(const PageFigure& entry, int number) {
@@ -86,24 +123,41 @@ std::string figure_section(const PageFigure& entry, int number) {
   return html;
 }
 
-}  // namespace
-
-std::string page_html(const PlotData& data, const std::vector<PageFigure>& figures,
-                      const std::vector<std::string>& notes) {
+std::string page_text(const std::string& title, const std::string& summary,
+                      const std::vector<std::string>& notes, const std::string& table,
+                      const std::vector<PageFigure>& figures) {
   std::string html = kHead;
-  html += "<title>" + html_escaped(title_text(data)) + "</title>\n";
+  html += "<title>" + html_escaped(title) + "</title>\n";
   html += kStyle;
-  html += "<body>\n<main>\n<h1>" + html_escaped(title_text(data)) + "</h1>\n";
-  html += summary(data);
+  html += "<body>\n<main>\n<h1>" + html_escaped(title) + "</h1>\n";
+  html += summary;
   for (const std::string& note : notes)
     html += "<p class=\"note\">" + html_escaped(note) + "</p>\n";
-  html += eigenvalue_table(data);
+  html += table;
   int number = 0;
   for (const PageFigure& entry : figures) html += figure_section(entry, ++number);
   html +=
       "<footer>Drawn with gnuplot by <code>sizepca plot</code>.</footer>\n</main>\n</body>\n"
       "</html>\n";
   return html;
+}
+
+}  // namespace
+
+std::string angles_page_html(const Angles& angles, const std::vector<PageFigure>& figures) {
+  const std::string title =
+      "Angles between the eigenvectors of " + angles.first_file + " and " + angles.second_file;
+  const std::string summary =
+      "<p class=\"summary\">VUZEDI: " + std::to_string(angles.rows) + " eigenvectors of " +
+      html_escaped(angles.first_file) + " against " + std::to_string(angles.columns) + " of " +
+      html_escaped(angles.second_file) + ". Listing: " + html_escaped(angles.listing) + ".</p>\n";
+  return page_text(title, summary, {}, "", figures);
+}
+
+std::string page_html(const PlotData& data, const std::vector<PageFigure>& figures,
+                      const std::vector<std::string>& notes) {
+  return page_text(title_text(data), summary(data), notes,
+                   report_notes(data) + eigenvalue_table(data), figures);
 }
 
 }  // namespace plot

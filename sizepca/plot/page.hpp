@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "sizepca/plot/angles_figure.hpp"
 #include "sizepca/plot/figure.hpp"
 #include "sizepca/plot/plot_data.hpp"
 
@@ -19,5 +20,8 @@ struct PageFigure {
 // `notes` are shown below the title, one paragraph each (what could not be drawn, and why).
 std::string page_html(const PlotData& data, const std::vector<PageFigure>& figures,
                       const std::vector<std::string>& notes);
+
+// The page of VUZEDI's angles: a title naming the two files and the heat map.
+std::string angles_page_html(const Angles& angles, const std::vector<PageFigure>& figures);
 
 }  // namespace plot

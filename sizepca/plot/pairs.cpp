@@ -44,12 +44,15 @@ std::vector<ComponentPair> parse_pairs(std::string_view text) {
 }
 
 std::vector<ComponentPair> pairs_to_draw(const std::optional<std::vector<ComponentPair>>& requested,
-                                         int components) {
+                                         int components, const std::vector<int>& unsound) {
   if (!requested) {
-    std::vector<ComponentPair> pairs;
-    for (ComponentPair pair : {ComponentPair{1, 2}, ComponentPair{2, 3}}) {
-      if (pair.second <= components) pairs.push_back(pair);
+    std::vector<int> sound;
+    for (int k = 2; k <= components && sound.size() < 2; ++k) {
+      if (std::find(unsound.begin(), unsound.end(), k) == unsound.end()) sound.push_back(k);
     }
+    std::vector<ComponentPair> pairs;
+    if (!sound.empty()) pairs.push_back({1, sound[0]});
+    if (sound.size() == 2) pairs.push_back({sound[0], sound[1]});
     return pairs;
   }
   for (const auto& [first, second] : *requested) {

@@ -5,8 +5,7 @@
 namespace plot {
 
 PlotData plot_data(const sizepca::Report& report, std::string report_file,
-                   const std::vector<float>& all_scores,
-                   const std::vector<sizepca::Specimen>& specimens,
+                   const std::vector<float>& all_scores, const sizepca::SpecimensTable& specimens,
                    std::vector<std::string> variable_names) {
   PlotData data;
   data.method = report.method;
@@ -19,7 +18,10 @@ PlotData plot_data(const sizepca::Report& report, std::string report_file,
     data.eigenvalues.push_back(line.eigenvalue);
     data.percents.push_back(line.percent);
     data.cumulative.push_back(line.cumulative);
+    data.not_positive.push_back(line.not_positive);
+    data.found_again.push_back(line.found_again);
   }
+  data.notes = report.notes;
   for (const sizepca::ComponentTable& table : report.tables) {
     data.loadings.emplace_back(table.loadings.begin(), table.loadings.end());
   }
@@ -28,12 +30,33 @@ PlotData plot_data(const sizepca::Report& report, std::string report_file,
   for (std::size_t row = 0; row < static_cast<std::size_t>(report.rows); ++row) {
     for (std::size_t k = 0; k < kept; ++k) data.scores.push_back(all_scores[row * columns + k]);
   }
-  for (const sizepca::Specimen& specimen : specimens) {
+  data.factor_names = specimens.factor_names;
+  for (const sizepca::Specimen& specimen : specimens.specimens) {
     data.labels.push_back(specimen.label);
     data.groups.push_back(specimen.group);
+    data.factors.push_back(specimen.factors);
   }
   data.variable_names = std::move(variable_names);
   return data;
+}
+
+}  // namespace plot
+
+namespace plot {
+
+bool is_sound(const PlotData& data, int component) {
+  const auto at = static_cast<std::size_t>(component - 1);
+  const bool bad = (at < data.not_positive.size() && data.not_positive[at]) ||
+                   (at < data.found_again.size() && data.found_again[at]);
+  return !bad;
+}
+
+std::vector<int> unsound_components(const PlotData& data) {
+  std::vector<int> unsound;
+  for (int k = 1; k <= data.components; ++k) {
+    if (!is_sound(data, k)) unsound.push_back(k);
+  }
+  return unsound;
 }
 
 }  // namespace plot

@@ -3,12 +3,14 @@
 #include "sizepca/plot/plot_page.hpp"
 
 #include <deque>
+#include <functional>
 
 #include "sizepca/plot/figure.hpp"
 #include "sizepca/plot/gnuplot_runner.hpp"
 #include "sizepca/plot/groups.hpp"
 #include "sizepca/plot/inline_svg.hpp"
 #include "sizepca/plot/loadings_figure.hpp"
+#include "sizepca/plot/loadings_heatmap.hpp"
 #include "sizepca/plot/page.hpp"
 #include "sizepca/plot/scatter_figure.hpp"
 #include "sizepca/plot/scree_figure.hpp"
@@ -51,28 +53,47 @@ void check_sizes(const PlotData& data) {
   }
 }
 
+void add_loadings(const PlotData& data, const std::string& stem, std::vector<Figure>& figures,
+                  std::vector<std::string>& notes) {
+  const int tables = static_cast<int>(data.loadings.size());
+  if (tables < data.components) {
+    notes.push_back("No loadings from PC" + std::to_string(tables + 1) +
+                    " on: the report holds no table for them (answer C at the pauses of the "
+                    "run to have every table printed).");
+  }
+  if (tables == 0) return;
+  if (data.components > kMostLoadingCharts) {
+    figures.push_back(loadings_heatmap(data, stem));
+    return;
+  }
+  for (int k = 1; k <= tables; ++k) figures.push_back(loadings_figure(data, k, stem));
+}
+
 std::vector<Figure> figures_of(const PlotData& data, const PlotOptions& options,
                                const std::string& stem, std::vector<std::string>& notes) {
   std::vector<Figure> figures;
-  figures.push_back(scree_figure(data, stem));
+  figures.push_back(scree_figure(data, options.scree, stem));
   const auto groups = group_specimens(data.groups, data.rows);
   for (const auto& [x, y] : options.pairs) {
-    figures.push_back(
-        scatter_figure(data, groups, {x, y, options.label_points, options.ellipses}, stem));
+    ScatterRequest request{x,
+                           y,
+                           options.labels,
+                           options.ellipse,
+                           options.colour,
+                           options.shape,
+                           options.biplot,
+                           options.equal_axes};
+    figures.push_back(scatter_figure(data, groups, request, stem));
   }
   if (options.pairs.empty()) {
-    notes.push_back("No score scatter: it needs two components, and the report holds " +
-                    std::to_string(data.components) + ".");
+    notes.push_back(data.components < 2
+                        ? "No score scatter: it needs two components, and the report holds " +
+                              std::to_string(data.components) + "."
+                        : "No score scatter by default: every component from PC2 on was "
+                          "reported as not positive or found again (name one with --pairs to "
+                          "draw it all the same).");
   }
-  for (int k = 2; k <= data.components; ++k) {
-    if (static_cast<std::size_t>(k) > data.loadings.size()) {
-      notes.push_back("No loadings from PC" + std::to_string(k) +
-                      " on: the report holds no table for them (answer C at the pauses of the "
-                      "run to have every table printed).");
-      break;
-    }
-    figures.push_back(loadings_figure(data, k, stem));
-  }
+  add_loadings(data, stem, figures, notes);
   return figures;
 }
 
@@ -91,14 +112,17 @@ DrawnFigure draw(const Figure& figure, FigureFormat format, const WorkFolder& wo
   work.write(figure.name + ".gp", script_text(figure, format, output));
   run_gnuplot(work.path(), figure.name + ".gp");
   DrawnFigure drawn{work.read(output), {}};
+  // The page's copy gets the tooltips; the picture beside it stays as its script draws it.
   if (format == FigureFormat::svg) {
-    drawn.svg = drawn.picture;
+    drawn.svg =
+        figure.tooltips.empty() ? drawn.picture : with_tooltips(drawn.picture, figure.tooltips);
     return drawn;
   }
   const std::string svg = figure.name + ".page.svg";
   work.write(figure.name + ".page.gp", script_text(figure, FigureFormat::svg, svg));
   run_gnuplot(work.path(), figure.name + ".page.gp");
   drawn.svg = work.read(svg);
+  if (!figure.tooltips.empty()) drawn.svg = with_tooltips(drawn.svg, figure.tooltips);
   return drawn;
 }
 
@@ -128,12 +152,15 @@ fs::path default_page_path(const fs::path& report) {
   return page;
 }
 
-std::vector<fs::path> write_plot_page(const PlotData& data, const PlotOptions& options,
-                                      const fs::path& page, const std::vector<fs::path>& inputs) {
-  check_sizes(data);
-  std::vector<std::string> notes;
-  const std::vector<Figure> figures = figures_of(data, options, stem_of(page), notes);
-  const std::vector<fs::path> outputs = output_paths(figures, options.format, page);
+namespace {
+
+// Draws `figures` and writes them with the page that `html` makes of them: every file complete
+// under a temporary name first, renamed only when all are.
+std::vector<fs::path> write_figures(
+    const std::vector<Figure>& figures, FigureFormat format, const fs::path& page,
+    const std::vector<fs::path>& inputs,
+    const std::function<std::string(const std::vector<PageFigure>&)>& html) {
+  const std::vector<fs::path> outputs = output_paths(figures, format, page);
   for (const fs::path& output : outputs) {
     for (const fs::path& input : inputs) sizepca::refuse_output_over_input(output, {&input});
   }
@@ -145,20 +172,42 @@ std::vector<fs::path> write_plot_page(const PlotData& data, const PlotOptions& o
   const WorkFolder work;
   std::vector<PageFigure> entries;
   for (std::size_t f = 0; f < figures.size(); ++f) {
-    const DrawnFigure drawn = draw(figures[f], options.format, work);
+    const DrawnFigure drawn = draw(figures[f], format, work);
     std::vector<std::string> names;
     for (std::size_t n = 0; n < 3; ++n) names.push_back(outputs[3 * f + n].filename().string());
-    entries.push_back(
-        {&figures[f],
-         inline_svg(drawn.svg, "figure" + std::to_string(f + 1) + "-", figures[f].heading), names});
+    entries.push_back({&figures[f],
+                       // A scatter's titles are its points' tooltips, one per specimen.
+                       inline_svg(drawn.svg, "figure" + std::to_string(f + 1) + "-",
+                                  figures[f].tooltips.empty() ? figures[f].heading : std::string()),
+                       names});
     files[1 + 3 * f].write(drawn.picture);
     files[2 + 3 * f].write(figures[f].data);
-    files[3 + 3 * f].write(script_text(figures[f], options.format, names[0]));
+    files[3 + 3 * f].write(script_text(figures[f], format, names[0]));
   }
-  page_file.write(page_html(data, entries, notes));
+  page_file.write(html(entries));
   for (std::size_t f = 1; f < files.size(); ++f) files[f].commit();
   page_file.commit();
   return outputs;
+}
+
+}  // namespace
+
+std::vector<fs::path> write_plot_page(const PlotData& data, const PlotOptions& options,
+                                      const fs::path& page, const std::vector<fs::path>& inputs) {
+  check_sizes(data);
+  std::vector<std::string> notes;
+  const std::vector<Figure> figures = figures_of(data, options, stem_of(page), notes);
+  return write_figures(
+      figures, options.format, page, inputs,
+      [&](const std::vector<PageFigure>& entries) { return page_html(data, entries, notes); });
+}
+
+std::vector<fs::path> write_angles_page(const Angles& angles, FigureFormat format,
+                                        const fs::path& page, const std::vector<fs::path>& inputs) {
+  const std::vector<Figure> figures = {angles_figure(angles, stem_of(page))};
+  return write_figures(figures, format, page, inputs, [&](const std::vector<PageFigure>& entries) {
+    return angles_page_html(angles, entries);
+  });
 }
 
 }  // namespace plot

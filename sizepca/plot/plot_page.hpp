@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "sizepca/plot/angles_figure.hpp"
 #include "sizepca/plot/plot_data.hpp"
 
 namespace plot {
@@ -18,6 +19,11 @@ std::filesystem::path default_page_path(const std::filesystem::path& report);
 // temporary name first and renamed only when all are; a failure (DataError) leaves none behind.
 std::vector<std::filesystem::path> write_plot_page(
     const PlotData& data, const PlotOptions& options, const std::filesystem::path& page,
+    const std::vector<std::filesystem::path>& inputs);
+
+// The same for VUZEDI's angles: one heat map on a page of its own.
+std::vector<std::filesystem::path> write_angles_page(
+    const Angles& angles, FigureFormat format, const std::filesystem::path& page,
     const std::vector<std::filesystem::path>& inputs);
 
 }  // namespace plot

@@ -2,6 +2,7 @@
 // and the wording shared by the figures and the page.
 #include "sizepca/plot/plot_text.hpp"
 
+#include <cctype>
 #include <charconv>
 #include <cstdio>
 
@@ -14,27 +15,47 @@ bool is_control(char c) {
 
 }  // namespace
 
+// Marks with no meaning inside a gnuplot string, kept for the scripts' readability.
+bool stands_as_is(char c) {
+  return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == ' ' || c == '-' || c == '_' ||
+         c == '.' || c == ',' || c == ':' || c == '(' || c == ')' || c == '%' || c == '+' ||
+         c == '/' || c == '=';
+}
+
+// gnuplot reads an octal escape's digits as far as they go, so a digit right after an escape is
+// escaped too.
 std::string gnuplot_quoted(std::string_view text) {
-  std::string quoted = "'";
+  std::string quoted = "\"";
+  bool after_escape = false;
   for (char c : text) {
-    if (c == '\'') {
-      quoted += "''";
+    const bool digit = c >= '0' && c <= '9';
+    if (stands_as_is(c) && !(digit && after_escape)) {
+      quoted += c;
+      after_escape = false;
+    } else if (is_control(c)) {
+      quoted += ' ';
+      after_escape = false;
     } else {
-      quoted += is_control(c) ? ' ' : c;
+      const auto byte = static_cast<unsigned char>(c);
+      quoted += '\\';
+      quoted += static_cast<char>('0' + (byte >> 6));
+      quoted += static_cast<char>('0' + ((byte >> 3) & 7));
+      quoted += static_cast<char>('0' + (byte & 7));
+      after_escape = true;
     }
   }
-  quoted += '\'';
+  quoted += '"';
   return quoted;
 }
 
 std::string data_field(std::string_view text) {
-  std::string field;
-  for (char c : text) field += is_control(c) ? ' ' : c;
-  return field;
+  return gnuplot_quoted(text);
 }
 
 std::string comment_text(std::string_view text) {
-  return data_field(text);
+  std::string line;
+  for (char c : text) line += is_control(c) ? ' ' : c;
+  return line;
 }
 
 std::string html_escaped(std::string_view text) {

@@ -9,11 +9,15 @@
 
 namespace plot {
 
-// A gnuplot single-quoted string: no escapes are processed inside it, a quote is doubled, and a
-// line break (which would end the command) becomes a blank, so that no name can add a command.
+// A gnuplot double-quoted string that gnuplot reads back as `text`: letters, digits, blanks and
+// a few marks stand as they are, every other byte is an octal escape (\042 for a quote), so that
+// nothing in a name can end the string, start a macro or add a command. A control character
+// becomes a blank: it would end the line or make the picture's text invalid.
 std::string gnuplot_quoted(std::string_view text);
 
-// A text field of a tab-separated gnuplot data file: tabs and line breaks become blanks.
+// A text field of a tab-separated gnuplot data file: the same quoted string, which gnuplot reads
+// from a data file with the same escapes (an unquoted field would lose its backslashes and the
+// blanks at its ends).
 std::string data_field(std::string_view text);
 
 // A comment line's text: line breaks become blanks, so the comment cannot end early.

@@ -11,6 +11,7 @@
 #include "analysis/iter.hpp"
 #include "analysis/run.hpp"
 #include "analysis/size_component.hpp"
+#include "tests/analysis/iterate.hpp"
 #include "tests/support/eigenpairs.hpp"
 #include "tests/support/run_program.hpp"
 #include "textio/files.hpp"
@@ -40,7 +41,7 @@ inline bool complete(analysis::Run& run) {
   if (run.size_removal == analysis::SizeRemoval::projection) {
     analysis::project_out_size(run);
   }
-  return analysis::iterate_roots(run);
+  return analysis_tests::iterate(run);
 }
 
 // Column j of a matrix, rows 1 to c.

@@ -91,7 +91,7 @@ TEST(RepeatedRoot, GenuineRootsAreLeftAlone) {
     p.run().K = p.run().C;
     p.correlate();
     p.project();
-    ASSERT_TRUE(analysis::iterate_roots(p.run()));
+    ASSERT_TRUE(analysis_tests::iterate(p.run()));
     EXPECT_EQ(p.report_text().find("FOUND AGAIN"), std::string::npos) << name;
   }
 }
@@ -168,7 +168,7 @@ TEST(RepeatedRoot, MatricesWithFewerRootsThanVariablesGiveOrthogonalVectors) {
       }
     }
     run.eigenvalues.at(1) = 0;
-    ASSERT_TRUE(analysis::iterate_roots(run)) << c.name;
+    ASSERT_TRUE(analysis_tests::iterate(run)) << c.name;
     textio::close_all_files();
     EXPECT_LE(largest_cosine_between(run, c.first_orthogonal, cols), 1e-5) << c.name;
     for (std::size_t r = 0; r < c.roots.size(); ++r) {

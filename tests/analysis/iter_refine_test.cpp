@@ -11,6 +11,7 @@
 #include "analysis/iter_refine.hpp"
 #include "analysis/run.hpp"
 #include "numeric/matrix.hpp"
+#include "tests/analysis/iterate.hpp"
 #include "tests/support/run_program.hpp"
 #include "textio/files.hpp"
 
@@ -153,7 +154,7 @@ TEST(RefineRoot, IterHandsAStalledRootOver) {
   }
   run.eigenvalues.at(1) = 1;
 
-  ASSERT_TRUE(analysis::iterate_roots(run));
+  ASSERT_TRUE(analysis_tests::iterate(run));
   textio::close_all_files();
   // 2 in the free number format is " 2 ".
   EXPECT_EQ(dir.read("report.txt"),

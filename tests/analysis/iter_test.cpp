@@ -8,6 +8,7 @@
 
 #include "analysis/iter.hpp"
 #include "analysis/size_component.hpp"
+#include "tests/analysis/iterate.hpp"
 #include "tests/analysis/size_projection_run.hpp"
 #include "textio/fatal.hpp"
 
@@ -23,7 +24,7 @@ TEST_P(IterOnExample, AgreesWithSymmetricEigensolver) {
   p.run().K = p.run().C;
   p.correlate();
   const auto pairs = eigenpairs(p.project());
-  ASSERT_TRUE(analysis::iterate_roots(p.run()));
+  ASSERT_TRUE(analysis_tests::iterate(p.run()));
   const int c = p.cols();
   EXPECT_NEAR(pairs.back().value, 0, 1e-5);  // the size direction
   for (int k = 2; k <= c; ++k) {
@@ -43,7 +44,7 @@ TEST_P(IterOnExample, StoredVectorsAreUnitWithPositiveFirstElement) {
   p.run().K = p.run().C;
   p.correlate();
   p.project();
-  ASSERT_TRUE(analysis::iterate_roots(p.run()));
+  ASSERT_TRUE(analysis_tests::iterate(p.run()));
   const int c = p.cols();
   for (int k = 1; k <= c; ++k) {
     double length = 0;
@@ -63,7 +64,7 @@ TEST_P(IterOnExample, RootsWhileBelowK) {
     Prepared p(example(GetParam()), k);
     p.correlate();
     p.project();
-    ASSERT_TRUE(analysis::iterate_roots(p.run()));
+    ASSERT_TRUE(analysis_tests::iterate(p.run()));
     const int c = p.cols();
     const int last = k == 2.5f ? std::min(3, c) : 1;
     for (int j = 2; j <= c; ++j) {
@@ -84,7 +85,7 @@ TEST(Iter, TwoVariablesRestartFromAlternatingVector) {
   p.correlate();
   const double r = p.run().work.at(1, 2);
   p.project();
-  ASSERT_TRUE(analysis::iterate_roots(p.run()));
+  ASSERT_TRUE(analysis_tests::iterate(p.run()));
   EXPECT_NEAR(p.run().eigenvalues.at(1), 1 + r, 1e-6);
   EXPECT_NEAR(p.run().eigenvalues.at(2), 1 - r, 1e-6);
   EXPECT_NEAR(p.run().vectors.at(1, 2), 1 / std::sqrt(2.0), 1e-6);
@@ -101,7 +102,7 @@ TEST(Iter, EveryStartZeroIsOverflow) {
   for (int i = 1; i <= 3; ++i)
     for (int j = 1; j <= 3; ++j) p.run().work.at(i, j) = 0;
   try {
-    analysis::iterate_roots(p.run());
+    analysis_tests::iterate(p.run());
     ADD_FAILURE() << "no failure";
   } catch (const numeric::FatalError& error) {
     EXPECT_EQ(error.message, "Overflow");
@@ -120,7 +121,7 @@ TEST(Iter, RootsThatDoNotConvergeAreFoundDirectly) {
   p.run().work.at(1, 1) = 1;
   p.run().work.at(2, 2) = -1;
   p.run().work.at(3, 3) = 0.5f;
-  ASSERT_TRUE(analysis::iterate_roots(p.run()));
+  ASSERT_TRUE(analysis_tests::iterate(p.run()));
   EXPECT_EQ(p.report_text(), "ROOTS  2 TO  3 FOUND DIRECTLY: THE ITERATION DOES NOT CONVERGE\r\n");
 
   // P A P with P = I - uu': u is its eigenvector of eigenvalue 0, the other two are the roots.

@@ -19,7 +19,7 @@ TEST_P(PercentagesOfExample, AllComponentsAddToHundred) {
   p.run().K = p.run().C;
   p.correlate();
   p.project();
-  ASSERT_TRUE(analysis::iterate_roots(p.run()));
+  ASSERT_TRUE(analysis_tests::iterate(p.run()));
   analysis::complete_eigenvalues(p.run());
   analysis::form_loadings(p.run());
   const int c = p.cols();
@@ -41,7 +41,7 @@ TEST_P(PercentagesOfExample, FewerComponentsTakenAgainstC) {
   Prepared p(example(GetParam()), 2);
   p.correlate();
   p.project();
-  ASSERT_TRUE(analysis::iterate_roots(p.run()));
+  ASSERT_TRUE(analysis_tests::iterate(p.run()));
   const double e1 = p.run().eigenvalues.at(1), e2 = p.run().eigenvalues.at(2);
   analysis::complete_eigenvalues(p.run());
   const double c = p.run().C;

@@ -17,7 +17,7 @@ void score(Prepared& p) {
   p.run().K = p.run().C;
   p.correlate();
   p.project();
-  ASSERT_TRUE(analysis::iterate_roots(p.run()));
+  ASSERT_TRUE(analysis_tests::iterate(p.run()));
   analysis::complete_eigenvalues(p.run());
   analysis::form_loadings(p.run());
   p.run().work.fill(0);

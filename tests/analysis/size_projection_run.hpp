@@ -17,6 +17,7 @@
 #include "analysis/run.hpp"
 #include "analysis/size_component.hpp"
 #include "analysis/standardize.hpp"
+#include "tests/analysis/iterate.hpp"
 #include "tests/support/eigenpairs.hpp"
 #include "tests/support/run_program.hpp"
 #include "textio/files.hpp"

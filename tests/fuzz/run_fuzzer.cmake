@@ -3,7 +3,7 @@
 file(REMOVE_RECURSE ${SCRATCH})
 file(MAKE_DIRECTORY ${SCRATCH})
 execute_process(
-  COMMAND ${FUZZER} -runs=${RUNS} -seed=1 -max_len=4096 -artifact_prefix=${SCRATCH}/
+  COMMAND ${FUZZER} -runs=${RUNS} -seed=1 -max_len=${MAX_LEN} -artifact_prefix=${SCRATCH}/
           ${SCRATCH} ${CORPUS}
   RESULT_VARIABLE result)
 if(NOT result EQUAL 0)

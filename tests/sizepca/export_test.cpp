@@ -209,6 +209,41 @@ TEST_F(Export, CorrelationsAndSizeFreeDataAreTheFilesFloats) {
   }
 }
 
+// --factors adds the import's group columns, sp and sex, after the joined group; without it the
+// header stays "row,label,group" and the values follow.
+TEST_F(Export, FactorsAddTheGroupColumnsAfterTheGroup) {
+  const char* sp[] = {"B", "B", "O", "O"};
+  const char* sex[] = {"M", "F", "M", "F"};
+  for (const char* what : {"scores", "sizefree"}) {
+    SCOPED_TRACE(what);
+    const std::string values = std::string("shapepc-") + (what[1] == 'c' ? "scores" : "sizefree");
+    std::vector<std::string> arguments = {what,
+                                          "--report",
+                                          "shapepc.rep",
+                                          std::string("--") + what,
+                                          values + ".txt",
+                                          "--specimens",
+                                          "crabs.specimens.csv"};
+    const RunResult plain = sizepca(arguments);
+    arguments.push_back("--factors");
+    const RunResult factors = sizepca(arguments);
+    ASSERT_EQ(factors.status, 0) << factors.errors;
+    const auto plain_lines = split(plain.output, '\n');
+    const auto lines = split(factors.output, '\n');
+    ASSERT_EQ(lines.size(), 201u);
+    ASSERT_TRUE(plain_lines[0].starts_with("row,label,group,"));
+    EXPECT_EQ(lines[0], "row,label,group,sp,sex," + plain_lines[0].substr(16));
+    for (std::size_t i = 0; i < 200; ++i) {
+      const auto cells = split(lines[i + 1], ',');
+      const auto plain_cells = split(plain_lines[i + 1], ',');
+      ASSERT_EQ(cells.size(), plain_cells.size() + 2);
+      EXPECT_EQ(cells[3], sp[i / 50]);
+      EXPECT_EQ(cells[4], sex[i / 50]);
+      for (std::size_t j = 3; j < plain_cells.size(); ++j) EXPECT_EQ(cells[j + 2], plain_cells[j]);
+    }
+  }
+}
+
 // The size component is the same vector in both analyses, so VUZEDI finds a sum of cross
 // products of 1 between the two first eigenvectors.
 TEST_F(Export, EigenvectorMatricesFeedVuzedi) {

@@ -114,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(
                               2,
                               2,
                               {static_cast<float>(0.1), 2, 3, static_cast<float>(1e-3)},
-                              "row,label,group\n1,x1,A M\n2,x 2,A F\n",
+                              "row,label,group,species,sex\n1,x1,A M,A,M\n2,x 2,A F,A,F\n",
                               "column,name\n1,L1\n2,L2\n"},
                     GoodTable{"no header",
                               "1,2,3\n4,5,6\n",
@@ -132,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
                         3,
                         {static_cast<float>(8.1), static_cast<float>(6.7), static_cast<float>(16.1),
                          static_cast<float>(9.2), static_cast<float>(7.8), 19},
-                        "row,label,group\n1,,B M\n2,,O F\n",
+                        "row,label,group,sp,sex\n1,,B M,B,M\n2,,O F,O,F\n",
                         "column,name\n1,FL\n2,RW\n3,CL\n"},
                     GoodTable{"names that look like ranges",
                               "L1-2,L1-3,L2-3\n+1.25,2E2,.5\n",
@@ -142,6 +142,22 @@ INSTANTIATE_TEST_SUITE_P(
                               {200, 1.25f},
                               "row,label,group\n1,,\n",
                               "column,name\n1,L1-3\n2,L1-2\n"},
+                    GoodTable{"lone CR line ends, as old spreadsheet exports write them",
+                              "id,A,B\rs1,1,2\rs2,3,4\r",
+                              {},
+                              2,
+                              2,
+                              {1, 2, 3, 4},
+                              "row,label,group\n1,s1,\n2,s2,\n",
+                              "column,name\n1,A\n2,B\n"},
+                    GoodTable{"mixed line ends, inside quotes too, and empty lines",
+                              "\r\n\rid,\"A\rB\",C\n\r\n\"s\r\n1\",1,2\n\r\"s\n2\",3,4",
+                              {},
+                              2,
+                              2,
+                              {1, 2, 3, 4},
+                              "row,label,group\n1,\"s\r\n1\",\n2,\"s\n2\",\n",
+                              "column,name\n1,\"A\rB\"\n2,C\n"},
                     GoodTable{"forced header of numbers",
                               "1,2\n3,4\n",
                               {"--header"},
@@ -220,6 +236,37 @@ INSTANTIATE_TEST_SUITE_P(
                  {},
                  "sizepca: t.csv:2: 3 cells where the first line has 2\n"},
         BadTable{"badly quoted", "A,B\n1,2\"x\n", {}, "sizepca: t.csv:2: badly quoted cell\n"},
+        // A lone CR ends a record and a line like LF: the first record is the header alone,
+        // and every line is counted.
+        BadTable{"long row after a header ended by a lone CR",
+                 "a,b\r1,2,3\r4,5,6\r",
+                 {},
+                 "sizepca: t.csv:2: 3 cells where the header has 2\n"},
+        BadTable{"short row among lone CR lines",
+                 "a,b\r1,2\r3\r4,5\r",
+                 {},
+                 "sizepca: t.csv:3: 1 cell where the header has 2\n"},
+        BadTable{"a row of text after a header ended by a lone CR",
+                 "A,B\rx,y\n1,2\n",
+                 {},
+                 "sizepca: t.csv:2: column A: not a number \"x\"\n"
+                 "sizepca: t.csv:2: column B: not a number \"y\"\n"
+                 "sizepca: t.csv: 2 bad cells; nothing was written\n"},
+        BadTable{"a missing value on the third of lone CR lines",
+                 "A,B\r1,2\r3,NA\r",
+                 {},
+                 "sizepca: t.csv:3: column B: missing value \"NA\"\n"
+                 "sizepca: t.csv: 1 bad cell; --drop-incomplete leaves out the specimens with "
+                 "missing values; nothing was written\n"},
+        BadTable{"line numbers count CR, LF and CR LF inside quotes once each",
+                 "A,notes,B\r\n1,\"x\ry\r\nz\n\",abc\r\n\r2,\"\",\n",
+                 {"--columns", "1,3"},
+                 "sizepca: t.csv:5: column B: not a number \"abc\"\n"
+                 "sizepca: t.csv:7: column B: missing value \"\"\n"
+                 "sizepca: t.csv: 2 bad cells; --drop-incomplete leaves out the specimens with "
+                 "missing values; nothing was written\n"
+                 "sizepca: t.csv: column B holds no number: name it with --group or --label, or "
+                 "choose the measurements with --columns\n"},
         BadTable{"more than twenty bad cells",
                  "A\n" + rows_of("x", 25),
                  {},
@@ -293,28 +340,33 @@ TEST(Import, WarnsWhenTheVariablesOutnumberTheSpecimens) {
 }
 
 TEST(Import, BigTablesReadInPiecesGiveWhatOneReadingGives) {
-  // Enough rows for several pieces, with quoted line breaks and quotes near every cut.
-  TempDir dir;
-  std::string table = "id,A,B,notes\n";
-  std::string expected_labels = "row,label,group\n";
-  std::vector<float> values;
-  for (int i = 1; i <= 30000; ++i) {
-    table += "s" + std::to_string(i) + "," + std::to_string(i) + ".5," + std::to_string(i % 97) +
-             ",\"a \"\"note\"\",\nover two lines\"\n";
-    expected_labels += std::to_string(i) + ",s" + std::to_string(i) + ",\n";
-    values.push_back(static_cast<float>(i + 0.5));
-    values.push_back(static_cast<float>(i % 97));
+  // Enough rows for several pieces, with quoted line breaks and quotes near every cut, for each
+  // kind of line end.
+  for (const std::string end : {"\n", "\r", "\r\n"}) {
+    TempDir dir;
+    std::string table = "id,A,B,notes" + end;
+    std::string expected_labels = "row,label,group\n";
+    std::vector<float> values;
+    for (int i = 1; i <= 30000; ++i) {
+      table += "s" + std::to_string(i) + "," + std::to_string(i) + ".5," + std::to_string(i % 97) +
+               ",\"a \"\"note\"\"," + end + "over two lines\"" + end;
+      expected_labels += std::to_string(i) + ",s" + std::to_string(i) + ",\n";
+      values.push_back(static_cast<float>(i + 0.5));
+      values.push_back(static_cast<float>(i % 97));
+    }
+    const std::string last = "s,1,2,3,4" + end;
+    table += last;
+    dir.write("t.csv", table);
+    const RunResult bad = sizepca(dir, {"--columns", "2-3", "t.csv"});
+    EXPECT_EQ(bad.errors, "sizepca: t.csv:60002: 5 cells where the header has 4\n")
+        << testing::PrintToString(end);
+    table.resize(table.size() - last.size());
+    dir.write("t.csv", table);
+    const RunResult run = sizepca(dir, {"--columns", "2-3", "t.csv"});
+    ASSERT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(read_back(dir.read("t.dat"), values.size()), values);
+    EXPECT_EQ(dir.read("t.specimens.csv"), expected_labels);
   }
-  table += "s,1,2,3,4\n";
-  dir.write("t.csv", table);
-  const RunResult bad = sizepca(dir, {"--columns", "2-3", "t.csv"});
-  EXPECT_EQ(bad.errors, "sizepca: t.csv:60002: 5 cells where the header has 4\n");
-  table.resize(table.size() - 10);
-  dir.write("t.csv", table);
-  const RunResult run = sizepca(dir, {"--columns", "2-3", "t.csv"});
-  ASSERT_EQ(run.status, 0) << run.errors;
-  EXPECT_EQ(read_back(dir.read("t.dat"), values.size()), values);
-  EXPECT_EQ(dir.read("t.specimens.csv"), expected_labels);
 }
 
 // Runs sizepca import as the unprivileged user "nobody" when the tests run as root, for whom
@@ -381,7 +433,8 @@ TEST(Import, CrabsRoundTripThroughShapepc) {
   ASSERT_EQ(import.status, 0) << import.errors;
   EXPECT_EQ(import.output, "crabs-import.dat: 200 rows (specimens), 5 columns (variables)\n");
   const std::string specimens = dir.read("crabs-import.specimens.csv");
-  for (const char* group : {"\n1,,B M\n", "\n51,,B F\n", "\n101,,O M\n", "\n200,,O F\n"}) {
+  for (const char* group :
+       {"\n1,,B M,B,M\n", "\n51,,B F,B,F\n", "\n101,,O M,O,M\n", "\n200,,O F,O,F\n"}) {
     EXPECT_NE(specimens.find(group), std::string::npos) << group;
   }
   EXPECT_EQ(dir.read("crabs-import.variables.csv"), "column,name\n1,FL\n2,RW\n3,CL\n4,CW\n5,BD\n");
@@ -406,16 +459,16 @@ TEST(Import, TheLandmarkTablesImportWithTheirGroups) {
     const char* file;
     const char* groups;
     const char* output;
-    const char* first_specimen;
+    const char* specimens_start;
   } cases[] = {
       {"apes.csv", "species,sex", "apes.dat: 167 rows (specimens), 28 columns (variables)\n",
-       "1,,gorilla F\n"},
+       "row,label,group,species,sex\n1,,gorilla F,gorilla,F\n"},
       {"rats.csv", "rat,age_days", "rats.dat: 144 rows (specimens), 28 columns (variables)\n",
-       "1,,1 7\n"},
+       "row,label,group,rat,age_days\n1,,1 7,1,7\n"},
       {"mice.csv", "group", "mice.dat: 76 rows (specimens), 15 columns (variables)\n",
-       "1,,control\n"},
+       "row,label,group,group\n1,,control,control\n"},
       {"iris.csv", "Species", "iris.dat: 150 rows (specimens), 4 columns (variables)\n",
-       "1,,setosa\n"},
+       "row,label,group,Species\n1,,setosa,setosa\n"},
   };
   for (const auto& c : cases) {
     TempDir dir;
@@ -424,9 +477,7 @@ TEST(Import, TheLandmarkTablesImportWithTheirGroups) {
     EXPECT_EQ(run.status, 0) << c.file << run.errors;
     EXPECT_EQ(run.output, c.output);
     const std::string stem = std::string(c.file).substr(0, std::string(c.file).size() - 4);
-    EXPECT_TRUE(dir.read(stem + ".specimens.csv")
-                    .starts_with(std::string("row,label,group\n") + c.first_specimen))
-        << c.file;
+    EXPECT_TRUE(dir.read(stem + ".specimens.csv").starts_with(c.specimens_start)) << c.file;
   }
 }
 

@@ -41,6 +41,33 @@ TEST(Sidecars, ReadBackWhatWasWritten) {
             (std::vector<std::string>{"FL", "two\nlines"}));
 }
 
+// Each group column after the joined group, under its name; a file of three columns reads as
+// one without group columns, so sidecars written before them still read.
+TEST(Sidecars, GroupColumnsFollowTheJoinedGroup) {
+  TempDir dir;
+  const std::vector<sizepca::Specimen> specimens = {{"g1", "gorilla F", {"gorilla", "F"}},
+                                                    {"", "M", {"", "M"}},
+                                                    {"o", "orang, M", {"orang,", "M"}}};
+  const std::string text = sizepca::specimens_csv(specimens, {"species", "sex"});
+  EXPECT_EQ(text,
+            "row,label,group,species,sex\n1,g1,gorilla F,gorilla,F\n2,,M,,M\n"
+            "3,o,\"orang, M\",\"orang,\",M\n");
+  dir.write("s.csv", text);
+  const sizepca::SpecimensTable read = sizepca::read_specimens_table(dir / "s.csv", 3);
+  EXPECT_EQ(read.factor_names, (std::vector<std::string>{"species", "sex"}));
+  ASSERT_EQ(read.specimens.size(), 3u);
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(read.specimens[i].label, specimens[i].label);
+    EXPECT_EQ(read.specimens[i].group, specimens[i].group);
+    EXPECT_EQ(read.specimens[i].factors, specimens[i].factors);
+  }
+  dir.write("old.csv", "row,label,group\n1,a,B M\n");
+  const sizepca::SpecimensTable old = sizepca::read_specimens_table(dir / "old.csv", 1);
+  EXPECT_TRUE(old.factor_names.empty());
+  EXPECT_TRUE(old.specimens[0].factors.empty());
+  EXPECT_EQ(old.specimens[0].group, "B M");
+}
+
 TEST(Sidecars, RowsMayComeInAnyOrder) {
   TempDir dir;
   dir.write("s.csv", "row,label,group\r\n2,b,G2\r\n1,a,G1\r\n");
@@ -59,7 +86,9 @@ TEST(Sidecars, WrongCountsAndShapesAreNamed) {
       {"row,label,group\n1,a,\n2,b,\n3,c,\n4,d,\n",
        "f.csv: 4 specimens, the report has 3 rows (specimens)"},
       {"", "f.csv: empty file: no header line"},
-      {"row,name\n", "f.csv:1: the header must be \"row,label,group\""},
+      {"row,name\n", "f.csv:1: the header must begin \"row,label,group\""},
+      {"row,label\n", "f.csv:1: the header must begin \"row,label,group\""},
+      {"row,label,group,sex\n1,a,F\n", "f.csv:2: 3 cells where the header has 4"},
       {"row,label,group\n1,a\n", "f.csv:2: 2 cells where the header has 3"},
       {"row,label,group\n1,a,\n1,b,\n3,c,\n", "f.csv:3: row 1 is listed twice"},
       {"row,label,group\n1,a,\nx,b,\n3,c,\n", "f.csv:3: \"x\" is not a row number"},

@@ -8,21 +8,42 @@ namespace sizepca {
 
 namespace {
 
-// Scans from `at` for a line feed outside quotes, with `quoted` the state at `at`; returns the
-// position after it (or the end), counting the line feeds passed in `lines`.
+// The position after the line end that starts at `at` (a CR LF is one).
+std::size_t after_line_end(std::string_view text, std::size_t at) {
+  if (text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n') return at + 2;
+  return at + 1;
+}
+
+// Scans from `at` for a line end outside quotes, with `quoted` the state at `at`; returns the
+// position after it (or the end), counting the line ends passed in `lines`. `at` must not lie
+// between a CR and its LF.
 std::size_t next_record_end(std::string_view text, std::size_t at, bool quoted,
                             std::size_t& lines) {
-  for (; at < text.size(); ++at) {
+  while (at < text.size()) {
     const char c = text[at];
     if (c == '"') quoted = !quoted;
-    if (c != '\n') continue;
+    if (!is_line_end_char(c)) {
+      ++at;
+      continue;
+    }
     ++lines;
-    if (!quoted) return at + 1;
+    at = after_line_end(text, at);
+    if (!quoted) return at;
   }
   return text.size();
 }
 
 }  // namespace
+
+std::size_t count_line_ends(std::string_view text) {
+  std::size_t lines = 0;
+  const std::size_t size = text.size();
+  for (std::size_t i = 0; i < size; ++i) {
+    const char c = text[i];
+    lines += c == '\n' || (c == '\r' && (i + 1 == size || text[i + 1] != '\n')) ? 1 : 0;
+  }
+  return lines;
+}
 
 std::vector<CsvChunk> split_csv(std::string_view text, std::size_t first_line, std::size_t pieces) {
   std::vector<CsvChunk> chunks;
@@ -30,30 +51,31 @@ std::vector<CsvChunk> split_csv(std::string_view text, std::size_t first_line, s
   const std::size_t size = text.size();
   std::size_t start = 0;
   std::size_t line = first_line;
-  bool quoted = false;  // at `start`; always false at a cut
   for (std::size_t k = 1; k < pieces && start < size; ++k) {
-    const std::size_t nominal = size / pieces * k;
+    std::size_t nominal = size / pieces * k;
+    if (nominal <= start) continue;
+    // Never from between a CR and its LF: the LF would count as a line end of its own.
+    if (text[nominal - 1] == '\r' && text[nominal] == '\n') --nominal;
     if (nominal <= start) continue;
     const std::string_view before = text.substr(start, nominal - start);
     const auto quotes = std::count(before.begin(), before.end(), '"');
-    std::size_t lines = static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n'));
-    const std::size_t cut = next_record_end(text, nominal, quoted != (quotes % 2 == 1), lines);
+    std::size_t lines = count_line_ends(before);
+    const std::size_t cut = next_record_end(text, nominal, quotes % 2 == 1, lines);
     chunks.push_back({text.substr(start, cut - start), line, lines});
     line += lines;
     start = cut;
-    quoted = false;
   }
   if (start < size) {
     const std::string_view rest = text.substr(start);
-    chunks.push_back(
-        {rest, line, static_cast<std::size_t>(std::count(rest.begin(), rest.end(), '\n'))});
+    chunks.push_back({rest, line, count_line_ends(rest)});
   }
   return chunks;
 }
 
-std::size_t first_record_length(std::string_view text) {
+CsvChunk first_record(std::string_view text, std::size_t first_line) {
   std::size_t lines = 0;
-  return next_record_end(text, 0, false, lines);
+  const std::size_t end = next_record_end(text, 0, false, lines);
+  return {text.substr(0, end), first_line, lines};
 }
 
 }  // namespace sizepca

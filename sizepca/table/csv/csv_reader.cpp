@@ -1,18 +1,15 @@
 // Reading a CSV file record by record (or cell by cell) with libcsv: RFC 4180 quoting (quoted
-// delimiters, quotes and line breaks), a byte-order mark, CR LF or LF line ends, blanks around
+// delimiters, quotes and line breaks), a byte-order mark, LF, CR LF or CR line ends, blanks around
 // cells.
 #include "sizepca/table/csv/csv_reader.hpp"
 
 #include <csv.h>
-#include <fcntl.h>
-#include <unistd.h>
 
-#include <cerrno>
-#include <cstring>
 #include <exception>
 #include <memory>
 
 #include "sizepca/table/files/error.hpp"
+#include "sizepca/table/files/input_file.hpp"
 
 namespace sizepca {
 
@@ -23,11 +20,6 @@ constexpr std::size_t kChunk = 1 << 20;
 int is_blank(unsigned char c) {
   return c == ' ';
 }
-
-struct FileCloser {
-  int fd;
-  ~FileCloser() { ::close(fd); }
-};
 }  // namespace
 
 // The parser, the record being gathered and the line being fed, shared with libcsv's callbacks.
@@ -36,6 +28,7 @@ struct CsvParserState {
   CsvRecord record;
   std::size_t line = 1;
   bool at_start = true;
+  bool after_cr = false;  // the last feed ended with a CR, whose LF may start the next
   std::string_view name;
   const CsvRecordHandler* handler = nullptr;
   CsvCellHandler* cells = nullptr;  // instead of `handler`
@@ -101,17 +94,34 @@ struct CsvParserState {
     }
   }
 
-  // Feeds line by line, so that every cell knows the line it ends on.
+  // Feeds line by line, so that every cell knows the line it ends on. A line ends at LF, CR LF
+  // or a CR alone; a CR LF split between two feeds is still one line end.
   void feed(std::string_view bytes) {
     if (at_start) {
       at_start = false;
       if (bytes.starts_with(kByteOrderMark)) bytes.remove_prefix(kByteOrderMark.size());
     }
+    if (after_cr && !bytes.empty() && bytes.front() == '\n') {
+      parse(bytes.data(), 1);
+      bytes.remove_prefix(1);
+    }
+    after_cr = false;
     while (!bytes.empty()) {
-      const std::size_t newline = bytes.find('\n');
-      const std::size_t take = newline == std::string_view::npos ? bytes.size() : newline + 1;
+      const std::size_t end = bytes.find_first_of("\r\n");
+      if (end == std::string_view::npos) {
+        parse(bytes.data(), bytes.size());
+        return;
+      }
+      std::size_t take = end + 1;
+      if (bytes[end] == '\r') {
+        if (take < bytes.size() && bytes[take] == '\n') {
+          ++take;
+        } else if (take == bytes.size()) {
+          after_cr = true;
+        }
+      }
       parse(bytes.data(), take);
-      if (newline != std::string_view::npos) ++line;
+      ++line;
       bytes.remove_prefix(take);
     }
   }
@@ -144,20 +154,22 @@ void read_csv_cells(std::string_view text, std::string_view name, char delimiter
 }
 
 void read_csv(const std::filesystem::path& file, char delimiter, const CsvRecordHandler& handler) {
-  const std::string name = file.string();
-  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) fail_system(name, errno);
-  FileCloser closer{fd};
-  auto state = std::make_unique<CsvParserState>(name, delimiter, &handler, nullptr);
+  InputFile input(file);
+  auto state = std::make_unique<CsvParserState>(input.name(), delimiter, &handler, nullptr);
   std::vector<char> buffer(kChunk);
-  for (;;) {
-    const ssize_t n = ::read(fd, buffer.data(), buffer.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) fail_system(name, errno);
-    if (n == 0) break;
-    state->feed(std::string_view(buffer.data(), static_cast<std::size_t>(n)));
+  try {
+    for (;;) {
+      const std::size_t n = input.read(buffer.data(), buffer.size());
+      if (n == 0) break;
+      state->feed(std::string_view(buffer.data(), n));
+    }
+    input.check_unchanged();
+    state->finish();
+  } catch (const DataError&) {
+    // A file cut short or rewritten meanwhile is named as such, not by what it did to the text.
+    input.check_unchanged();
+    throw;
   }
-  state->finish();
 }
 
 }  // namespace sizepca

@@ -1,5 +1,5 @@
 // Reading a CSV file record by record (or cell by cell) with libcsv: RFC 4180 quoting (quoted
-// delimiters, quotes and line breaks), a byte-order mark, CR LF or LF line ends, blanks around
+// delimiters, quotes and line breaks), a byte-order mark, LF, CR LF or CR line ends, blanks around
 // cells.
 #pragma once
 

@@ -16,7 +16,7 @@ void write_imported_table(const ImportedTable& table, const std::filesystem::pat
       },
       [&](std::string_view text) { data.write(text); });
   AtomicFile specimens(specimens_path(data_file));
-  specimens.write(specimens_csv(table.specimens));
+  specimens.write(specimens_csv(table.specimens, table.group_columns));
   AtomicFile variables(variables_path(data_file));
   variables.write(variables_csv(table.variables));
   data.commit();

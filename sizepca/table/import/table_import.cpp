@@ -11,7 +11,7 @@
 #include "sizepca/table/csv/csv_reader.hpp"
 #include "sizepca/table/files/concat.hpp"
 #include "sizepca/table/files/error.hpp"
-#include "sizepca/table/files/mapped_file.hpp"
+#include "sizepca/table/files/input_file.hpp"
 #include "sizepca/table/import/table_layout.hpp"
 
 namespace sizepca {
@@ -142,6 +142,7 @@ class RowReader final : public CsvCellHandler {
       if (!specimen_.group.empty()) specimen_.group += ' ';
       specimen_.group += part;
     }
+    specimen_.factors = group_parts_;
     rows_.specimens.push_back(std::move(specimen_));
     specimen_ = Specimen{};
     rows_.info.push_back(info_);
@@ -183,17 +184,27 @@ class TableReader {
         delimiter_(delimiter),
         decimal_comma_(options.decimal_comma || delimiter == ';') {}
 
+  // The reading of the first line takes a byte-order mark off.
   ImportedTable read(std::string_view text) {
-    if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
-    const std::string_view first = text.substr(0, first_record_length(text));
-    bool any = false;
-    read_csv_text(first, name_, delimiter_, [&](const CsvRecord& record) {
-      any = true;
-      if (!start(record)) read_rows(record, rows_);
-    });
-    if (!any) fail(concat({name_, ": no rows of data"}));
-    const auto lines = static_cast<std::size_t>(std::count(first.begin(), first.end(), '\n'));
-    read_rest(text.substr(first.size()), 1 + lines);
+    // The first record decides the layout; empty lines before it are skipped, as libcsv skips
+    // them, but counted.
+    std::size_t line = 1;
+    bool started = false;
+    while (!started && !text.empty()) {
+      const CsvChunk first = first_record(text, line);
+      read_csv_text(
+          first.text, name_, delimiter_,
+          [&](const CsvRecord& record) {
+            // Only the first record can be the header, whatever else the piece held.
+            if (started || !start(record)) read_rows(record, rows_);
+            started = true;
+          },
+          line);
+      line += first.lines;
+      text.remove_prefix(first.text.size());
+    }
+    if (!started) fail(concat({name_, ": no rows of data"}));
+    read_rest(text, line);
     if (rows_.info.empty()) fail(concat({name_, ": no rows of data"}));
     settle_candidate();
     report_bad_cells();
@@ -395,6 +406,11 @@ class TableReader {
     for (std::size_t column : layout_.measures) {
       table.variables.push_back(variable_name(column, table.variables.size()));
     }
+    for (std::size_t column : layout_.groups) {
+      table.group_columns.push_back(!header_.empty() && !header_[column].empty()
+                                        ? header_[column]
+                                        : concat({"column ", std::to_string(column + 1)}));
+    }
     const bool any_left_out = std::any_of(rows_.info.begin(), rows_.info.end(),
                                           [](const RowInfo& row) { return row.missing > 0; });
     const bool rebuild = skip != 0 || any_left_out;
@@ -469,11 +485,12 @@ char detect_delimiter(std::string_view first_line) {
 }
 
 ImportedTable import_table(const std::filesystem::path& file, const ImportOptions& options) {
-  const MappedFile mapped(file);
-  const std::string_view text = mapped.text();
+  const FileBytes bytes = read_file_bytes(file);
+  const std::string_view text = bytes.text();
   std::string_view line = text;
   if (line.starts_with(kByteOrderMark)) line.remove_prefix(kByteOrderMark.size());
-  line = line.substr(0, std::min(line.find('\n'), line.size()));
+  line.remove_prefix(std::min(line.find_first_not_of("\r\n"), line.size()));
+  line = line.substr(0, std::min(line.find_first_of("\r\n"), line.size()));
   const char delimiter = options.delimiter ? *options.delimiter : detect_delimiter(line);
   return TableReader(file, options, delimiter).read(text);
 }

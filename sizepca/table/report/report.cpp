@@ -138,7 +138,9 @@ class ReportParser {
 
   void read_columns_line(std::size_t index) {
     std::string_view line = trim(lines_[index]);
-    if (!line.ends_with(" COLUMNS.")) bad_line(index, "unreadable columns line");
+    // "AND " and " COLUMNS." must not overlap ("AND COLUMNS.").
+    if (!line.ends_with(" COLUMNS.") || line.size() < 13)
+      bad_line(index, "unreadable columns line");
     line.remove_prefix(4);
     line.remove_suffix(9);
     report_.columns = count(line, index, "C", 1, kMaxCount);

@@ -22,9 +22,12 @@ void append_header(std::string& text, std::string_view first,
 
 void write_specimen_table(const std::vector<float>& values, std::size_t rows, std::size_t stride,
                           const std::vector<std::string>& columns,
-                          const std::vector<Specimen>& specimens, const TextSink& write) {
+                          const std::vector<Specimen>& specimens, const TextSink& write,
+                          const std::vector<std::string>& factor_names) {
+  std::vector<std::string> names = factor_names;
+  names.insert(names.end(), columns.begin(), columns.end());
   std::string header;
-  append_header(header, "row,label,group", columns);
+  append_header(header, "row,label,group", names);
   write(header);
   const std::size_t count = columns.size();
   write_rows(
@@ -36,6 +39,12 @@ void write_specimen_table(const std::vector<float>& values, std::size_t rows, st
         text += ',';
         if (!specimens.empty()) append_csv_cell(text, specimens[i].group);
         text += ',';
+        for (std::size_t f = 0; f < factor_names.size(); ++f) {
+          if (!specimens.empty() && f < specimens[i].factors.size()) {
+            append_csv_cell(text, specimens[i].factors[f]);
+          }
+          text += ',';
+        }
         append_row(text, values.data() + i * stride, count, ',', "\n");
       },
       write);

@@ -15,12 +15,13 @@ namespace sizepca {
 
 using TextSink = std::function<void(std::string_view)>;
 
-// "row,label,group," and then the names of `columns`, one line per specimen with the first
-// `columns` of the `stride` values of its row. `specimens` may be empty: labels and groups
-// are then empty.
+// "row,label,group,", the names of `factor_names`, and then the names of `columns`, one line per
+// specimen with its factors and the first `columns` of the `stride` values of its row.
+// `specimens` may be empty: labels, groups and factors are then empty.
 void write_specimen_table(const std::vector<float>& values, std::size_t rows, std::size_t stride,
                           const std::vector<std::string>& columns,
-                          const std::vector<Specimen>& specimens, const TextSink& write);
+                          const std::vector<Specimen>& specimens, const TextSink& write,
+                          const std::vector<std::string>& factor_names = {});
 
 // "PC1", "PC2", ... up to `count`.
 std::vector<std::string> component_names(std::size_t count);

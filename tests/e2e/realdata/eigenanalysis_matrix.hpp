@@ -48,7 +48,8 @@ inline Rows eigenanalysis_matrix(const std::string& data_path, int rows, int col
   if (size_removal == analysis::SizeRemoval::projection) {
     analysis::project_out_size(run);
   }
-  analysis::iterate_roots(run);
+  std::vector<analysis::RootNotes> notes;
+  analysis::iterate_roots(run, {}, notes);
   Rows a(cols, std::vector<double>(cols));
   for (int i = 1; i <= cols; ++i) {
     for (int j = 1; j <= cols; ++j) a[i - 1][j - 1] = run.work.at(i, j);

@@ -75,5 +75,27 @@ TEST(Ellipse, NoSpreadNoOutline) {
   EXPECT_NEAR(outline[1].y, 1, 1e-12);
 }
 
+TEST(Ellipse, TheMeansSpreadIsTheCovarianceOverN) {
+  const GroupSpread mean = mean_spread(*spread_of(kPoints), kPoints.size());
+  EXPECT_DOUBLE_EQ(mean.mean.x, 10);
+  EXPECT_DOUBLE_EQ(mean.var_x, 1);
+  EXPECT_DOUBLE_EQ(mean.var_y, 1);
+  EXPECT_DOUBLE_EQ(mean.cov_xy, 0.5);
+}
+
+TEST(Ellipse, ConvexHullCounterClockwiseWithoutInnerOrEdgePoints) {
+  // A square with a point inside, one on an edge and a corner given twice.
+  const std::vector<Point> points = {{0, 0}, {2, 0}, {1, 1}, {2, 2}, {0, 2}, {1, 0}, {2, 2}};
+  const auto hull = convex_hull(points);
+  ASSERT_EQ(hull.size(), 5u);
+  const Point expected[] = {{0, 0}, {2, 0}, {2, 2}, {0, 2}, {0, 0}};
+  for (std::size_t i = 0; i < 5; ++i) {
+    EXPECT_EQ(hull[i].x, expected[i].x) << i;
+    EXPECT_EQ(hull[i].y, expected[i].y) << i;
+  }
+  EXPECT_TRUE(convex_hull(std::vector<Point>{{0, 0}, {1, 1}}).empty());
+  EXPECT_TRUE(convex_hull(std::vector<Point>{{0, 0}, {1, 1}, {2, 2}, {3, 3}}).empty());
+}
+
 }  // namespace
 }  // namespace plot

@@ -8,6 +8,15 @@
 namespace plot {
 namespace {
 
+int count_titles(const std::string& svg) {
+  int n = 0;
+  for (std::size_t at = svg.find("<title>"); at != std::string::npos;
+       at = svg.find("<title>", at + 1)) {
+    ++n;
+  }
+  return n;
+}
+
 TEST(InlineSvg, PrefixesIdsInTagsAndTitlesThePicture) {
   const std::string document =
       "<?xml version=\"1.0\" encoding=\"utf-8\"  standalone=\"no\"?>\n"
@@ -27,6 +36,23 @@ TEST(InlineSvg, PrefixesIdsInTagsAndTitlesThePicture) {
             "<use xlink:href='#f2-gpPt6' transform='translate(1,2)'/>"
             "<text filter='url(#f2-textbox)'>b > c</text></g>\n"
             "</svg>");
+}
+
+TEST(InlineSvg, PointHypertextBecomesTheSpecimensTitle) {
+  const std::string document =
+      "<svg>\n<title>Gnuplot</title>\n<g id=\"gnuplot_plot_1\" ><title>gnuplot_plot_1</title>\n"
+      "<g onmousemove=\"gnuplot_svg.showHypertext(evt,'2')\" "
+      "onmouseout=\"gnuplot_svg.hideHypertext()\"><title> </title>\n<use x='1'/></g>\n"
+      "<g onmousemove=\"gnuplot_svg.showHypertext(evt,'1')\" "
+      "onmouseout=\"gnuplot_svg.hideHypertext()\"><title> </title>\n<use x='2'/></g>\n</g>\n"
+      "</svg>\n";
+  const std::string tipped = with_tooltips(document, {"row 1, label <a>", "row 2, label 'b'"});
+  EXPECT_EQ(tipped,
+            "<svg>\n\n<g id=\"gnuplot_plot_1\" >\n"
+            "<g><title>row 2, label &#39;b&#39;</title>\n<use x='1'/></g>\n"
+            "<g><title>row 1, label &lt;a&gt;</title>\n<use x='2'/></g>\n</g>\n</svg>\n");
+  // On the page the points keep their titles.
+  EXPECT_EQ(count_titles(inline_svg(tipped, "f-", "")), 2);
 }
 
 TEST(InlineSvg, NoPictureIsAnError) {

@@ -31,6 +31,28 @@ TEST(Pairs, DefaultsKeepThePairsWithinK) {
   EXPECT_EQ(pairs_to_draw(std::nullopt, 5), (Pairs{{1, 2}, {2, 3}}));
 }
 
+// a < b are the first two components from 2 on whose roots are sound; the pairs are 1:a, a:b.
+TEST(Pairs, DefaultsPassOverComponentsThatAreNotPositiveOrFoundAgain) {
+  struct Case {
+    int components;
+    std::vector<int> unsound;
+    Pairs pairs;
+  };
+  const Case cases[] = {
+      {28, {2}, {{1, 3}, {3, 4}}},
+      {28, {3}, {{1, 2}, {2, 4}}},
+      {28, {2, 3, 5}, {{1, 4}, {4, 6}}},
+      {4, {2, 3}, {{1, 4}}},
+      {3, {2, 3}, {}},
+      {5, {1}, {{1, 2}, {2, 3}}},  // component 1 is always the x of the first pair
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(pairs_to_draw(std::nullopt, c.components, c.unsound), c.pairs) << c.components;
+  }
+  // A request is drawn as asked, marked components included.
+  EXPECT_EQ(pairs_to_draw(Pairs{{1, 2}}, 28, {2}), (Pairs{{1, 2}}));
+}
+
 TEST(Pairs, AnExplicitPairBeyondKIsAnError) {
   EXPECT_EQ(pairs_to_draw(Pairs{{3, 1}}, 3), (Pairs{{3, 1}}));
   EXPECT_EQ(pairs_to_draw(Pairs{{2, 3}, {1, 2}, {2, 3}, {3, 2}}, 3),

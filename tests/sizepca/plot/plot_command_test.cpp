@@ -94,7 +94,7 @@ TEST(PlotCrabs, ThePageHoldsTitleTableAndEveryFigureAndFetchesNothing) {
   ASSERT_EQ(result.status, 0);
   EXPECT_EQ(result.errors, "");
   EXPECT_EQ(result.output,
-            "crabs.html: 7 figures, each with its data file and gnuplot script beside the page\n");
+            "crabs.html: 8 figures, each with its data file and gnuplot script beside the page\n");
   const std::string page = run.read("crabs.html");
   EXPECT_NE(page.find("<h1>Size-constrained principal components of crabs.dat</h1>"),
             std::string::npos);
@@ -107,13 +107,14 @@ TEST(PlotCrabs, ThePageHoldsTitleTableAndEveryFigureAndFetchesNothing) {
   for (const auto& line : report.eigenvalues) {
     EXPECT_EQ(count_of(page, "<tr><td>PC" + std::to_string(line.component) + "</td>"), 1);
   }
-  // Scree, the scatters 1:2 and 2:3, the loadings of the four shape components: inline, each
-  // with a caption and its three files beside the page.
+  // Scree, the scatters 1:2 and 2:3, the loadings of the five components: inline, each with a
+  // caption and its three files beside the page.
   const std::set<std::string> expected_files = {
       "crabs.html",          "crabs-scree.svg",      "crabs-scree.dat",
       "crabs-scree.gp",      "crabs-scores-1-2.svg", "crabs-scores-1-2.dat",
       "crabs-scores-1-2.gp", "crabs-scores-2-3.svg", "crabs-scores-2-3.dat",
-      "crabs-scores-2-3.gp", "crabs-loadings-2.svg", "crabs-loadings-2.dat",
+      "crabs-scores-2-3.gp", "crabs-loadings-1.svg", "crabs-loadings-1.dat",
+      "crabs-loadings-1.gp", "crabs-loadings-2.svg", "crabs-loadings-2.dat",
       "crabs-loadings-2.gp", "crabs-loadings-3.svg", "crabs-loadings-3.dat",
       "crabs-loadings-3.gp", "crabs-loadings-4.svg", "crabs-loadings-4.dat",
       "crabs-loadings-4.gp", "crabs-loadings-5.svg", "crabs-loadings-5.dat",
@@ -123,8 +124,8 @@ TEST(PlotCrabs, ThePageHoldsTitleTableAndEveryFigureAndFetchesNothing) {
     if (name.starts_with("crabs-") || name == "crabs.html") written.insert(name);
   }
   EXPECT_EQ(written, expected_files);
-  EXPECT_EQ(count_of(page, "<svg"), 7);
-  EXPECT_EQ(count_of(page, "<figcaption>"), 7);
+  EXPECT_EQ(count_of(page, "<svg"), 8);
+  EXPECT_EQ(count_of(page, "<figcaption>"), 8);
   EXPECT_EQ(count_of(page, "<?xml"), 0);
   // Nothing to fetch or run: no script, no link, no source or address but the SVG namespaces.
   for (const char* part : {"<script", "<link", "src=", "@import", "url(http", "<iframe"}) {
@@ -135,7 +136,7 @@ TEST(PlotCrabs, ThePageHoldsTitleTableAndEveryFigureAndFetchesNothing) {
                 count_of(page, "xmlns:xlink=\"http://www.w3.org/1999/xlink\""));
   // The figures' ids differ from figure to figure.
   EXPECT_EQ(count_of(page, "id='figure1-gpPt6'"), 1);
-  EXPECT_EQ(count_of(page, "id='figure7-gpPt6'"), 1);
+  EXPECT_EQ(count_of(page, "id='figure8-gpPt6'"), 1);
   EXPECT_EQ(count_of(page, "id='gpPt6'"), 0);
 }
 
@@ -168,7 +169,7 @@ TEST(PlotPage, FiguresFollowMethodKAndSidecars) {
        5,
        false,
        true,
-       {"scree", "scores-1-2", "scores-2-3", "loadings-2", "loadings-3", "loadings-4",
+       {"scree", "scores-1-2", "scores-2-3", "loadings-1", "loadings-2", "loadings-3", "loadings-4",
         "loadings-5"},
        {"GENCOMP (general components)",
         "PC2 (general 1): ", "PC3 (general 2): ", "Loadings on PC2 (general 1)"},
@@ -178,7 +179,7 @@ TEST(PlotPage, FiguresFollowMethodKAndSidecars) {
        2,
        false,
        true,
-       {"scree", "scores-1-2", "loadings-2"},
+       {"scree", "scores-1-2", "loadings-1", "loadings-2"},
        {"2 components extracted (K)", "Scores on PC1 (size) and PC2 (shape 1)"},
        {"Scores on PC2 (shape 1) and PC3"}},
       {"K = 1 gives no scatter and says why",
@@ -186,7 +187,7 @@ TEST(PlotPage, FiguresFollowMethodKAndSidecars) {
        1,
        false,
        true,
-       {"scree"},
+       {"scree", "loadings-1"},
        {"No score scatter: it needs two components, and the report holds 1."},
        {"Scores on"}},
       {"without a specimens sidecar all specimens are one group",
@@ -194,7 +195,7 @@ TEST(PlotPage, FiguresFollowMethodKAndSidecars) {
        3,
        false,
        false,
-       {"scree", "scores-1-2", "scores-2-3", "loadings-2", "loadings-3"},
+       {"scree", "scores-1-2", "scores-2-3", "loadings-1", "loadings-2", "loadings-3"},
        {"<text>all specimens</text>", "Without a specimens table all specimens form one group.",
         ">V2<"},
        {"<text>B M</text>", ">RW<"}},
@@ -203,7 +204,8 @@ TEST(PlotPage, FiguresFollowMethodKAndSidecars) {
        5,
        true,
        true,
-       {"scree", "scores-1-2", "scores-2-3", "loadings-2", "loadings-3", "loadings-4"},
+       {"scree", "scores-1-2", "scores-2-3", "loadings-1", "loadings-2", "loadings-3",
+        "loadings-4"},
        {"No loadings from PC5 on: the report holds no table for them (answer C at the pauses"},
        {"Loadings on PC5"}},
   };
@@ -239,13 +241,13 @@ TEST(PlotPage, DefaultPageAndOtherFormats) {
   // The page takes the report's name; the figure files beside it are PDF, the page holds SVG.
   EXPECT_TRUE(run.read("run-scree.pdf").starts_with("%PDF"));
   EXPECT_TRUE(run.read("run-scores-1-2.pdf").starts_with("%PDF"));
-  EXPECT_NE(run.read("run-scores-1-2.gp").find("set output 'run-scores-1-2.pdf'"),
+  EXPECT_NE(run.read("run-scores-1-2.gp").find("set output \"run-scores-1-2.pdf\""),
             std::string::npos);
-  EXPECT_EQ(count_of(run.read("run.html"), "<svg"), 3);
+  EXPECT_EQ(count_of(run.read("run.html"), "<svg"), 4);
   EXPECT_FALSE(run.folder.exists("run-scree.svg"));
   ASSERT_EQ(run.plot({"--format", "png", "-o", "png.html"}).status, 0);
   EXPECT_TRUE(run.read("png-loadings-2.png").starts_with("\x89PNG\r\n\x1a\n"));
-  EXPECT_EQ(count_of(run.read("png.html"), "<svg"), 3);
+  EXPECT_EQ(count_of(run.read("png.html"), "<svg"), 4);
 }
 
 TEST(PlotPage, NamesAndLabelsStayText) {

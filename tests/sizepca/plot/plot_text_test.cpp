@@ -11,25 +11,32 @@ namespace {
 
 struct TextCase {
   std::string text;
-  std::string quoted;  // as a gnuplot string
-  std::string field;   // as a data-file field
+  std::string quoted;  // as a gnuplot string, in a script or a data file
   std::string html;
 };
 
+// A gnuplot string keeps letters, digits, blanks and - _ . , : ( ) % + / = as they are and writes
+// every other byte as a backslash and three octal digits; a control character is a blank.
 TEST(PlotText, UserTextIsQuotedForEachPlace) {
   const TextCase cases[] = {
-      {"B M", "'B M'", "B M", "B M"},
-      {"it's", "'it''s'", "it's", "it&#39;s"},
-      {"a\nb\tc\rd", "'a b c d'", "a b c d", "a\nb\tc\rd"},
-      {"x' ; system('touch pwned') ; '", "'x'' ; system(''touch pwned'') ; '''",
-       "x' ; system('touch pwned') ; '", "x&#39; ; system(&#39;touch pwned&#39;) ; &#39;"},
-      {"<b>\"&\"</b>", "'<b>\"&\"</b>'", "<b>\"&\"</b>", "&lt;b&gt;&quot;&amp;&quot;&lt;/b&gt;"},
-      {"\\n $x @{}^_", "'\\n $x @{}^_'", "\\n $x @{}^_", "\\n $x @{}^_"},
-      {"", "''", "", ""},
+      {"B M", "\"B M\"", "B M"},
+      {"it's", "\"it\\047s\"", "it&#39;s"},
+      {"'s Hertogenbosch", "\"\\047s Hertogenbosch\"", "&#39;s Hertogenbosch"},
+      {"a\nb\tc\rd\x7f", "\"a b c d \"", "a\nb\tc\rd\x7f"},
+      {"x\" ; system(\"touch pwned\") ; \"",
+       "\"x\\042 \\073 system(\\042touch pwned\\042) \\073 \\042\"",
+       "x&quot; ; system(&quot;touch pwned&quot;) ; &quot;"},
+      {"<b>&</b>", "\"\\074b\\076\\046\\074/b\\076\"", "&lt;b&gt;&amp;&lt;/b&gt;"},
+      {"\\n $x @{}^_", "\"\\134n \\044x \\100\\173\\175\\136_\"", "\\n $x @{}^_"},
+      {"a-b_c.d,e:f(g)h%i+j/k=l", "\"a-b_c.d,e:f(g)h%i+j/k=l\"", "a-b_c.d,e:f(g)h%i+j/k=l"},
+      {"\xc3\xa9", "\"\\303\\251\"", "\xc3\xa9"},
+      // gnuplot would read "\0427" as one escape: a digit after an escape is escaped too.
+      {"\"7 '12", "\"\\042\\067 \\047\\061\\062\"", "&quot;7 &#39;12"},
+      {"", "\"\"", ""},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(gnuplot_quoted(c.text), c.quoted) << c.text;
-    EXPECT_EQ(data_field(c.text), c.field) << c.text;
+    EXPECT_EQ(data_field(c.text), c.quoted) << c.text;
     EXPECT_EQ(html_escaped(c.text), c.html) << c.text;
   }
 }

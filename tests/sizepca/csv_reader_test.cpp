@@ -1,0 +1,92 @@
+// The CSV reader: records and the line each cell ends on, whatever the line ends, and the same
+// cells when a text is read in pieces or a file in blocks.
+#include "sizepca/table/csv/csv_reader.hpp"
+
+#include <gtest/gtest.h>
+
+#include "sizepca/table/csv/csv_chunks.hpp"
+#include "tests/support/run_program.hpp"
+
+namespace {
+
+using testing_support::TempDir;
+
+// A record as "line:cell|line:cell|...", each cell with the line it ends on.
+struct RecordText : sizepca::CsvCellHandler {
+  std::vector<std::string> records;
+  std::string current;
+  void cell(std::string_view text, std::size_t line) override {
+    if (!current.empty()) current += '|';
+    current += std::to_string(line) + ":" + std::string(text);
+  }
+  void record_end() override {
+    records.push_back(current);
+    current.clear();
+  }
+};
+
+std::vector<std::string> read_cells(std::string_view text) {
+  RecordText out;
+  sizepca::read_csv_cells(text, "t.csv", ',', out);
+  return out.records;
+}
+
+TEST(CsvReader, EveryLineEndEndsARecordAndCountsOnce) {
+  const struct {
+    const char* text;
+    std::vector<std::string> records;
+  } cases[] = {
+      {"a,b\r1,2\r", {"1:a|1:b", "2:1|2:2"}},
+      {"a,b\r\n1,2\n3,4\r5,6", {"1:a|1:b", "2:1|2:2", "3:3|3:4", "4:5|4:6"}},
+      // Empty lines make no record but count; LF CR is two line ends.
+      {"\r\r\n\na\n\r\rb\r", {"4:a", "7:b"}},
+      // Inside quotes each kind of line end is kept as it is and counted.
+      {"\"x\ry\r\nz\nw\",1\r2", {"4:x\ry\r\nz\nw|4:1", "5:2"}},
+      {"\"\r\"\r\"\r\"", {"2:\r", "4:\r"}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(read_cells(c.text), c.records) << testing::PrintToString(std::string(c.text));
+  }
+}
+
+// The pieces of a text with every kind of line end, read apart, give the cells and lines of one
+// reading; no piece starts between a CR and its LF or inside quotes.
+TEST(CsvReader, PiecesGiveWhatOneReadingGives) {
+  const std::string_view records[] = {"a,1\r\n", "\"q\r\n\",2\r", "b,\"\"\"\"\n",
+                                      "\r\n",    "c,\"x\ry\"\r",  "d,4\n"};
+  std::string text;
+  for (std::size_t i = 0; i < 600; ++i) text += records[i % 6];
+  const std::vector<std::string> whole = read_cells(text);
+  for (const std::size_t pieces : {2u, 3u, 7u, 50u, 1000u}) {
+    RecordText out;
+    std::size_t joined = 0;
+    for (const sizepca::CsvChunk& chunk : sizepca::split_csv(text, 1, pieces)) {
+      ASSERT_EQ(chunk.text.data(), text.data() + joined) << "pieces in order, none left out";
+      joined += chunk.text.size();
+      EXPECT_EQ(chunk.lines, sizepca::count_line_ends(chunk.text));
+      sizepca::read_csv_cells(chunk.text, "t.csv", ',', out, chunk.first_line);
+    }
+    EXPECT_EQ(joined, text.size());
+    EXPECT_TRUE(out.records == whole) << pieces << " pieces";
+  }
+}
+
+// A file is read in blocks of a megabyte: a CR LF split between two blocks is one line end.
+TEST(CsvReader, ACrLfAcrossTwoBlocksOfAFileIsOneLineEnd) {
+  constexpr std::size_t kBlock = 1 << 20;
+  std::string text = "a,b\r\n";
+  const std::string row = "1,2\r\n";
+  while (text.size() + row.size() < kBlock - 8) text += row;
+  text += std::string(kBlock - 1 - text.size(), 'z') + "\r\n3,4\r\n";
+  ASSERT_EQ(text[kBlock - 1], '\r');
+  TempDir dir;
+  dir.write("t.csv", text);
+  std::vector<std::size_t> lines;
+  sizepca::read_csv(dir / "t.csv", ',',
+                    [&](const sizepca::CsvRecord& record) { lines.push_back(record.line()); });
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back(), sizepca::count_line_ends(text));
+  EXPECT_EQ(lines.size(), lines.back()) << "no record made of the LF alone";
+}
+
+}  // namespace
