@@ -29,6 +29,8 @@ struct ImportedTable {
   std::vector<float> values;  // R x C, row by row
   std::vector<Specimen> specimens;
   std::vector<std::string> variables;
+  // The table's columns (numbered from 1) that hold the measurements, in the order of variables.
+  std::vector<std::size_t> measure_columns;
   // The names of the --group columns (their header's, or "column N"), for the specimens sidecar.
   std::vector<std::string> group_columns;
   // For stderr: the specimens left out for missing values, one line each, and how many values
