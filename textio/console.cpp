@@ -9,11 +9,13 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <optional>
+#include <string_view>
 
 #include "textio/fatal.hpp"
 #include "textio/number_text.hpp"
@@ -59,6 +61,10 @@ Wait wait_for_input() {
   return result;
 }
 
+// An answer keeps this much of its line; the rest of the line is read and dropped, so that an
+// endless line (standard input from /dev/zero) costs no memory.
+constexpr std::size_t kAnswerBytes = 65536;
+
 // Answer lines from a redirected standard input, read in blocks.
 class LineSource {
  public:
@@ -66,10 +72,15 @@ class LineSource {
     for (;;) {
       const std::size_t newline = pending_.find('\n', scanned_);
       if (newline != std::string::npos) {
-        std::string line = pending_.substr(0, newline);
+        std::string line = pending_.substr(0, std::min(newline, kAnswerBytes));
         pending_.erase(0, newline + 1);
         scanned_ = 0;
         return line;
+      }
+      // No line end yet: all that is pending is the start of one line.
+      if (pending_.size() > kAnswerBytes) {
+        pending_.resize(kAnswerBytes);
+        dropping_ = true;
       }
       scanned_ = pending_.size();
       if (at_end_) {
@@ -77,6 +88,7 @@ class LineSource {
         std::string line = std::move(pending_);
         pending_.clear();
         scanned_ = 0;
+        dropping_ = false;
         return line;
       }
       if (wait_for_input() == Wait::broken) check_break();
@@ -90,7 +102,15 @@ class LineSource {
         at_end_ = true;
         continue;
       }
-      pending_.append(block, static_cast<std::size_t>(n));
+      std::string_view got(block, static_cast<std::size_t>(n));
+      if (dropping_) {
+        // The rest of an overlong line goes up to its line end, which is kept.
+        const std::size_t end = got.find('\n');
+        if (end == std::string_view::npos) continue;
+        got.remove_prefix(end);
+        dropping_ = false;
+      }
+      pending_.append(got);
     }
   }
 
@@ -98,6 +118,7 @@ class LineSource {
   std::string pending_;
   std::size_t scanned_ = 0;
   bool at_end_ = false;
+  bool dropping_ = false;  // the line pending has reached kAnswerBytes: its rest is dropped
 };
 
 LineSource& line_source() {
@@ -213,6 +234,7 @@ std::optional<std::string> edit_line(Completion completion, here where) {
   check_break();
   if (typed == nullptr) return std::nullopt;
   std::string line = typed;
+  if (line.size() > kAnswerBytes) line.resize(kAnswerBytes);
   if (*typed != '\0') add_history(typed);
   std::free(typed);
   return line;

@@ -71,9 +71,16 @@ bool already_open(const struct stat& info, bool inputs_too) {
   return false;
 }
 
+// Character devices (/dev/null) and FIFOs hold nothing to lose: any number of files may name
+// them at once.
+bool is_device(const struct stat& info) {
+  return S_ISCHR(info.st_mode) || S_ISFIFO(info.st_mode);
+}
+
 // Whether opening `info` for output would destroy a file of this run: one that is open, or a
-// regular file it has read or written before (devices have nothing to lose).
+// regular file it has read or written before.
 bool owned_by_the_run(const struct stat& info) {
+  if (is_device(info)) return false;
   return already_open(info, true) || touched_files.count({info.st_dev, info.st_ino}) != 0;
 }
 
@@ -130,7 +137,8 @@ void open_input(int number, std::string_view name, here where) {
   const int fd = open_retrying(path, O_RDONLY | O_CLOEXEC);
   if (fd < 0) fatal(open_error_message(errno, name, false, false), where);
   struct stat info {};
-  if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode) || already_open(info, false)) {
+  if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode) ||
+      (!is_device(info) && already_open(info, false))) {
     ::close(fd);
     fatal(msg::access_error, where);
   }

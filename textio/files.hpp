@@ -19,7 +19,8 @@ bool is_printer_name(std::string_view name);
 void open_input(int number, std::string_view name, here where = here::current());
 // Creates or empties a file, or opens the printer, for writing. A file that is open, or a regular
 // file this run has read or written before, is refused ("Path/File access error") before
-// anything is emptied; a signal that interrupts the opening (of a FIFO) may take a break.
+// anything is emptied; character devices and FIFOs are not, however many files name them. A
+// signal that interrupts the opening (of a FIFO) may take a break.
 void open_output(int number, std::string_view name, here where = here::current());
 
 // The count of numbers the run asks of an input file in all. When the file ends before them,

@@ -3,6 +3,8 @@
 #include "sizepca/plot/gnuplot_runner.hpp"
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,6 +13,7 @@
 #include <cstring>
 #include <vector>
 
+#include "sizepca/table/files/atomic_file.hpp"
 #include "sizepca/table/files/error.hpp"
 
 extern char** environ;
@@ -39,13 +42,20 @@ struct Descriptor {
   }
 };
 
-// Owns the spawn attributes for their lifetime.
+// Owns the spawn actions and attributes for their lifetime.
 struct SpawnActions {
   posix_spawn_file_actions_t actions;
-  SpawnActions() { posix_spawn_file_actions_init(&actions); }
+  posix_spawnattr_t attributes;
+  SpawnActions() {
+    posix_spawn_file_actions_init(&actions);
+    posix_spawnattr_init(&attributes);
+  }
   SpawnActions(const SpawnActions&) = delete;
   SpawnActions& operator=(const SpawnActions&) = delete;
-  ~SpawnActions() { posix_spawn_file_actions_destroy(&actions); }
+  ~SpawnActions() {
+    posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&actions);
+  }
 };
 
 std::string read_all(int fd) {
@@ -61,7 +71,15 @@ std::string read_all(int fd) {
   }
 }
 
-int wait_for(pid_t child) {
+// Waits for the child to end, lets the signal handler forget it, then reaps it: a signal
+// meanwhile kills a gnuplot still at work, never a later process given the same number.
+int wait_for(pid_t child, int& slot) {
+  siginfo_t ended{};
+  while (::waitid(P_PID, static_cast<id_t>(child), &ended, WEXITED | WNOWAIT) < 0 &&
+         errno == EINTR) {
+  }
+  sizepca::on_signal::forget_child(slot);
+  slot = -1;
   int status = 0;
   while (::waitpid(child, &status, 0) < 0) {
     if (errno != EINTR) return -1;
@@ -114,9 +132,21 @@ void run_gnuplot(const std::filesystem::path& folder, const std::string& script)
   posix_spawn_file_actions_addchdir_np(&spawn.actions, folder.c_str());
   std::vector<char*> arguments = {const_cast<char*>("gnuplot"), const_cast<char*>(script.c_str()),
                                   nullptr};
+  // gnuplot starts with the signal mask of the program, not the one held while it is started
+  // and registered (so that a signal cannot come between the two).
+  sigset_t mask;
+  ::pthread_sigmask(SIG_SETMASK, nullptr, &mask);
+  posix_spawnattr_setsigmask(&spawn.attributes, &mask);
+  posix_spawnattr_setflags(&spawn.attributes, POSIX_SPAWN_SETSIGMASK);
   pid_t child = -1;
-  const int failed =
-      ::posix_spawnp(&child, "gnuplot", &spawn.actions, nullptr, arguments.data(), environ);
+  int slot = -1;
+  int failed = 0;
+  {
+    const sizepca::SignalsHeld held;
+    failed = ::posix_spawnp(&child, "gnuplot", &spawn.actions, &spawn.attributes, arguments.data(),
+                            environ);
+    if (failed == 0) slot = sizepca::on_signal::end_child(child);
+  }
   writer.close();
   // posix_spawnp says ENOENT for a working directory that is missing as for a missing program.
   if (failed == ENOENT && std::filesystem::is_directory(folder)) {
@@ -126,7 +156,7 @@ void run_gnuplot(const std::filesystem::path& folder, const std::string& script)
     throw sizepca::DataError(std::string("cannot start gnuplot: ") + std::strerror(failed));
   }
   const std::string errors = read_all(reader.fd);
-  const int status = wait_for(child);
+  const int status = wait_for(child, slot);
   if (status < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
     throw sizepca::DataError(failure_message(script, status, errors));
   }

@@ -26,7 +26,7 @@ h2 { font-size: 1.2em; margin: 1.6em 0 0.4em; border-bottom: 1px solid #d8dde3; 
 p.summary { margin: 0 0 0.6em; color: #3b4654; }
 p.note { background: #fff6e0; border-left: 4px solid #e69f00; padding: 6px 10px; }
 table { border-collapse: collapse; margin: 0.4em 0; }
-th, td { padding: 3px 14px; border-bottom: 1px solid #e3e6ea; }
+th, td { padding: 3px 10px; border-bottom: 1px solid #e3e6ea; white-space: nowrap; }
 th { text-align: left; background: #eef1f4; }
 td.number { text-align: right; font-variant-numeric: tabular-nums; }
 tr.marked td { background: #fff6e0; }
@@ -59,11 +59,11 @@ std::string root_note(const PlotData& data, int k) {
   const auto at = static_cast<std::size_t>(k - 1);
   std::string note;
   if (at < data.not_positive.size() && data.not_positive[at]) {
-    note = "* not positive: reported as 1E-08";
+    note = "* not positive";
   }
   if (at < data.found_again.size() && data.found_again[at]) {
     if (!note.empty()) note += "; ";
-    note += "+ found again orthogonal to the earlier roots";
+    note += "+ found again";
   }
   return note;
 }
@@ -89,8 +89,9 @@ std::string eigenvalue_table(const PlotData& data) {
   html += "</tbody>\n</table>\n";
   if (marked) {
     html +=
-        "<p class=\"summary\">A component whose root is not positive or was found again is left "
-        "out of the default score scatters.</p>\n";
+        "<p class=\"summary\">* The root was reported as 1E-08: it was not positive. + The root "
+        "repeated an earlier one and was found again orthogonal to the earlier roots. Such "
+        "components are left out of the default score scatters.</p>\n";
   }
   return html;
 }

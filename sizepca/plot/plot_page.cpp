@@ -2,7 +2,6 @@
 // scripts, and the page that holds them, all put in place together once all are complete.
 #include "sizepca/plot/plot_page.hpp"
 
-#include <deque>
 #include <functional>
 
 #include "sizepca/plot/figure.hpp"
@@ -15,9 +14,9 @@
 #include "sizepca/plot/scatter_figure.hpp"
 #include "sizepca/plot/scree_figure.hpp"
 #include "sizepca/plot/work_folder.hpp"
-#include "sizepca/table/files/atomic_file.hpp"
 #include "sizepca/table/files/concat.hpp"
 #include "sizepca/table/files/error.hpp"
+#include "sizepca/table/files/pending_outputs.hpp"
 
 namespace plot {
 namespace {
@@ -154,20 +153,19 @@ fs::path default_page_path(const fs::path& report) {
 
 namespace {
 
-// Draws `figures` and writes them with the page that `html` makes of them: every file complete
-// under a temporary name first, renamed only when all are.
+// Draws `figures` and writes them with the page that `html` makes of them, as one set of pending
+// outputs: every file complete under a temporary name first, renamed only when all are.
 std::vector<fs::path> write_figures(
     const std::vector<Figure>& figures, FigureFormat format, const fs::path& page,
     const std::vector<fs::path>& inputs,
     const std::function<std::string(const std::vector<PageFigure>&)>& html) {
   const std::vector<fs::path> outputs = output_paths(figures, format, page);
-  for (const fs::path& output : outputs) {
-    for (const fs::path& input : inputs) sizepca::refuse_output_over_input(output, {&input});
-  }
-  // The page's temporary file first, so that a folder that cannot be written names the page.
-  std::deque<sizepca::AtomicFile> files;
-  sizepca::AtomicFile& page_file = files.emplace_back(page);
-  for (std::size_t f = 0; f + 1 < outputs.size(); ++f) files.emplace_back(outputs[f]);
+  // Every destination is checked before anything is drawn; the page's first, so that a folder
+  // that cannot be written names the page, and the page is renamed last.
+  sizepca::PendingOutputs pending(inputs);
+  sizepca::AtomicFile& page_file = pending.add_last(page);
+  std::vector<sizepca::AtomicFile*> files;
+  for (std::size_t f = 0; f + 1 < outputs.size(); ++f) files.push_back(&pending.add(outputs[f]));
 
   const WorkFolder work;
   std::vector<PageFigure> entries;
@@ -180,13 +178,12 @@ std::vector<fs::path> write_figures(
                        inline_svg(drawn.svg, "figure" + std::to_string(f + 1) + "-",
                                   figures[f].tooltips.empty() ? figures[f].heading : std::string()),
                        names});
-    files[1 + 3 * f].write(drawn.picture);
-    files[2 + 3 * f].write(figures[f].data);
-    files[3 + 3 * f].write(script_text(figures[f], format, names[0]));
+    files[3 * f]->write(drawn.picture);
+    files[3 * f + 1]->write(figures[f].data);
+    files[3 * f + 2]->write(script_text(figures[f], format, names[0]));
   }
   page_file.write(html(entries));
-  for (std::size_t f = 1; f < files.size(); ++f) files[f].commit();
-  page_file.commit();
+  pending.commit();
   return outputs;
 }
 

@@ -6,24 +6,24 @@
 #include <string>
 #include <string_view>
 
+#include "sizepca/table/files/pending_outputs.hpp"
+
 namespace plot {
 
 class WorkFolder {
  public:
-  // Creates a fresh folder under the system's temporary folder (DataError when it cannot).
+  // Creates a fresh folder under the system's temporary folder (DataError when it cannot). It
+  // is removed with whatever is in it on destruction, and when a terminating signal ends the
+  // program.
   WorkFolder();
-  WorkFolder(const WorkFolder&) = delete;
-  WorkFolder& operator=(const WorkFolder&) = delete;
-  // Removes the folder and whatever is in it.
-  ~WorkFolder();
 
-  const std::filesystem::path& path() const { return path_; }
+  const std::filesystem::path& path() const { return folder_.path(); }
   void write(const std::string& name, std::string_view content) const;
   // A file that gnuplot was to write; DataError when it is missing.
   std::string read(const std::string& name) const;
 
  private:
-  std::filesystem::path path_;
+  sizepca::TemporaryFolder folder_;
 };
 
 }  // namespace plot

@@ -415,11 +415,22 @@ TEST(Import, BigTablesReadInPiecesGiveWhatOneReadingGives) {
   }
 }
 
+// Why an unprivileged run could not take place, when it could not.
+constexpr int kNoUserNobody = testing_support::kNoUserNobody;
+constexpr int kProgramOutOfReach = testing_support::kOutOfReach;
+
 // Runs sizepca import as the unprivileged user "nobody" when the tests run as root, for whom
-// no folder is read-only.
+// no folder is read-only. The program runs from a copy in `dir`, since nobody may not reach the
+// build folder (a clone in a folder that only root may enter); status kProgramOutOfReach says
+// that nobody cannot reach `dir` either.
 RunResult run_unprivileged(const TempDir& dir, const std::vector<std::string>& arguments) {
+  if (::geteuid() != 0) return sizepca(dir, arguments);
+  const fs::path program = dir / "sizepca";
+  fs::copy_file(testing_support::program_path("sizepca"), program);
+  fs::permissions(program, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                               fs::perms::others_read | fs::perms::others_exec);
   testing_support::Launch launch;
-  launch.command = {"sizepca", "import"};
+  launch.command = {program.string(), "import"};
   launch.command.insert(launch.command.end(), arguments.begin(), arguments.end());
   launch.directory = dir.path();
   launch.unprivileged = true;
@@ -435,6 +446,11 @@ TEST(Import, AReadOnlyOutputFolderGetsNoFile) {
                                    fs::perms::group_read | fs::perms::group_exec |
                                    fs::perms::others_read | fs::perms::others_exec);
   const RunResult run = run_unprivileged(dir, {"-o", "out/t.dat", "t.csv"});
+  if (run.status == kNoUserNobody) GTEST_SKIP() << "no user nobody (65534) to run as";
+  if (run.status == kProgramOutOfReach) {
+    GTEST_SKIP() << "the user nobody cannot reach " << dir.path()
+                 << " (the temporary folder is in a folder that only root may enter)";
+  }
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.errors, "sizepca: out/t.dat: cannot create: Permission denied\n");
   EXPECT_TRUE(fs::is_empty(dir / "out"));

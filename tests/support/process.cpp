@@ -105,16 +105,16 @@ int remaining_ms(Clock::time_point deadline) {
   sigemptyset(&none);
   ::sigprocmask(SIG_SETMASK, &none, nullptr);
   if (launch.ignored != 0) ::signal(launch.ignored, SIG_IGN);
-  if (::chdir(directory.c_str()) != 0) ::_exit(127);
-  if (launch.unprivileged && ::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) {
-    ::_exit(126);
-  }
+  const bool unprivileged = launch.unprivileged && ::geteuid() == 0;
+  if (unprivileged && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(kNoUserNobody);
+  const int failed = unprivileged ? kOutOfReach : 127;
+  if (::chdir(directory.c_str()) != 0) ::_exit(failed);
   if (std::strchr(argv[0], '/') != nullptr) {
     ::execve(argv[0], argv.data(), envp.data());
   } else {
     ::execvpe(argv[0], argv.data(), envp.data());
   }
-  ::_exit(127);
+  ::_exit(failed);
 }
 
 }  // namespace

@@ -35,6 +35,10 @@ void PrintTo(const Ending& ending, std::ostream* out);
 // "sizepca".
 std::filesystem::path program_path(std::string_view command);
 
+// The statuses of a child that could not start an unprivileged program (see Launch).
+inline constexpr int kNoUserNobody = 99;
+inline constexpr int kOutOfReach = 98;
+
 inline constexpr std::chrono::milliseconds kHangBound = std::chrono::seconds(60);
 
 struct Launch {
@@ -61,7 +65,8 @@ struct Launch {
   // signal starts with its default action, as a shell starts a program.
   int ignored = 0;
   // Run as the unprivileged user "nobody" when the test runs as root (for whom no folder is
-  // read-only).
+  // read-only): the user is taken before the folder is entered, so that what nobody cannot reach
+  // shows as status kOutOfReach; kNoUserNobody when the user cannot be taken.
   bool unprivileged = false;
 };
 

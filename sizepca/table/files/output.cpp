@@ -1,5 +1,5 @@
-// Where a command writes its result: a file that appears whole when complete, or standard
-// output.
+// Where a command writes its result: a file (or device) as a set of pending outputs puts it in
+// place, or standard output.
 #include "sizepca/table/files/output.hpp"
 
 #include <cerrno>
@@ -9,12 +9,14 @@
 
 namespace sizepca {
 
-Output::Output(const std::filesystem::path& file) {
-  if (!file.empty()) file_.emplace(file);
+Output::Output(const std::filesystem::path& file, std::vector<std::filesystem::path> inputs) {
+  if (file.empty()) return;
+  outputs_.emplace(std::move(inputs));
+  file_ = &outputs_->add(file);
 }
 
 void Output::write(std::string_view bytes) {
-  if (file_) {
+  if (file_ != nullptr) {
     file_->write(bytes);
     return;
   }
@@ -24,8 +26,8 @@ void Output::write(std::string_view bytes) {
 }
 
 void Output::commit() {
-  if (file_) {
-    file_->commit();
+  if (outputs_) {
+    outputs_->commit();
     return;
   }
   if (std::fflush(stdout) != 0) fail_system("standard output", errno);

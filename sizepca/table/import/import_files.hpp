@@ -7,8 +7,8 @@
 
 namespace sizepca {
 
-// Writes the three files beside their targets and renames them into place only when all three
-// are complete.
+// Writes the three files as one set of pending outputs: each is checked before any is written,
+// and all are renamed into place together once complete.
 void write_imported_table(const ImportedTable& table, const std::filesystem::path& data_file);
 
 }  // namespace sizepca

@@ -2,6 +2,7 @@
 // disk, a pipe whose reader has gone.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 
 #include "tests/e2e/faults/fault_runs.hpp"
@@ -78,6 +79,33 @@ TEST(FailingConsole, PipeWhoseReaderHasGoneEndsTheRunSilently) {
   program.close_input();
   EXPECT_EQ(program.wait(), exited(255));
   EXPECT_EQ(program.errors(), "");
+}
+
+// The peak resident memory of a running process, in bytes (VmHWM of /proc/PID/status).
+std::size_t peak_memory(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.starts_with("VmHWM:")) return std::stoull(line.substr(6)) * 1024;
+  }
+  return 0;
+}
+
+// An answer keeps the first 65 536 bytes of its line and drops the rest as it reads it: "H" and
+// blanks up to that bound, then 256 MiB of "X", is the answer "H", and reading it costs no more
+// memory than a short line.
+TEST(AnswerLine, KeepsItsFirst65536BytesAndDropsTheRestAsItReads) {
+  TempDir dir;
+  faults::PipedProgram program("shapepc", dir.path());
+  ASSERT_TRUE(program.type("H" + std::string(65535, ' ')));
+  const std::string block(1 << 20, 'X');
+  for (int i = 0; i < 256; ++i) ASSERT_TRUE(program.type(block)) << "after " << i << " MiB";
+  ASSERT_TRUE(program.type("\n"));
+  // The help's first page and its pause: the answer was "H".
+  ASSERT_TRUE(program.wait_for_output("TYPE C TO CONTINUE, Q TO QUIT...")) << program.output();
+  EXPECT_LT(peak_memory(program.pid()), std::size_t{128} << 20);
+  program.close_input();
+  EXPECT_EQ(program.wait(), exited(255));
+  EXPECT_EQ(program.output().find("Redo from start"), std::string::npos);
 }
 
 }  // namespace

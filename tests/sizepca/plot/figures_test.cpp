@@ -164,6 +164,34 @@ TEST(ScatterFigure, LabelListsNameRowsRangesLabelsAndTheFarthest) {
   }
 }
 
+// The arrows: each variable's two loadings times one factor, chosen so that the longest reaches
+// 80 % of the largest score along its axis, drawn after the points and named at their heads.
+TEST(ScatterFigure, BiplotArrowsAndEqualAxes) {
+  PlotData data = two_components({"a", "a", "a", "a"});  // scores (0,0) (1,1) (2,4) (3,2)
+  data.variable_names = {"FL", "RW"};
+  data.loadings = {{0.5, -0.25}, {0.2, 0.8}};
+  const auto groups = group_specimens(data.groups, data.rows);
+  ScatterRequest r = request(1, 2);
+  r.biplot = true;
+  r.equal_axes = true;
+  const Figure figure = scatter_figure(data, groups, r, "run");
+  // x: 3 / 0.5 = 6, y: 4 / 0.8 = 5; the smaller, times 0.8: 4.
+  EXPECT_EQ(count(figure.data,
+                  "# index 3: loading arrows\n0\t0\t2\t0.8\t\"FL\"\n"
+                  "0\t0\t-1\t3.2\t\"RW\"\n"),
+            1);
+  EXPECT_NE(figure.caption.find("multiplied by 4, so that the longest reaches 80 %"),
+            std::string::npos);
+  EXPECT_LT(figure.body.find("with labels hypertext"), figure.body.find("with vectors"));
+  EXPECT_EQ(count(figure.body, "data index 3 using 3:4:5 with labels"), 1);
+  EXPECT_EQ(count(figure.body, "set size ratio -1\n"), 1);
+  // Without a table for a component there is nothing to draw, and the caption says so.
+  data.loadings.resize(1);
+  const Figure without = scatter_figure(data, groups, r, "run");
+  EXPECT_EQ(count(without.body, "with vectors"), 0);
+  EXPECT_NE(without.caption.find("No loading arrows"), std::string::npos);
+}
+
 TEST(ScatterFigure, GroupNamesCannotAddCommands) {
   const std::string hostile = "x' ; system('touch pwned') ; print '\nsystem(\"touch pwned\")";
   const PlotData data = two_components({hostile, hostile, hostile});

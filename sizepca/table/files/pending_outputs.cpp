@@ -1,0 +1,93 @@
+// The outputs of one command, put in place together or not at all.
+#include "sizepca/table/files/pending_outputs.hpp"
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "sizepca/table/files/concat.hpp"
+#include "sizepca/table/files/error.hpp"
+
+namespace sizepca {
+
+namespace fs = std::filesystem;
+
+void (*after_each_rename)(std::size_t renamed) = nullptr;
+
+namespace {
+
+// The name a file is finally renamed to, with every link in its folders followed, so that two
+// spellings of one destination compare equal.
+fs::path final_name(const fs::path& place) {
+  std::error_code error;
+  fs::path name = fs::weakly_canonical(place, error);
+  return error ? fs::absolute(place, error).lexically_normal() : name;
+}
+
+}  // namespace
+
+PendingOutputs::PendingOutputs(std::vector<fs::path> inputs) : inputs_(std::move(inputs)) {}
+
+PendingOutputs::~PendingOutputs() = default;
+
+AtomicFile& PendingOutputs::add(const fs::path& target) {
+  return prepare(target, false);
+}
+
+AtomicFile& PendingOutputs::add_last(const fs::path& target) {
+  return prepare(target, true);
+}
+
+AtomicFile& PendingOutputs::prepare(const fs::path& target, bool last) {
+  for (const fs::path& input : inputs_) refuse_output_over_input(target, {&input});
+  AtomicFile& file = files_.emplace_back(target);
+  if (!file.is_device()) {
+    const fs::path name = final_name(file.place());
+    for (std::size_t f = 0; f + 1 < files_.size(); ++f) {
+      if (!files_[f].is_device() && final_name(files_[f].place()) == name) {
+        const std::string first = files_[f].target().string();
+        files_.pop_back();
+        fail(concat({target.string(), ": is already an output of this command (", first,
+                     "); choose another output name"}));
+      }
+    }
+  }
+  const std::size_t index = files_.size() - 1;
+  if (last) {
+    order_.push_back(index);
+  } else {
+    order_.insert(order_.begin() + static_cast<std::ptrdiff_t>(firsts_++), index);
+  }
+  return file;
+}
+
+void PendingOutputs::commit() {
+  for (AtomicFile& file : files_) file.finish();
+  const SignalsHeld held;
+  std::size_t renamed = 0;
+  for (const std::size_t index : order_) {
+    files_[index].put_in_place();
+    if (after_each_rename != nullptr) after_each_rename(++renamed);
+  }
+}
+
+TemporaryFolder::TemporaryFolder(std::string_view stem, std::string_view purpose) {
+  std::error_code error;
+  const fs::path base = fs::temp_directory_path(error);
+  std::string pattern = ((error ? fs::path("/tmp") : base) / concat({stem, ".XXXXXX"})).string();
+  // Made and registered with signals held, so that no signal leaves it behind unregistered.
+  const SignalsHeld held;
+  if (::mkdtemp(pattern.data()) == nullptr) {
+    fail_system(concat({"cannot create a folder for ", purpose}), errno);
+  }
+  name_ = pattern;
+  path_ = pattern;
+  slot_ = on_signal::remove_folder(name_.c_str());
+}
+
+TemporaryFolder::~TemporaryFolder() {
+  std::error_code ignored;
+  fs::remove_all(path_, ignored);
+  on_signal::forget_folder(slot_);
+}
+
+}  // namespace sizepca
