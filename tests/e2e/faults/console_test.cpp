@@ -95,7 +95,7 @@ std::size_t peak_memory(pid_t pid) {
 // memory than a short line.
 TEST(AnswerLine, KeepsItsFirst65536BytesAndDropsTheRestAsItReads) {
   TempDir dir;
-  faults::PipedProgram program("shapepc", dir.path());
+  testing_support::Process program(faults::piped("shapepc", dir.path()));
   ASSERT_TRUE(program.type("H" + std::string(65535, ' ')));
   const std::string block(1 << 20, 'X');
   for (int i = 0; i < 256; ++i) ASSERT_TRUE(program.type(block)) << "after " << i << " MiB";
