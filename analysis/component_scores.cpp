@@ -63,24 +63,24 @@ void centre_rows(Matrix& z, float c, int rows, int cols) {
 
 }  // namespace
 
-void compute_scores(Run& run) {
-  const int rows = numeric::loop_count(run.R);
-  const int cols = numeric::loop_count(run.C);
-  const int last = last_component(run.vectors, cols);
-  if (run.size_removal == SizeRemoval::projection) {
-    accumulate_scores(run.data, run.vectors, run.work, rows, cols, 1, last);
+void compute_scores(Matrix& z, const Matrix& vectors, Matrix& scores, const Dimensions& dims,
+                    SizeRemoval size_removal) {
+  const int rows = dims.rows;
+  const int cols = dims.cols;
+  const int last = last_component(vectors, cols);
+  if (size_removal == SizeRemoval::projection) {
+    accumulate_scores(z, vectors, scores, rows, cols, 1, last);
     return;
   }
   // General components: size from the standardized values, shape from the row-centred ones.
-  score_size(run.data, run.vectors, run.work, rows, cols);
-  centre_rows(run.data, run.C, rows, cols);
-  accumulate_scores(run.data, run.vectors, run.work, rows, cols, 2, last);
+  score_size(z, vectors, scores, rows, cols);
+  centre_rows(z, dims.typed_cols, rows, cols);
+  accumulate_scores(z, vectors, scores, rows, cols, 2, last);
 }
 
-void clear_scores(Run& run) {
-  const int cols = numeric::loop_count(run.C);
-  numeric::parallel_each(1, numeric::loop_count(run.R), [&](int i) {
-    std::fill(run.work.row(i) + 1, run.work.row(i) + cols + 1, 0.0f);
+void clear_scores(Matrix& scores, const Dimensions& dims) {
+  numeric::parallel_each(1, dims.rows, [&](int i) {
+    std::fill(scores.row(i) + 1, scores.row(i) + dims.cols + 1, 0.0f);
   });
 }
 
@@ -94,10 +94,9 @@ void print_scores_heading(const Channels& out) {
 }
 
 // Component j's scores, one line on each channel.
-void print_component(const Channels& out, const Run& run, int j) {
+void print_component(const Channels& out, const Matrix& scores, int rows, int j) {
   const Channel& console = out.console;
   const Channel& report = out.report;
-  const int rows = numeric::loop_count(run.R);
   console.line();
   console.text("COMPONENT");
   console.number(static_cast<float>(j));
@@ -110,26 +109,26 @@ void print_component(const Channels& out, const Run& run, int j) {
   report.end_line();
   report.line("--------- ");
   out.spacer(10);
-  for (int i = 1; i <= rows; ++i) out.both_item(run.work.at(i, j), "####.######");
+  for (int i = 1; i <= rows; ++i) out.both_item(scores.at(i, j), "####.######");
   console.end_line();
   console.line();
   report.line("  ");
   out.spacer(2);
 }
 
-void print_scores(const Channels& out, const Run& run, const std::function<bool()>& keep_going) {
-  const int cols = numeric::loop_count(run.C);
-  for (int j = 1; j <= cols; ++j) {
-    print_component(out, run, j);
-    if (static_cast<float>(j) == run.K) break;
+void print_scores(const Channels& out, const Matrix& scores, const Dimensions& dims,
+                  const ComponentCount& k, const std::function<bool()>& keep_going) {
+  for (int j = 1; j <= dims.cols; ++j) {
+    print_component(out, scores, dims.rows, j);
+    if (k.ends_at_k && j == k.pages) break;
     if (pauses_after(j)) {
       if (!keep_going()) break;
     }
   }
 }
 
-void save_scores(const Channels& out, const Run& run, std::string_view file_name,
-                 const ScoresWording& wording) {
+void save_scores(const Channels& out, const Matrix& scores, const Dimensions& dims,
+                 std::string_view file_name, const ScoresWording& wording) {
   const Channel& console = out.console;
   const Channel& report = out.report;
   console.line();
@@ -145,7 +144,7 @@ void save_scores(const Channels& out, const Run& run, std::string_view file_name
   report.line(" AS A STRING OF NUMBERS BY ROWS (I.E., ALL SCORES FOR");
   report.line(" OBSERVATION i THEN OBSERVATION i+1 AND SO ON).");
   for (std::string_view note : wording.notes) out.both(note);
-  write_matrix(kScoresFile, run.work, numeric::loop_count(run.R), numeric::loop_count(run.C));
+  write_matrix(kScoresFile, scores, dims.rows, dims.cols);
 }
 
 }  // namespace analysis

@@ -82,9 +82,9 @@ void ConsoleDialogue::close_data_file() {
   textio::close_file(kDataFile);
 }
 
-void ConsoleDialogue::note_data_file(const Channels& out, std::string_view name, float rows,
-                                     float cols) {
-  show_data_notes(out, name, rows, cols);
+void ConsoleDialogue::note_data_file(const Channels& out, std::string_view name,
+                                     const Dimensions& dims) {
+  show_data_notes(out, name, dims);
 }
 
 CorrelationOutput ConsoleDialogue::ask_correlation_output() {

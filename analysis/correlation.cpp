@@ -9,7 +9,6 @@
 
 #include "analysis/channels.hpp"
 #include "analysis/matrix_file.hpp"
-#include "analysis/standardize.hpp"
 #include "numeric/arith.hpp"
 #include "numeric/kernels.hpp"
 #include "numeric/parallel_each.hpp"
@@ -83,8 +82,9 @@ std::vector<Tile> cut_tiles(int cols, int width) {
 }
 
 // The widest tiles that still give every thread several to take.
-std::vector<Tile> tiles_for_threads(int cols) {
-  const std::size_t wanted = static_cast<std::size_t>(kTilesPerThread) * numeric::thread_count();
+std::vector<Tile> tiles_for_threads(int cols, int threads) {
+  const std::size_t wanted =
+      static_cast<std::size_t>(kTilesPerThread) * static_cast<std::size_t>(std::max(threads, 1));
   int width = kWidestTile;
   std::vector<Tile> tiles = cut_tiles(cols, width);
   while (tiles.size() < wanted && width > kNarrowestTile) tiles = cut_tiles(cols, width /= 2);
@@ -115,9 +115,12 @@ void sum_products(const Matrix& z, Matrix& products, int rows, const Tile& t) {
   }
 }
 
-// r(j, k) and r(k, j) from the sums, pair by pair in ascending j and k, and the unit diagonal.
-void correlations_from_sums(Run& run, const ColumnSums& s, const Matrix& products, int cols) {
-  const double r = run.R;
+// r(j, k) and r(k, j) from the sums, pair by pair in ascending j and k, and the unit diagonal;
+// the divisor is R as typed.
+void correlations_from_sums(Matrix& correlations, const ColumnSums& s, const Matrix& products,
+                            const Dimensions& dims) {
+  const double r = dims.typed_rows;
+  const int cols = dims.cols;
   for (int j = 1; j <= cols - 1; ++j) {
     const float* pj = products.row(j);
     for (int k = j + 1; k <= cols; ++k) {
@@ -126,13 +129,13 @@ void correlations_from_sums(Run& run, const ColumnSums& s, const Matrix& product
       const float vy = store(s.squares[k] - divide(double(s.sum[k]) * s.sum[k], r));
       const float cxy = store(pj[k] - divide(double(s.sum[j]) * s.sum[k], r));
       const float correlation = store(divide(cxy, numeric::square_root(double(vx) * vy)));
-      run.work(static_cast<float>(j), static_cast<float>(k)) = correlation;
-      run.work(static_cast<float>(k), static_cast<float>(j)) = correlation;
+      correlations(static_cast<float>(j), static_cast<float>(k)) = correlation;
+      correlations(static_cast<float>(k), static_cast<float>(j)) = correlation;
     }
-    run.work(static_cast<float>(j), static_cast<float>(j)) = 1;
+    correlations(static_cast<float>(j), static_cast<float>(j)) = 1;
     numeric::check_break();
   }
-  run.work(run.C, run.C) = 1;
+  correlations(dims.typed_cols, dims.typed_cols) = 1;
 }
 
 }  // namespace
@@ -141,26 +144,23 @@ void correlations_from_sums(Run& run, const ColumnSums& s, const Matrix& product
 // same for every pair, so they are formed once per variable; every sum of products runs over the
 // observations in ascending order. All sums are formed before the first r, so the first failure
 // is the one met in the order of the pairs.
-void form_correlations(Run& run) {
-  const int rows = numeric::loop_count(run.R);
-  const int cols = numeric::loop_count(run.C);
-  const ColumnSums sums = sum_columns(run.data, rows, cols);
-  Matrix& products = run.scratch;  // free until the size component is set
-  const std::vector<Tile> tiles = tiles_for_threads(cols);
+void form_correlations(const Matrix& z, Matrix& correlations, Matrix& products,
+                       const Dimensions& dims, int threads) {
+  const ColumnSums sums = sum_columns(z, dims.rows, dims.cols);
+  const std::vector<Tile> tiles = tiles_for_threads(dims.cols, threads);
   numeric::parallel_each(0, static_cast<int>(tiles.size()) - 1,
-                         [&](int t) { sum_products(run.data, products, rows, tiles[t]); });
-  correlations_from_sums(run, sums, products, cols);
+                         [&](int t) { sum_products(z, products, dims.rows, tiles[t]); });
+  correlations_from_sums(correlations, sums, products, dims);
 }
 
-void print_correlations(const Channels& out, const Run& run) {
-  const int cols = numeric::loop_count(run.C);
+void print_correlations(const Channels& out, const Matrix& correlations, int cols) {
   out.console.line();
   out.spacer(7);
   out.both("THE FOLLOWING MATRIX HAS BEEN USED IN THE ANALYSIS:");
   out.console.line();
   out.spacer(8);
   for (int j = 1; j <= cols; ++j) {
-    for (int k = 1; k <= cols; ++k) out.both_item(run.work.at(j, k), "##.####");
+    for (int k = 1; k <= cols; ++k) out.both_item(correlations.at(j, k), "##.####");
     out.console.end_line();
     out.report.line("         ");
   }
@@ -168,7 +168,8 @@ void print_correlations(const Channels& out, const Run& run) {
   out.spacer(9);
 }
 
-void save_correlations(const Channels& out, const Run& run, std::string_view file_name) {
+void save_correlations(const Channels& out, const Matrix& correlations, int cols,
+                       std::string_view file_name) {
   out.console.line();
   out.spacer(9);
   for (const Channel& channel : {out.console, out.report}) {
@@ -178,8 +179,7 @@ void save_correlations(const Channels& out, const Run& run, std::string_view fil
   }
   out.console.line();
   out.spacer(9);
-  const int cols = numeric::loop_count(run.C);
-  write_matrix(kCorrelationFile, run.work, cols, cols);
+  write_matrix(kCorrelationFile, correlations, cols, cols);
 }
 
 }  // namespace analysis

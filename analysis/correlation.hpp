@@ -8,13 +8,16 @@
 
 namespace analysis {
 
-// The correlation matrix of the z-scores, in the working matrix.
-void form_correlations(Run& run);
+// The correlation matrix of the z-scores `z` (R as typed the divisor), formed through the sums
+// of products in `products`; `threads` only sets how finely the sums are shared out.
+void form_correlations(const Matrix& z, Matrix& correlations, Matrix& products,
+                       const Dimensions& dims, int threads);
 
 // The matrix "USED IN THE ANALYSIS", on both channels.
-void print_correlations(const Channels& out, const Run& run);
+void print_correlations(const Channels& out, const Matrix& correlations, int cols);
 
 // The confirmation on both channels, then the matrix to the correlation file.
-void save_correlations(const Channels& out, const Run& run, std::string_view file_name);
+void save_correlations(const Channels& out, const Matrix& correlations, int cols,
+                       std::string_view file_name);
 
 }  // namespace analysis

@@ -30,13 +30,12 @@ void report_source(const Channels& out, std::string_view data_file, float rows, 
   out.spacer(9);
 }
 
-long read_values(const Channels& out, Run& run, Dialogue& source) {
+long read_values(const Channels& out, Matrix& data, const Dimensions& dims, Dialogue& source) {
   const Channel& console = out.console;
-  const int rows = numeric::loop_count(run.R);
-  const int cols = numeric::loop_count(run.C);
+  const int cols = dims.cols;
   long raised = 0;
-  for (int i = 1; i <= rows; ++i) {
-    float* row = run.data.row(i);
+  for (int i = 1; i <= dims.rows; ++i) {
+    float* row = data.row(i);
     // A row at a time; a read that stops short fails at the value it stopped before.
     const std::size_t read = source.read_row(row + 1, static_cast<std::size_t>(cols));
     for (int j = 1; j <= cols; ++j) {
@@ -60,12 +59,10 @@ long read_values(const Channels& out, Run& run, Dialogue& source) {
 }
 
 // The values read are finite and at least 0.000001, so no logarithm fails.
-void take_logs(Run& run) {
-  const int rows = numeric::loop_count(run.R);
-  const int cols = numeric::loop_count(run.C);
-  numeric::parallel_each(1, rows, [&](int i) {
-    float* row = run.data.row(i);
-    for (int j = 1; j <= cols; ++j) row[j] = numeric::store(numeric::ln(row[j]));
+void take_logs(Matrix& values, const Dimensions& dims) {
+  numeric::parallel_each(1, dims.rows, [&](int i) {
+    float* row = values.row(i);
+    for (int j = 1; j <= dims.cols; ++j) row[j] = numeric::store(numeric::ln(row[j]));
   });
 }
 

@@ -13,11 +13,11 @@ namespace analysis {
 // "DATA WERE READ FROM FILE: ..." with R and C as typed, between spacer lines.
 void report_source(const Channels& out, std::string_view data_file, float rows, float cols);
 
-// Rows 1 to R of the data matrix from `source`, in file order; a value not above 0.000001 is
-// noted on the console and raised to it. Returns how many were raised.
-long read_values(const Channels& out, Run& run, Dialogue& source);
+// Rows 1 to R of `data` from `source`, in file order; a value not above 0.000001 is noted on the
+// console and raised to it. Returns how many were raised.
+long read_values(const Channels& out, Matrix& data, const Dimensions& dims, Dialogue& source);
 
-// Every data value replaced by its natural logarithm.
-void take_logs(Run& run);
+// Every value replaced by its natural logarithm.
+void take_logs(Matrix& values, const Dimensions& dims);
 
 }  // namespace analysis

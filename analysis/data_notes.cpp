@@ -165,11 +165,13 @@ DataFileScan scan_data_file(std::string_view bytes, std::uint64_t wanted) {
   return scan;
 }
 
-void show_data_notes(const Channels& out, std::string_view name, float rows, float cols) {
+void show_data_notes(const Channels& out, std::string_view name, const Dimensions& dims) {
   namespace text = report_lines;
+  const float rows = dims.typed_rows;
+  const float cols = dims.typed_cols;
   if (is_regular_file(name)) {
-    const auto wanted = static_cast<std::uint64_t>(numeric::loop_count(rows)) *
-                        static_cast<std::uint64_t>(numeric::loop_count(cols));
+    const auto wanted =
+        static_cast<std::uint64_t>(dims.rows) * static_cast<std::uint64_t>(dims.cols);
     const DataFileScan scan = scan_data_file(read_again(name), wanted);
     if (scan.fields_without_number > 0) {
       show_note(out, {text::kNote, static_cast<float>(scan.fields_without_number),

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "analysis/channels.hpp"
+#include "analysis/run.hpp"
 
 namespace analysis {
 
@@ -28,6 +29,6 @@ bool holds_number(std::string_view field);
 // The notes for the data file `name` (as typed), now read and closed as R x C values, on the
 // console and then in the report, each where it applies; those on the file's contents only for
 // a regular file, which can be read again.
-void show_data_notes(const Channels& out, std::string_view name, float rows, float cols);
+void show_data_notes(const Channels& out, std::string_view name, const Dimensions& dims);
 
 }  // namespace analysis

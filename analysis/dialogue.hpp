@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "analysis/channels.hpp"
+#include "analysis/run.hpp"
 
 namespace analysis {
 
@@ -46,8 +47,8 @@ class Dialogue {
   virtual void close_data_file() = 0;
   // The notes on the data file once read (on `out`): those on its contents when it is a regular
   // file in the working folder, and the one on R not above C.
-  virtual void note_data_file(const Channels& /*out*/, std::string_view /*name*/, float /*rows*/,
-                              float /*cols*/) {}
+  virtual void note_data_file(const Channels& /*out*/, std::string_view /*name*/,
+                              const Dimensions& /*dims*/) {}
   virtual CorrelationOutput ask_correlation_output() = 0;
   // K, at most C.
   virtual float ask_component_count(float cols) = 0;
@@ -76,7 +77,7 @@ class ConsoleDialogue final : public Dialogue {
   std::size_t read_row(float* values, std::size_t count) override;
   void raise_read_failure() override;
   void close_data_file() override;
-  void note_data_file(const Channels& out, std::string_view name, float rows, float cols) override;
+  void note_data_file(const Channels& out, std::string_view name, const Dimensions& dims) override;
   CorrelationOutput ask_correlation_output() override;
   float ask_component_count(float cols) override;
   std::optional<std::string> ask_scores_file() override;

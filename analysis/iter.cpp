@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "analysis/channels.hpp"
 #include "analysis/iter_direct.hpp"
@@ -11,6 +12,7 @@
 #include "analysis/iter_refine.hpp"
 #include "numeric/arith.hpp"
 #include "numeric/kernels.hpp"
+#include "numeric/parallel_each.hpp"
 
 namespace analysis {
 
@@ -50,19 +52,24 @@ void scale_to_unit_length(Matrix& v, int col, int cols) {
 }
 
 // A(i, j) less V(i) V(j) E, V being column `col`.
+// Rows on all threads: each element is the same expression whichever thread stores it.
 void deflate(Matrix& a, const Matrix& v, int col, double eigenvalue, int cols) {
-  for (int i = 1; i <= cols; ++i) {
-    const double vi = v.at(i, col);
-    for (int j = 1; j <= cols; ++j) a.at(i, j) = store(a.at(i, j) - vi * v.at(j, col) * eigenvalue);
-    numeric::check_break();
-  }
+  std::vector<float> column(static_cast<std::size_t>(cols) + 1);
+  for (int j = 1; j <= cols; ++j) column[static_cast<std::size_t>(j)] = v.at(j, col);
+  numeric::parallel_each(1, cols, [&](int i) {
+    const double vi = column[static_cast<std::size_t>(i)];
+    float* row = a.row(i);
+    for (int j = 1; j <= cols; ++j) {
+      row[j] = store(row[j] - vi * column[static_cast<std::size_t>(j)] * eigenvalue);
+    }
+  });
 }
 
 // Root completion: unit length, then deflation, except for a size root that was projected out.
-void complete_root(Run& run, float k, int cols, bool deflating) {
-  const int col = cols >= 1 ? run.vectors.checked_col(k) : 0;
-  scale_to_unit_length(run.vectors, col, cols);
-  if (deflating) deflate(run.work, run.vectors, col, run.eigenvalues(k), cols);
+void complete_root(const Eigenanalysis& e, float k, int cols, bool deflating) {
+  const int col = cols >= 1 ? e.vectors.checked_col(k) : 0;
+  scale_to_unit_length(e.vectors, col, cols);
+  if (deflating) deflate(e.a, e.vectors, col, e.eigenvalues(k), cols);
 }
 
 // Row j of `transposed` becomes column j of A, so that a product reads whole rows.
@@ -96,11 +103,11 @@ void multiply(const Matrix& transposed, const float* x, float* y, int cols) {
 
 // E(k) = Y(1); column k of V and the trial vector X become Y / Y(1). Returns the change measure,
 // the sum of |X(i) - Y(i) / Y(1)| in ascending i.
-float take_scaled_product(Run& run, float k, int cols) {
-  const float* y = run.image.data();
-  float* x = run.trial.data();
-  run.eigenvalues(k) = y[1];
-  Matrix& v = run.vectors;
+float take_scaled_product(const Eigenanalysis& e, float k, int cols) {
+  const float* y = e.image.data();
+  float* x = e.trial.data();
+  e.eigenvalues(k) = y[1];
+  Matrix& v = e.vectors;
   const int col = v.checked_col(k);
   float change = 0;
   for (int i = 1; i <= cols; ++i) {
@@ -111,18 +118,18 @@ float take_scaled_product(Run& run, float k, int cols) {
   return change;
 }
 
-// Root k by power iteration on the matrix laid out in the scratch matrix, until the change
-// measure is within the tolerance (converged) or, from the 100th iteration on, does not fall
-// below the previous iteration's (stalled). `previous_change` is one value for the whole run.
-RootOutcome iterate_root(Run& run, float k, int cols, float& previous_change) {
-  float* x = run.trial.data();
-  float* y = run.image.data();
+// Root k by power iteration on the matrix laid out by columns, until the change measure is
+// within the tolerance (converged) or, from the 100th iteration on, does not fall below the
+// previous iteration's (stalled). `previous_change` is one value for the whole run.
+RootOutcome iterate_root(const Eigenanalysis& e, float k, int cols, float& previous_change) {
+  float* x = e.trial.data();
+  float* y = e.image.data();
   const int last_start = cols + 1;
   int start = 0;
   set_start(x, start, cols);
   for (int n = 1;; ++n) {
     numeric::check_break();
-    multiply(run.scratch, x, y, cols);
+    multiply(e.transposed, x, y, cols);
     // A first product whose first element is exactly zero gives no direction: the root starts
     // again from the next start vector, while there is one.
     if (n == 1 && y[1] == 0 && start < last_start) {
@@ -130,7 +137,7 @@ RootOutcome iterate_root(Run& run, float k, int cols, float& previous_change) {
       n = 0;
       continue;
     }
-    const float change = take_scaled_product(run, k, cols);
+    const float change = take_scaled_product(e, k, cols);
     if (n >= kStallIterations && double(previous_change) - change <= 0) return RootOutcome::stalled;
     previous_change = change;
     if (double(change) - kTolerance <= 0) return RootOutcome::converged;
@@ -139,40 +146,40 @@ RootOutcome iterate_root(Run& run, float k, int cols, float& previous_change) {
 
 // Root k by the iteration, carried on in double when it stalls and found again when it repeats
 // an earlier root, what it noted in notes[k - 1]. False when even that does not converge.
-bool find_root(const Channels& out, Run& run, float k, int cols, float& previous_change,
-               std::vector<RootNotes>& notes) {
+bool find_root(const Channels& out, const Eigenanalysis& e, const IterationPlan& plan, int k,
+               float& previous_change, std::vector<RootNotes>& notes) {
+  const int cols = plan.cols;
+  const float root = static_cast<float>(k);
   RootNotes unnoted;
-  const auto index = static_cast<std::size_t>(k) - 1;
-  RootNotes& noted = index < notes.size() ? notes[index] : unnoted;
-  lay_out_transposed(run.work, run.scratch, cols);  // the scratch matrix is free by now
-  if (iterate_root(run, k, cols, previous_change) == RootOutcome::stalled) {
-    if (!finish_stalled_root(out, run, k, cols)) return false;
+  RootNotes& noted = static_cast<std::size_t>(k) <= notes.size() ? notes[k - 1] : unnoted;
+  lay_out_transposed(e.a, e.transposed, cols);
+  if (iterate_root(e, root, cols, previous_change) == RootOutcome::stalled) {
+    if (!finish_stalled_root(out, e, root, cols)) return false;
     noted.refined = true;
   }
-  const RepeatCheck repeat = check_repeated_root(out, run, k, cols);
+  const RepeatCheck repeat = check_repeated_root(out, e, plan, root);
   noted.found_again = repeat == RepeatCheck::found_again;
   return repeat != RepeatCheck::stopped;
 }
 
 }  // namespace
 
-bool iterate_roots(Run& run, const Channels& out, std::vector<RootNotes>& notes,
-                   const std::function<void(int)>& root_started) {
-  const int cols = numeric::loop_count(run.C);
-  const bool deflate_root_one = run.size_removal == SizeRemoval::deflation;
+bool iterate_roots(const Eigenanalysis& e, const IterationPlan& plan, const Channels& out,
+                   std::vector<RootNotes>& notes, const std::function<void(int)>& root_started) {
+  const int cols = plan.cols;
   float previous_change = 0;
-  for (float k = 1;; k = k + 1) {
-    complete_root(run, k, cols, k != 1 || deflate_root_one);
-    if (!(k < run.K)) return true;
-    const float next = k + 1;
-    if (root_started) root_started(static_cast<int>(next));
-    if (find_root(out, run, next, cols, previous_change, notes)) continue;
+  for (int k = 1;; ++k) {
+    complete_root(e, static_cast<float>(k), cols, k != 1 || plan.deflate_root_one);
+    if (k >= plan.roots) return true;
+    const int next = k + 1;
+    if (root_started) root_started(next);
+    if (find_root(out, e, plan, next, previous_change, notes)) continue;
     // The roots left are too close together for the iteration: all of them at once.
-    if (!store_direct_roots(out, run, next, cols, notes)) {
+    if (!store_direct_roots(out, e, plan, static_cast<float>(next), notes)) {
       report_no_convergence(out);
       return false;
     }
-    for (float j = next; !(j > last_root(run)); j = j + 1) complete_root(run, j, cols, true);
+    for (int j = next; j <= plan.roots; ++j) complete_root(e, static_cast<float>(j), cols, true);
     return true;
   }
 }

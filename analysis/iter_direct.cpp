@@ -123,25 +123,19 @@ DirectRoots find_roots_directly(const numeric::Matrix& a, const RootBasis& earli
   return roots;
 }
 
-float last_root(const Run& run) {
-  float k = 1;
-  while (k < run.K) k = k + 1;
-  return k;
-}
-
-bool store_direct_roots(const Channels& out, Run& run, float k, int cols,
-                        std::vector<RootNotes>& notes) {
-  const float last = last_root(run);
-  const int first_col = run.vectors.checked_col(k);
-  const int last_col = run.vectors.checked_col(last);
-  const DirectRoots roots =
-      find_roots_directly(run.work, earlier_roots(run, k, cols), last_col - first_col + 1, cols);
+bool store_direct_roots(const Channels& out, const Eigenanalysis& e, const IterationPlan& plan,
+                        float k, std::vector<RootNotes>& notes) {
+  const float last = static_cast<float>(plan.roots);
+  const int first_col = e.vectors.checked_col(k);
+  const int last_col = e.vectors.checked_col(last);
+  const DirectRoots roots = find_roots_directly(e.a, earlier_roots(e.vectors, plan, k),
+                                                last_col - first_col + 1, plan.cols);
   if (!roots.found) return false;
   show_found_directly(out, k, last);
   for (int col = first_col; col <= last_col; ++col) {
     const auto r = static_cast<std::size_t>(col - first_col);
-    run.eigenvalues.at(col) = roots.eigenvalues[r];
-    for (int i = 1; i <= cols; ++i) run.vectors.at(i, col) = roots.vectors[r][i];
+    e.eigenvalues.at(col) = roots.eigenvalues[r];
+    for (int i = 1; i <= plan.cols; ++i) e.vectors.at(i, col) = roots.vectors[r][i];
     if (static_cast<std::size_t>(col) <= notes.size())
       notes[static_cast<std::size_t>(col) - 1].direct = true;
   }

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "analysis/channels.hpp"
+#include "analysis/eigenanalysis.hpp"
 #include "analysis/iter_orthogonal.hpp"
 #include "analysis/root_notes.hpp"
-#include "analysis/run.hpp"
 #include "numeric/matrix.hpp"
 
 namespace analysis {
@@ -30,14 +30,11 @@ RootBasis complement_basis(const RootBasis& earlier, int cols);
 DirectRoots find_roots_directly(const numeric::Matrix& a, const RootBasis& earlier, int count,
                                 int cols);
 
-// The last root that the iteration of a run counts: K, or the next whole number above it.
-float last_root(const Run& run);
-
-// Roots k to the last root, where the iteration of root k does not converge: their eigenvalues
+// Roots k to the plan's last, where the iteration of root k does not converge: their eigenvalues
 // and columns of V stored, ready for each one's completion, after the line "ROOTS k TO L FOUND
-// DIRECTLY: THE ITERATION DOES NOT CONVERGE" on the console and then the report. False, with
-// nothing stored or shown, when they cannot be found so. Each is noted `direct` in notes[col - 1].
-bool store_direct_roots(const Channels& out, Run& run, float k, int cols,
-                        std::vector<RootNotes>& notes);
+// DIRECTLY: THE ITERATION DOES NOT CONVERGE" on the console and then the report, each noted
+// `direct` in notes[root - 1]. False, with nothing stored or shown, when they cannot be found so.
+bool store_direct_roots(const Channels& out, const Eigenanalysis& e, const IterationPlan& plan,
+                        float k, std::vector<RootNotes>& notes);
 
 }  // namespace analysis

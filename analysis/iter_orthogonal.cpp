@@ -58,10 +58,10 @@ RootBasis basis_of_columns(const numeric::Matrix& v, int first, int last, int co
   return basis;
 }
 
-RootBasis earlier_roots(const Run& run, float k, int cols) {
-  const int first = run.size_removal == SizeRemoval::projection ? 1 : 2;
-  const int last = run.vectors.checked_col(k) - 1;
-  return basis_of_columns(run.vectors, first, last, cols);
+RootBasis earlier_roots(const Matrix& vectors, const IterationPlan& plan, float k) {
+  const int first = plan.deflate_root_one ? 2 : 1;
+  const int last = vectors.checked_col(k) - 1;
+  return basis_of_columns(vectors, first, last, plan.cols);
 }
 
 void orthogonalise(DoubleVector& z, const RootBasis& basis, int cols) {
@@ -109,18 +109,20 @@ RefinedRoot find_root_again(const numeric::Matrix& a, const float* vector, const
       [&](DoubleVector& y) { orthogonalise(y, basis, cols); }, true);
 }
 
-RepeatCheck check_repeated_root(const Channels& out, Run& run, float k, int cols) {
+RepeatCheck check_repeated_root(const Channels& out, const Eigenanalysis& e,
+                                const IterationPlan& plan, float k) {
+  const int cols = plan.cols;
   if (!(k >= 2)) return RepeatCheck::distinct;
-  const RootBasis basis = earlier_roots(run, k, cols);
-  const int col = run.vectors.checked_col(k);
+  const RootBasis basis = earlier_roots(e.vectors, plan, k);
+  const int col = e.vectors.checked_col(k);
   std::vector<float> vector(static_cast<std::size_t>(cols) + 1);
-  for (int i = 1; i <= cols; ++i) vector[i] = run.vectors.at(i, col);
+  for (int i = 1; i <= cols; ++i) vector[i] = e.vectors.at(i, col);
   if (largest_cosine(vector.data(), basis, cols) <= kRepeatCosine) return RepeatCheck::distinct;
 
-  const RefinedRoot root = find_root_again(run.work, vector.data(), basis, cols);
+  const RefinedRoot root = find_root_again(e.a, vector.data(), basis, cols);
   if (root.stop != RefineStop::converged) return RepeatCheck::stopped;
-  run.eigenvalues(k) = root.eigenvalue;
-  for (int i = 1; i <= cols; ++i) run.vectors.at(i, col) = root.vector[i];
+  e.eigenvalues(k) = root.eigenvalue;
+  for (int i = 1; i <= cols; ++i) e.vectors.at(i, col) = root.vector[i];
   show_found_again(out, k);
   return RepeatCheck::found_again;
 }

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "analysis/channels.hpp"
+#include "analysis/eigenanalysis.hpp"
 #include "analysis/iter_refine.hpp"
-#include "analysis/run.hpp"
 #include "numeric/matrix.hpp"
 
 namespace analysis {
@@ -22,7 +22,7 @@ RootBasis basis_of_columns(const numeric::Matrix& v, int first, int last, int co
 // The roots that a new root must not repeat: 1 to k - 1 when size was projected out (every
 // component is orthogonal to the size vector), 2 to k - 1 when it was deflated (the components
 // after size are orthogonal to each other but not to it).
-RootBasis earlier_roots(const Run& run, float k, int cols);
+RootBasis earlier_roots(const numeric::Matrix& vectors, const IterationPlan& plan, float k);
 
 // z less (z . b) b for each b of `basis` in order, z updated after each, and then the same pass
 // once more; every dot product summed in double in index order.
@@ -51,6 +51,7 @@ enum class RepeatCheck { distinct, found_again, stopped };
 // it is found again, stored in their place, and the line "ROOT k FOUND AGAIN ORTHOGONAL TO THE
 // EARLIER ROOTS" goes to the console and then the report. `stopped` when the finding again ends
 // in the non-convergence stop.
-RepeatCheck check_repeated_root(const Channels& out, Run& run, float k, int cols);
+RepeatCheck check_repeated_root(const Channels& out, const Eigenanalysis& e,
+                                const IterationPlan& plan, float k);
 
 }  // namespace analysis

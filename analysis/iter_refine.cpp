@@ -21,45 +21,63 @@ constexpr long kStallIterations = 100;
 constexpr long kIterationLimit = 100000;
 constexpr double kTolerance = 1e-10;
 
-// Rows of the product formed together, by one thread: their columns of A (a quarter megabyte
-// at C = 1000) stay in the processor's cache from one iteration to the next. A product of fewer
-// columns than kSharedColumns is formed by one thread: starting threads at every iteration
-// would cost more than it saves.
-constexpr int kRowsPerBlock = 64;
-constexpr int kSharedColumns = 512;
+// A's single-precision entries laid out for the product: the rows in blocks of kBlockRows,
+// each block holding its columns one after another (column j of block b at
+// [(b * C + j - 1) * kBlockRows]), the last block padded with zero rows. A product then streams
+// through each block once, with the block's sums held in registers.
+constexpr int kBlockRows = 16;
 
-// A laid out column by column (column j at [(j - 1) * C]), so that a product advances all its
-// rows together, one column at a time.
-std::vector<float> by_columns(const numeric::Matrix& a, int cols) {
-  std::vector<float> columns(static_cast<std::size_t>(cols) * static_cast<std::size_t>(cols));
+struct BlockedMatrix {
+  int cols = 0;
+  int blocks = 0;
+  std::vector<float> values;
+};
+
+BlockedMatrix by_blocks(const numeric::Matrix& a, int cols) {
+  BlockedMatrix m;
+  m.cols = cols;
+  m.blocks = (cols + kBlockRows - 1) / kBlockRows;
+  m.values.assign(static_cast<std::size_t>(m.blocks) * static_cast<std::size_t>(cols) * kBlockRows,
+                  0.0f);
   for (int i = 1; i <= cols; ++i) {
     const float* row = a.row(i);
+    const std::size_t block = static_cast<std::size_t>(i - 1) / kBlockRows;
+    const std::size_t within = static_cast<std::size_t>(i - 1) % kBlockRows;
     for (int j = 1; j <= cols; ++j) {
-      columns[static_cast<std::size_t>(j - 1) * static_cast<std::size_t>(cols) +
-              static_cast<std::size_t>(i - 1)] = row[j];
+      m.values[(block * static_cast<std::size_t>(cols) + static_cast<std::size_t>(j - 1)) *
+                   kBlockRows +
+               within] = row[j];
     }
   }
-  return columns;
+  return m;
 }
+
+// A product of fewer columns than this is formed by one thread: starting threads at every
+// iteration would cost more than it saves.
+constexpr int kSharedColumns = 512;
 
 // y(i) = A(i, 1) x(1) + ... + A(i, C) x(C), summed in double for j = 1 to C in this order, A's
 // single-precision entries taken as doubles. Each y(i) is the same sum in the same order however
-// the rows are shared among threads.
-void multiply(const std::vector<float>& columns, const std::vector<double>& x,
-              std::vector<double>& y, int cols) {
-  const int block_rows = cols < kSharedColumns ? cols : kRowsPerBlock;
-  const std::int64_t blocks = (cols + block_rows - 1) / std::max(block_rows, 1);
-  numeric::parallel_for(0, blocks, [&](std::int64_t block) {
-    const int first = static_cast<int>(block) * block_rows + 1;
-    const int last = std::min(cols, first + block_rows - 1);
-    double* out = y.data();
-    for (int i = first; i <= last; ++i) out[i] = 0;
+// the blocks are shared among threads.
+void multiply(const BlockedMatrix& a, const std::vector<double>& x, std::vector<double>& y,
+              int cols) {
+  auto block_product = [&](std::int64_t block) {
+    double sums[kBlockRows] = {};
+    const float* values = a.values.data() + static_cast<std::size_t>(block) * cols * kBlockRows;
     for (int j = 1; j <= cols; ++j) {
-      const float* column = columns.data() + static_cast<std::size_t>(j - 1) * cols - 1;
       const double xj = x[j];
-      for (int i = first; i <= last; ++i) out[i] += double(column[i]) * xj;
+      const float* column = values + static_cast<std::size_t>(j - 1) * kBlockRows;
+      for (int i = 0; i < kBlockRows; ++i) sums[i] += double(column[i]) * xj;
     }
-  });
+    const int first = static_cast<int>(block) * kBlockRows + 1;
+    const int count = std::min(kBlockRows, cols - first + 1);
+    for (int i = 0; i < count; ++i) y[static_cast<std::size_t>(first + i)] = sums[i];
+  };
+  if (cols < kSharedColumns) {
+    for (int block = 0; block < a.blocks; ++block) block_product(block);
+  } else {
+    numeric::parallel_for(0, a.blocks, block_product);
+  }
 }
 
 // The index of the element of largest magnitude, the first of them on a tie.
@@ -91,7 +109,7 @@ void take_vector(const std::vector<double>& x, int cols, RefinedRoot& root) {
 }
 
 // E = x'Ax / x'x, and the vector.
-void complete(const std::vector<float>& a, const std::vector<double>& x, std::vector<double>& y,
+void complete(const BlockedMatrix& a, const std::vector<double>& x, std::vector<double>& y,
               int cols, RefinedRoot& root) {
   multiply(a, x, y, cols);
   root.eigenvalue = numeric::store(dot(x, y, cols) / dot(x, x, cols));
@@ -112,7 +130,7 @@ RefinedRoot refine_root_constrained(const numeric::Matrix& a, std::vector<double
   a.require_cols(cols);
   const auto size = static_cast<std::size_t>(cols) + 1;
   std::vector<double> next(size), y(size);
-  const std::vector<float> columns = by_columns(a, cols);
+  const BlockedMatrix columns = by_blocks(a, cols);
 
   RefinedRoot root;
   double previous_change = 0;
@@ -155,12 +173,12 @@ RefinedRoot refine_root_constrained(const numeric::Matrix& a, std::vector<double
   return root;
 }
 
-bool finish_stalled_root(const Channels& out, Run& run, float k, int cols) {
-  const RefinedRoot root = refine_root(run.work, run.trial.data(), cols);
+bool finish_stalled_root(const Channels& out, const Eigenanalysis& e, float k, int cols) {
+  const RefinedRoot root = refine_root(e.a, e.trial.data(), cols);
   if (root.stop != RefineStop::converged) return false;
-  run.eigenvalues(k) = root.eigenvalue;
-  const int col = run.vectors.checked_col(k);
-  for (int i = 1; i <= cols; ++i) run.vectors.at(i, col) = root.vector[i];
+  e.eigenvalues(k) = root.eigenvalue;
+  const int col = e.vectors.checked_col(k);
+  for (int i = 1; i <= cols; ++i) e.vectors.at(i, col) = root.vector[i];
   for (const Channel& channel : {out.console, out.report}) {
     channel.text(report_lines::kRoot);
     channel.number(k);

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "analysis/channels.hpp"
-#include "analysis/run.hpp"
+#include "analysis/eigenanalysis.hpp"
 #include "numeric/matrix.hpp"
 
 namespace analysis {
@@ -38,10 +38,10 @@ using ProductConstraint = std::function<void(std::vector<double>& y)>;
 RefinedRoot refine_root_constrained(const numeric::Matrix& a, std::vector<double> x, int cols,
                                     const ProductConstraint& constrain, bool zero_is_root);
 
-// Root k, stalled in single precision, carried on from the run's trial vector. On convergence
+// Root k, stalled in single precision, carried on from the trial vector e.trial. On convergence
 // its eigenvalue and column k of V are stored, ready for the root completion, and the line
 // "ROOT k REFINED IN DOUBLE PRECISION AFTER THE ITERATION STALLED" goes to the console and then
 // the report. False when the continuation stops too, and the run is to end.
-bool finish_stalled_root(const Channels& out, Run& run, float k, int cols);
+bool finish_stalled_root(const Channels& out, const Eigenanalysis& e, float k, int cols);
 
 }  // namespace analysis

@@ -37,8 +37,8 @@ class RecordedDialogue final : public Dialogue {
   }
   void raise_read_failure() override {}  // every row is read whole
   void close_data_file() override {}
-  void note_data_file(const Channels& out, std::string_view name, float rows, float cols) override {
-    show_data_notes(out, name, rows, cols);
+  void note_data_file(const Channels& out, std::string_view name, const Dimensions& dims) override {
+    show_data_notes(out, name, dims);
   }
   CorrelationOutput ask_correlation_output() override {
     CorrelationOutput chosen;

@@ -19,7 +19,7 @@ using numeric::store;
 
 constexpr float kSmallestEigenvalue = 1.0E-8f;
 
-void print_header(const Channels& out, const Run& run) {
+void print_header(const Channels& out, const Dimensions& dims, const ComponentCount& k) {
   const Channel& console = out.console;
   const Channel& report = out.report;
   console.line();
@@ -40,31 +40,31 @@ void print_header(const Channels& out, const Run& run) {
   report.line("NOTE: THE FIRST COMPONENT IS THE ISOMETRIC SIZE COMPONENT");
   report.line("----");
   out.spacer(9);
-  if (run.K != run.C) {
+  if (k.typed != dims.typed_cols) {
     report.line("ALSO NOTE: ");
     report.text("  THAT ONLY ");
-    report.number(run.K);
+    report.number(k.typed);
     report.text(" DIMENSIONS/COMPONENTS WERE SELECTED.");
     report.end_line();
     out.spacer(10);
   }
 }
 
-void print_eigenvalue(const Channels& out, const Run& run, int j) {
+void print_eigenvalue(const Channels& out, const Results& r, int j) {
   for (const Channel& channel : {out.console, out.report}) {
     channel.text("EIGENVALUE ");
     channel.number(static_cast<float>(j));
     channel.text(" = ");
-    channel.number(run.eigenvalues.at(j));
+    channel.number(r.eigenvalues.at(j));
     channel.text(" OR ");
-    channel.number(run.percent.at(j));
+    channel.number(r.percent.at(j));
     channel.text("  %");
     channel.end_line();
   }
   out.both("----------");
   for (const Channel& channel : {out.console, out.report}) {
     channel.text("CUMULATIVE % = ");
-    channel.number(run.cumulative.at(j));
+    channel.number(r.cumulative.at(j));
     channel.end_line();
   }
   out.console.line();
@@ -96,18 +96,17 @@ void print_table_heading(const Channels& out, int j) {
 }
 
 // Component j: each variable's eigenvector element, loading and share of the variance.
-void print_eigenvector_table(const Channels& out, const Run& run, int j) {
+void print_eigenvector_table(const Channels& out, const Results& r, int j, int cols) {
   print_table_heading(out, j);
-  const int cols = numeric::loop_count(run.C);
   for (int i = 1; i <= cols; ++i) {
-    const double element = run.vectors.at(i, j);
-    const float share = store(element * element * run.percent.at(j));
+    const double element = r.vectors.at(i, j);
+    const float share = store(element * element * r.percent.at(j));
     out.console.text("  ");
     out.report.text("  ");
     for (const Channel& channel : {out.console, out.report}) {
-      channel.number(run.vectors.at(i, j), "##.######");
+      channel.number(r.vectors.at(i, j), "##.######");
       channel.text("       ");
-      channel.number(run.work.at(i, j), "##.######");
+      channel.number(r.loadings.at(i, j), "##.######");
       channel.text("      ");
       channel.number(share, "##.######");
       channel.end_line();
@@ -123,54 +122,51 @@ void print_eigenvector_table(const Channels& out, const Run& run, int j) {
 
 // Non-positive eigenvalues become 1.0E-8; percentages against the sum of all eigenvalues when
 // every component was extracted, against C otherwise.
-void complete_eigenvalues(Run& run) {
-  const int cols = numeric::loop_count(run.C);
+void complete_eigenvalues(const Spectrum& s, const Dimensions& dims, const ComponentCount& k) {
+  const int cols = dims.cols;
   float total = 0;
   for (int j = 1; j <= cols; ++j) {
-    float& e = run.eigenvalues.at(j);
+    float& e = s.eigenvalues.at(j);
     if (e <= 0) e = kSmallestEigenvalue;
-    run.root_values.at(j) = store(numeric::square_root(e));
+    s.root_values.at(j) = store(numeric::square_root(e));
     total = store(double(e) + total);
   }
-  if (!(run.K >= run.C)) total = run.C;
+  if (!k.all) total = dims.typed_cols;
   float running = 0;
   for (int j = 1; j <= cols; ++j) {
-    const double e = run.eigenvalues.at(j);
-    run.percent.at(j) = store(divide(e * 100, total));
+    const double e = s.eigenvalues.at(j);
+    s.percent.at(j) = store(divide(e * 100, total));
     running = store(divide(e, total) + running);
-    run.cumulative.at(j) = store(double(running) * 100);
+    s.cumulative.at(j) = store(double(running) * 100);
   }
 }
 
 // L = VD with D the diagonal of the square roots: L(i, j) = V(i, j) √E(j).
-void form_loadings(Run& run) {
-  const int cols = numeric::loop_count(run.C);
-  Matrix& d = run.scratch;
-  Matrix& loadings = run.work;
+void form_loadings(const Matrix& vectors, const Vector& root_values, Matrix& d, Matrix& loadings,
+                   int cols) {
   for (int l = 1; l <= cols; ++l) {
     for (int i = 1; i <= cols; ++i) {
       d.at(l, i) = 0;
       loadings.at(l, i) = 0;
     }
-    d.at(l, l) = run.root_values.at(l);
+    d.at(l, l) = root_values.at(l);
     numeric::check_break();
   }
   numeric::parallel_each(1, cols, [&](int l) {
     float* row = loadings.row(l);
-    for (int m = 1; m <= cols; ++m)
-      numeric::add_scaled(row, d.row(m), run.vectors.at(l, m), 1, cols);
+    for (int m = 1; m <= cols; ++m) numeric::add_scaled(row, d.row(m), vectors.at(l, m), 1, cols);
   });
 }
 
-void print_results(const Channels& out, const Run& run, const std::function<bool()>& keep_going) {
-  print_header(out, run);
+void print_results(const Channels& out, const Results& r, const Dimensions& dims,
+                   const ComponentCount& k, const std::function<bool()>& keep_going) {
+  print_header(out, dims, k);
   bool showing_tables = true;  // until a pause says "Q"; the eigenvalues are shown regardless
-  const int cols = numeric::loop_count(run.C);
-  for (int j = 1; j <= cols; ++j) {
-    print_eigenvalue(out, run, j);
+  for (int j = 1; j <= dims.cols; ++j) {
+    print_eigenvalue(out, r, j);
     if (!showing_tables) continue;
-    print_eigenvector_table(out, run, j);
-    if (static_cast<float>(j) == run.K) break;
+    print_eigenvector_table(out, r, j, dims.cols);
+    if (k.ends_at_k && j == k.pages) break;
     if (pauses_after(j)) {
       showing_tables = keep_going();
       out.console.line();

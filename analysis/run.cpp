@@ -1,29 +1,54 @@
-// The storage of an analysis run, checked against the memory available before any of it is taken.
+// The counts of a run, and its storage, checked against the memory available before any of it
+// is taken.
 #include "analysis/run.hpp"
 
+#include <algorithm>
 #include <cstddef>
 
 namespace analysis {
 
-void size_storage(Run& run) {
-  const bool projecting = run.size_removal == SizeRemoval::projection;
-  const std::size_t square = numeric::matrix_bytes(run.C, run.C);
-  const std::size_t rows_by_cols = numeric::matrix_bytes(run.R, run.C);
-  const std::size_t vector = numeric::matrix_bytes(0, run.C);
+// The counting loops run from 1 to R and 1 to C, each limit taken once.
+Dimensions dimensions_of(float typed_rows, float typed_cols) {
+  return {typed_rows, typed_cols, numeric::loop_count(typed_rows), numeric::loop_count(typed_cols)};
+}
+
+// The roots are sought while the last one found is below K: up to K rounded up, root 1 at least.
+// The pages end at component K when K is one of 1 to C; otherwise all C are shown, each with its
+// pause.
+ComponentCount component_count_of(float typed, const Dimensions& dims) {
+  const int whole = numeric::loop_count(typed);
+  ComponentCount k;
+  k.typed = typed;
+  k.roots = typed > static_cast<float>(whole) ? whole + 1 : std::max(whole, 1);
+  k.ends_at_k = whole >= 1 && whole <= dims.cols && static_cast<float>(whole) == typed;
+  k.pages = k.ends_at_k ? whole : dims.cols;
+  k.all = typed >= dims.typed_cols;
+  return k;
+}
+
+Storage allocate_storage(const Dimensions& dims, SizeRemoval size_removal) {
+  const float r = dims.typed_rows;
+  const float c = dims.typed_cols;
+  const bool projecting = size_removal == SizeRemoval::projection;
+  const std::size_t square = numeric::matrix_bytes(c, c);
+  const std::size_t rows_by_cols = numeric::matrix_bytes(r, c);
+  const std::size_t vector = numeric::matrix_bytes(0, c);
   numeric::require_memory(2 * rows_by_cols + (projecting ? 4 : 2) * square + 8 * vector);
 
-  run.data = Matrix(run.R, run.C);
-  run.work = Matrix(run.R, run.C);
-  run.vectors = Matrix(run.C, run.C);
-  run.scratch = Matrix(run.C, run.C);
+  Storage s;
+  s.data = Matrix(r, c);
+  s.work = Matrix(r, c);
+  s.vectors = Matrix(c, c);
+  s.scratch = Matrix(c, c);
   if (projecting) {
-    run.projection = Matrix(run.C, run.C);
-    run.product = Matrix(run.C, run.C);
+    s.projection = Matrix(c, c);
+    s.product = Matrix(c, c);
   }
-  for (Vector* v : {&run.trial, &run.image, &run.raw_mean, &run.raw_sd, &run.eigenvalues,
-                    &run.root_values, &run.percent, &run.cumulative}) {
-    *v = Vector(run.C);
+  for (Vector* v : {&s.trial, &s.image, &s.raw_mean, &s.raw_sd, &s.eigenvalues, &s.root_values,
+                    &s.percent, &s.cumulative}) {
+    *v = Vector(c);
   }
+  return s;
 }
 
 }  // namespace analysis

@@ -9,15 +9,13 @@ namespace analysis {
 
 using numeric::store;
 
-void set_size_component(Run& run) {
-  const int cols = numeric::loop_count(run.C);
+void set_size_component(const Matrix& a, Matrix& vectors, Vector& eigenvalues, Matrix& b, Vector& y,
+                        const Dimensions& dims) {
+  const int cols = dims.cols;
   float size_eigenvalue = 0;
   if (cols >= 1) {
-    const double weight = numeric::divide(1, numeric::square_root(run.C));  // 1/√C
-    Matrix& a = run.work;
-    Matrix& b = run.scratch;
-    Vector& y = run.root_values;
-    for (int i = 1; i <= cols; ++i) run.vectors.at(i, 1) = store(weight);
+    const double weight = numeric::divide(1, numeric::square_root(dims.typed_cols));  // 1/√C
+    for (int i = 1; i <= cols; ++i) vectors.at(i, 1) = store(weight);
     for (int i = 1; i <= cols; ++i) {
       for (int j = 1; j <= cols; ++j) b.at(i, j) = store(weight * a.at(i, j));
       numeric::check_break();
@@ -29,19 +27,17 @@ void set_size_component(Run& run) {
     }
     for (int i = 1; i <= cols; ++i) size_eigenvalue = store(weight * y.at(i) + size_eigenvalue);
   }
-  run.eigenvalues(1) = size_eigenvalue;
+  eigenvalues(1) = size_eigenvalue;
 }
 
-void project_out_size(Run& run) {
-  const int cols = numeric::loop_count(run.C);
-  Matrix& a = run.work;
-  Matrix& q = run.projection;
-  Matrix& w = run.product;
+void project_out_size(Matrix& a, Matrix& q, Matrix& w, const Dimensions& dims) {
+  const int cols = dims.cols;
   q.fill(0);
   w.fill(0);
   for (int i = 1; i <= cols; ++i) q.at(i, i) = 1;
   for (int i = 1; i <= cols; ++i) {
-    for (int j = 1; j <= cols; ++j) q.at(i, j) = store(q.at(i, j) - numeric::divide(1, run.C));
+    for (int j = 1; j <= cols; ++j)
+      q.at(i, j) = store(q.at(i, j) - numeric::divide(1, dims.typed_cols));
     numeric::check_break();
   }
   // W = RQ, then A = QW; every sum runs over m in ascending order, for all j of a row at once,

@@ -39,43 +39,39 @@ void print_heading(const Channels& out, bool scaled) {
 
 // Y(i, j) = sum over l = 2..C of S(i, l) V(j, l), each sum in ascending l; the columns of V are
 // laid out as rows so that all j of an observation advance together.
-void rebuild_without_size(Run& run) {
-  const int rows = numeric::loop_count(run.R);
-  const int cols = numeric::loop_count(run.C);
-  Matrix& y = run.data;
-  Matrix& by_component = run.scratch;  // row l holds column l of V
+void rebuild_without_size(const Matrix& scores, const Matrix& vectors, Matrix& by_component,
+                          Matrix& y, const Dimensions& dims) {
+  const int rows = dims.rows;
+  const int cols = dims.cols;
   for (int j = 1; j <= cols; ++j) {
-    for (int l = 1; l <= cols; ++l) by_component.at(l, j) = run.vectors.at(j, l);
+    for (int l = 1; l <= cols; ++l) by_component.at(l, j) = vectors.at(j, l);
     numeric::check_break();
   }
   numeric::parallel_each(1, rows, [&](int i) {
     float* yi = y.row(i);
     for (int j = 1; j <= cols; ++j) yi[j] = 0;
-    const float* si = run.work.row(i);
+    const float* si = scores.row(i);
     for (int l = 2; l <= cols; ++l) numeric::add_scaled(yi, by_component.row(l), si[l], 1, cols);
     for (int j = 1; j <= cols; ++j) store(yi[j]);  // an overflowed sum is "Overflow"
   });
 }
 
-void back_transform(Run& run, bool scaled) {
-  const int rows = numeric::loop_count(run.R);
-  const int cols = numeric::loop_count(run.C);
-  numeric::parallel_each(1, rows, [&](int i) {
-    float* yi = run.data.row(i);
-    for (int j = 1; j <= cols; ++j) {
+void back_transform(Matrix& y, const Vector& raw_mean, const Vector& raw_sd, const Dimensions& dims,
+                    bool scaled) {
+  numeric::parallel_each(1, dims.rows, [&](int i) {
+    float* yi = y.row(i);
+    for (int j = 1; j <= dims.cols; ++j) {
       const double grown = numeric::exponential(yi[j]) - 1;
-      yi[j] = scaled ? store(grown * run.raw_sd.at(j) + run.raw_mean.at(j)) : store(grown);
+      yi[j] = scaled ? store(grown * raw_sd.at(j) + raw_mean.at(j)) : store(grown);
     }
   });
 }
 
 // Variable by variable, with a pause after each from the fourth on.
-void print_size_free(const Channels& out, const Run& run, bool scaled,
+void print_size_free(const Channels& out, const Matrix& values, const Dimensions& dims, bool scaled,
                      const std::function<bool()>& keep_going) {
   print_heading(out, scaled);
-  const int rows = numeric::loop_count(run.R);
-  const int cols = numeric::loop_count(run.C);
-  for (int j = 1; j <= cols; ++j) {
+  for (int j = 1; j <= dims.cols; ++j) {
     for (const Channel& channel : {out.console, out.report}) {
       channel.text("VARIABLE: ");
       channel.number(static_cast<float>(j));
@@ -84,7 +80,7 @@ void print_size_free(const Channels& out, const Run& run, bool scaled,
     out.both("-------- ");
     out.console.line();
     out.spacer(5);
-    for (int i = 1; i <= rows; ++i) out.both_item(run.data.at(i, j));
+    for (int i = 1; i <= dims.rows; ++i) out.both_item(values.at(i, j));
     out.console.end_line();
     out.console.line();
     out.report.line("    ");
@@ -95,8 +91,9 @@ void print_size_free(const Channels& out, const Run& run, bool scaled,
   }
 }
 
-void save_size_free(const Channels& out, const Run& run, std::string_view file_name, bool scaled) {
-  write_matrix(kSizeFreeFile, run.data, numeric::loop_count(run.R), numeric::loop_count(run.C));
+void save_size_free(const Channels& out, const Matrix& values, const Dimensions& dims,
+                    std::string_view file_name, bool scaled) {
+  write_matrix(kSizeFreeFile, values, dims.rows, dims.cols);
   textio::flush_file(kSizeFreeFile);  // a failing write shows before the confirmation
   out.console.line();
   out.spacer(6);

@@ -31,11 +31,21 @@ struct LogScale {
   float mean, sd;
 };
 
+// What the statistics read and write: the logs (z-scores after), each variable's raw mean and
+// deviation, and R as typed, their divisor.
+struct Columns {
+  Matrix& z;
+  Vector& raw_mean;
+  Vector& raw_sd;
+  double r;
+  int rows;
+};
+
 // Variable j's sums over the observations in ascending order, every step checked.
-Sums sum_column(const Run& run, int rows, int j) {
+Sums sum_column(const Columns& c, int j) {
   Sums s;
-  for (int i = 1; i <= rows; ++i) {
-    const double v = run.data.at(i, j);
+  for (int i = 1; i <= c.rows; ++i) {
+    const double v = c.z.at(i, j);
     const double e = numeric::exponential(v);
     s.s1 = store(v + s.s1);
     s.s2 = store(e + s.s2);
@@ -46,35 +56,35 @@ Sums sum_column(const Run& run, int rows, int j) {
 }
 
 // The deviation and mean of the back-transformed values stored, those of the logs returned.
-LogScale derive(Run& run, const Sums& s, int j) {
-  const double r = run.R;
+LogScale derive(const Columns& c, const Sums& s, int j) {
+  const double r = c.r;
   const float log_sd =
       store(numeric::square_root(std::fabs(divide(s.s3 - divide(double(s.s1) * s.s1, r), r - 1))));
-  run.raw_sd.at(j) =
+  c.raw_sd.at(j) =
       store(numeric::square_root(std::fabs(divide(s.s4 - divide(double(s.s2) * s.s2, r), r - 1))));
   const float log_mean = store(divide(s.s1, r));
-  run.raw_mean.at(j) = store(divide(s.s2, r));
+  c.raw_mean.at(j) = store(divide(s.s2, r));
   return {log_mean, log_sd};
 }
 
-void z_score_column(Run& run, int rows, int j, LogScale scale) {
-  for (int i = 1; i <= rows; ++i) {
-    float& z = run.data.at(i, j);
+void z_score_column(const Columns& c, int j, LogScale scale) {
+  for (int i = 1; i <= c.rows; ++i) {
+    float& z = c.z.at(i, j);
     z = store(divide(double(z) - scale.mean, scale.sd));
   }
 }
 
 // The plain loop for one variable: sums, statistics, z-scores, each step checked.
-void standardize_column(Run& run, int rows, int j) {
-  z_score_column(run, rows, j, derive(run, sum_column(run, rows, j), j));
+void standardize_column(const Columns& c, int j) {
+  z_score_column(c, j, derive(c, sum_column(c, j), j));
 }
 
 // The sums of variables first..last, row by row. Unchecked: a step that the plain loop would
 // find beyond the float range leaves its sum beyond it for good (infinite or not a number).
-std::vector<Sums> sum_group(const Run& run, int rows, int first, int last) {
+std::vector<Sums> sum_group(const Columns& c, int first, int last) {
   std::vector<Sums> sums(static_cast<std::size_t>(last - first + 1));
-  for (int i = 1; i <= rows; ++i) {
-    const float* row = run.data.row(i);
+  for (int i = 1; i <= c.rows; ++i) {
+    const float* row = c.z.row(i);
     for (int j = first; j <= last; ++j) {
       Sums& s = sums[static_cast<std::size_t>(j - first)];
       const double v = row[j];
@@ -102,23 +112,23 @@ bool z_scores_fit(const Sums& s, LogScale scale) {
 
 // Variables first..last with the plain loop's results and its first failure: the data are read
 // row by row, and wherever a step could fail the plain loop is taken from there.
-void standardize_group(Run& run, int rows, int first, int last) {
-  const std::vector<Sums> sums = sum_group(run, rows, first, last);
+void standardize_group(const Columns& c, int first, int last) {
+  const std::vector<Sums> sums = sum_group(c, first, last);
   if (!std::all_of(sums.begin(), sums.end(), [](const Sums& s) { return s.finite(); })) {
-    for (int j = first; j <= last; ++j) standardize_column(run, rows, j);
+    for (int j = first; j <= last; ++j) standardize_column(c, j);
     return;
   }
   std::vector<LogScale> scales;
   std::vector<char> done;  // z-scored already, by the plain loop
   for (int j = first; j <= last; ++j) {
     const Sums& s = sums[static_cast<std::size_t>(j - first)];
-    scales.push_back(derive(run, s, j));
+    scales.push_back(derive(c, s, j));
     done.push_back(!z_scores_fit(s, scales.back()));
     // The plain loop, to fail in its order: before the statistics of the next variable.
-    if (done.back()) z_score_column(run, rows, j, scales.back());
+    if (done.back()) z_score_column(c, j, scales.back());
   }
-  for (int i = 1; i <= rows; ++i) {
-    float* row = run.data.row(i);
+  for (int i = 1; i <= c.rows; ++i) {
+    float* row = c.z.row(i);
     for (int j = first; j <= last; ++j) {
       const auto n = static_cast<std::size_t>(j - first);
       if (!done[n]) row[j] = static_cast<float>((double(row[j]) - scales[n].mean) / scales[n].sd);
@@ -128,12 +138,12 @@ void standardize_group(Run& run, int rows, int first, int last) {
 
 }  // namespace
 
-void standardize(Run& run) {
-  const int rows = numeric::loop_count(run.R);
-  const int cols = numeric::loop_count(run.C);
+void standardize(Matrix& logs, Vector& raw_mean, Vector& raw_sd, const Dimensions& dims) {
+  const Columns c{logs, raw_mean, raw_sd, dims.typed_rows, dims.rows};
+  const int cols = dims.cols;
   numeric::parallel_each(0, (cols + kGroup - 1) / kGroup - 1, [&](int group) {
     const int first = group * kGroup + 1;
-    standardize_group(run, rows, first, std::min(first + kGroup - 1, cols));
+    standardize_group(c, first, std::min(first + kGroup - 1, cols));
   });
 }
 

@@ -5,8 +5,8 @@
 
 namespace analysis {
 
-// Mean and deviation (divisor R - 1) of each variable's logs and of its back-transformed values;
-// the logs become z-scores.
-void standardize(Run& run);
+// Mean and deviation (divisor R - 1, R as typed) of each variable's logs and of its
+// back-transformed values, the latter kept in `raw_mean` and `raw_sd`; the logs become z-scores.
+void standardize(Matrix& logs, Vector& raw_mean, Vector& raw_sd, const Dimensions& dims);
 
 }  // namespace analysis

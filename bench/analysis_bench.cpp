@@ -29,11 +29,9 @@ constexpr float kComponents = 10;
 // Measurements whose logs carry a size factor on every variable and ten shape factors of falling
 // strength, each on the first variable and a block of ten others, so that the leading roots are
 // well separated and their first elements are not small; the other variables carry noise only.
-void fill_synthetic_data(analysis::Run& run) {
+void fill_synthetic_data(numeric::Matrix& data, int rows, int cols) {
   std::mt19937 random(20261231);
   std::normal_distribution<float> normal(0.0f, 1.0f);
-  const int rows = static_cast<int>(run.R);
-  const int cols = static_cast<int>(run.C);
   constexpr int kFactors = 10;
   constexpr int kBlock = 10;
   for (int i = 1; i <= rows; ++i) {
@@ -48,7 +46,7 @@ void fill_synthetic_data(analysis::Run& run) {
       } else if (j <= 1 + kFactors * kBlock) {
         value += 0.3f * score[(j - 2) / kBlock];
       }
-      run.data.at(i, j) = std::exp(value);
+      data.at(i, j) = std::exp(value);
     }
   }
 }
@@ -60,12 +58,11 @@ void BM_AnalysisStages(benchmark::State& state) {
   textio::open_output(analysis::kReportFile, "/dev/null");
   for (auto _ : state) {
     state.PauseTiming();
-    analysis::Run run(analysis::SizeRemoval::projection);
-    run.R = kRows;
-    run.C = static_cast<float>(state.range(0));
-    run.K = kComponents;
-    analysis::size_storage(run);
-    fill_synthetic_data(run);
+    const analysis::Dimensions dims =
+        analysis::dimensions_of(kRows, static_cast<float>(state.range(0)));
+    const analysis::ComponentCount k = analysis::component_count_of(kComponents, dims);
+    analysis::Storage s = analysis::allocate_storage(dims, analysis::SizeRemoval::projection);
+    fill_synthetic_data(s.data, dims.rows, dims.cols);
     state.ResumeTiming();
 
     auto clock = std::chrono::steady_clock::now();
@@ -74,32 +71,34 @@ void BM_AnalysisStages(benchmark::State& state) {
       state.counters[stage] = std::chrono::duration<double>(now - clock).count();
       clock = now;
     };
-    analysis::take_logs(run);
+    analysis::take_logs(s.data, dims);
     lap("logs_s");
-    analysis::standardize(run);
+    analysis::standardize(s.data, s.raw_mean, s.raw_sd, dims);
     lap("standardize_s");
-    analysis::form_correlations(run);
+    analysis::form_correlations(s.data, s.work, s.scratch, dims, numeric::thread_count());
     lap("correlation_s");
-    analysis::set_size_component(run);
-    analysis::project_out_size(run);
+    analysis::set_size_component(s.work, s.vectors, s.eigenvalues, s.scratch, s.root_values, dims);
+    analysis::project_out_size(s.work, s.projection, s.product, dims);
     lap("projection_s");
     std::vector<analysis::RootNotes> notes;
-    if (!analysis::iterate_roots(run, {}, notes)) {
+    if (!analysis::iterate_roots({s.work, s.vectors, s.eigenvalues, s.scratch, s.trial, s.image},
+                                 {dims.cols, k.roots, false}, {}, notes)) {
       state.SkipWithError("a root did not converge");
       break;
     }
     lap("iter_s");
-    analysis::complete_eigenvalues(run);
-    analysis::form_loadings(run);
+    analysis::complete_eigenvalues({s.eigenvalues, s.root_values, s.percent, s.cumulative}, dims,
+                                   k);
+    analysis::form_loadings(s.vectors, s.root_values, s.scratch, s.work, dims.cols);
     lap("loadings_s");
-    run.work.fill(0);
-    analysis::compute_scores(run);
+    s.work.fill(0);
+    analysis::compute_scores(s.data, s.vectors, s.work, dims, analysis::SizeRemoval::projection);
     lap("scores_s");
     // The size-free rebuild's cost does not depend on how many components were found.
-    analysis::rebuild_without_size(run);
-    analysis::back_transform(run, true);
+    analysis::rebuild_without_size(s.work, s.vectors, s.scratch, s.data, dims);
+    analysis::back_transform(s.data, s.raw_mean, s.raw_sd, dims, true);
     lap("size_free_s");
-    benchmark::DoNotOptimize(run.data.at(1, 1));
+    benchmark::DoNotOptimize(s.data.at(1, 1));
   }
   textio::close_all_files();
   numeric::set_thread_count(0);

@@ -1,5 +1,6 @@
 // Throughput of sizepca at the largest table the programs take (32766 specimens x 1000
-// variables, a CSV of about 250 MB): import, and the export of the scores.
+// variables, a CSV of about 250 MB): import (and its reading alone, beside one read of the
+// file), and the export of the scores.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include <random>
 #include <string>
 
+#include "sizepca/table/files/input_file.hpp"
 #include "sizepca/table/files/output.hpp"
 #include "sizepca/table/import/import_files.hpp"
 #include "sizepca/table/import/table_import.hpp"
@@ -128,6 +130,33 @@ void Import(benchmark::State& state) {
   state.counters["peak_memory_MB"] = peak_memory_mb();
 }
 BENCHMARK(Import)->Arg(8192)->Arg(32766)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The reading alone: the table in blocks, every cell checked, the values in memory; beside it
+// the machine's own limit, one read of the file from the page cache into a buffer.
+void ImportReading(benchmark::State& state) {
+  const auto rows = static_cast<std::size_t>(state.range(0));
+  const fs::path table = table_of(rows);
+  reset_peak_memory();
+  for (auto _ : state) {
+    const sizepca::ImportedTable imported = sizepca::import_table(table, {});
+    benchmark::DoNotOptimize(imported.values.data());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * fs::file_size(table)));
+  state.counters["table_MB"] = static_cast<double>(fs::file_size(table)) / 1e6;
+  state.counters["peak_memory_MB"] = peak_memory_mb();
+}
+BENCHMARK(ImportReading)->Arg(32766)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void ReadTableFile(benchmark::State& state) {
+  const auto rows = static_cast<std::size_t>(state.range(0));
+  const fs::path table = table_of(rows);
+  for (auto _ : state) {
+    const sizepca::FileBytes bytes = sizepca::read_file_bytes(table);
+    benchmark::DoNotOptimize(bytes.data.get());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * fs::file_size(table)));
+}
+BENCHMARK(ReadTableFile)->Arg(32766)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The whole of `sizepca export scores --report R --scores S -o FILE` for K = C.
 void ExportScores(benchmark::State& state) {

@@ -69,7 +69,10 @@ void run_import(const ImportArguments& arguments) {
 
   const ImportedTable table = import_table(table_path, import_options(*arguments.reading));
 
-  write_imported_table(table, data_path);
+  if (!write_imported_table(table, data_path)) {
+    warn(concat({data_path.string(), " is not a regular file: its sidecars ", specimens.string(),
+                 " and ", variables.string(), " are not written"}));
+  }
 
   if (arguments.reading->columns_option->count() == 0) warn(columns_taken(table_path, table));
   warn_about_table(table);

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "sizepca/bootstrap.hpp"
+#include "sizepca/compare.hpp"
 #include "sizepca/export.hpp"
 #include "sizepca/help_format.hpp"
 #include "sizepca/import.hpp"
@@ -167,6 +169,8 @@ int main(int argc, char** argv) {
   sizepca::register_import(app);
   sizepca::register_export(app);
   sizepca::register_plot(app);
+  sizepca::register_bootstrap(app);
+  sizepca::register_compare(app);
   for (CLI::App* command : app.get_subcommands({})) command->group("Commands");
   sizepca::wrap_help(app);
 

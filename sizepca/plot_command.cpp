@@ -9,6 +9,8 @@
 #include <string>
 
 #include "sizepca/plot/angles_figure.hpp"
+#include "sizepca/plot/bootstrap_figures.hpp"
+#include "sizepca/plot/compare_figures.hpp"
 #include "sizepca/plot/pairs.hpp"
 #include "sizepca/plot/plot_data.hpp"
 #include "sizepca/plot/plot_page.hpp"
@@ -29,6 +31,7 @@ struct PlotArguments {
   std::string specimens;
   std::string variables;
   std::string angles;
+  std::string compare;
   std::string page;
   PageChoices choices;
 };
@@ -60,10 +63,23 @@ void run_angles(const PlotArguments& arguments) {
   print_written(page, written.size());
 }
 
+void run_compare_page(const PlotArguments& arguments) {
+  const fs::path page = arguments.page.empty() ? plot::default_page_path(arguments.compare)
+                                               : fs::path(arguments.page);
+  const fs::path table = arguments.compare;
+  const auto written =
+      plot::write_compare_page(plot::read_comparison(table), format_of(arguments.choices.format),
+                               page, {table, plot::groups_eigenvalues_path(table)});
+  print_written(page, written.size());
+}
+
 void run_plot(const PlotArguments& arguments) {
   if (!arguments.angles.empty()) return run_angles(arguments);
+  if (!arguments.compare.empty()) return run_compare_page(arguments);
   if (arguments.report.empty() || arguments.scores.empty()) {
-    fail("plot needs --report and --scores, or --angles FILE for VUZEDI's angles");
+    fail(
+        "plot needs --report and --scores, or --angles FILE for VUZEDI's angles, or --compare "
+        "FILE for sizepca compare's");
   }
   const Report report = read_report(arguments.report);
   const auto rows = static_cast<std::size_t>(report.rows);
@@ -80,6 +96,7 @@ void run_plot(const PlotArguments& arguments) {
   std::vector<fs::path> inputs = {arguments.report, arguments.scores};
   if (!arguments.specimens.empty()) inputs.emplace_back(arguments.specimens);
   if (!arguments.variables.empty()) inputs.emplace_back(arguments.variables);
+  if (!arguments.choices.bootstrap.empty()) inputs.emplace_back(arguments.choices.bootstrap);
   print_written(page, draw_page(report, arguments.report, scores, specimens, std::move(names),
                                 arguments.choices, page, inputs)
                           .size());
@@ -155,6 +172,10 @@ std::vector<fs::path> draw_page(const Report& report, const std::string& report_
   options.scree = choices.scree;
   options.biplot = choices.biplot;
   options.equal_axes = choices.equal_axes;
+  if (!choices.bootstrap.empty()) {
+    options.bootstrap = std::make_shared<const plot::BootstrapMarks>(
+        plot::read_bootstrap_marks(choices.bootstrap, report.components, report.columns));
+  }
   return plot::write_plot_page(data, options, page, inputs);
 }
 
@@ -190,6 +211,14 @@ void register_plot(CLI::App& app) {
       ->add_option("--angles", arguments->angles,
                    "VUZEDI's output file as a heat map of its angles, on a page of its own")
       ->option_text("FILE");
+  command
+      ->add_option("--bootstrap", arguments->choices.bootstrap,
+                   "sizepca bootstrap's CSV: its intervals on the scree and the loadings")
+      ->option_text("FILE");
+  command
+      ->add_option("--compare", arguments->compare,
+                   "sizepca compare's CSV as heat maps of its angles, on a page of its own")
+      ->option_text("FILE");
   command->footer(
       "Example:\n"
       "  sizepca plot --report crabs-shapepc.rep --scores crabs-scores.txt \\\n"
@@ -203,7 +232,12 @@ void register_plot(CLI::App& app) {
       "      --specimens apes.specimens.csv --colour species --shape sex\n"
       "colours the apes by species and gives each sex its symbol.\n"
       "  sizepca plot --angles angles.txt\n"
-      "draws VUZEDI's listing angles.txt as a heat map on angles.html.");
+      "draws VUZEDI's listing angles.txt as a heat map on angles.html.\n"
+      "  sizepca plot --report crabs.rep --scores crabs-scores.txt \\\n"
+      "      --bootstrap crabs-bootstrap.csv\n"
+      "draws the bootstrap's intervals on the scree and the loadings.\n"
+      "  sizepca plot --compare apes-compare.csv\n"
+      "draws each pair of groups' angles as a heat map on apes-compare.html.");
   command->callback([arguments] { run_plot(*arguments); });
 }
 

@@ -24,6 +24,7 @@ struct PageChoices {
   int scree = 10;
   bool biplot = false;
   bool equal_axes = false;
+  std::string bootstrap;  // the CSV of sizepca bootstrap, whose intervals the page draws
 };
 
 // Adds the options of `choices` to `command`, with their help and checks.

@@ -82,6 +82,30 @@ std::string inline_svg(std::string_view document, std::string_view prefix, std::
   return text;
 }
 
+namespace {
+
+// gnuplot opens and closes a group around each point it draws with hypertext, most of them
+// empty: left out, they take a third of a large scatter's size.
+std::string without_empty_groups(std::string_view text) {
+  constexpr std::string_view kEnd = ">\n</g>\n";
+  std::string kept;
+  kept.reserve(text.size());
+  std::size_t at = 0;
+  for (std::size_t open = text.find("<g "); open != std::string_view::npos;
+       open = text.find("<g ", open + 1)) {
+    const std::size_t close = text.find('>', open);
+    if (close == std::string_view::npos) break;
+    if (text.compare(close, kEnd.size(), kEnd) != 0) continue;
+    kept += text.substr(at, open - at);
+    at = close + kEnd.size();
+    open = at - 1;
+  }
+  kept += text.substr(at);
+  return kept;
+}
+
+}  // namespace
+
 std::string with_tooltips(std::string_view document, const std::vector<std::string>& tooltips) {
   constexpr std::string_view kOpen = "<g onmousemove=\"gnuplot_svg.showHypertext(evt,'";
   constexpr std::string_view kClose =
@@ -121,7 +145,7 @@ std::string with_tooltips(std::string_view document, const std::vector<std::stri
     at = close + kClose.size();
   }
   text += document.substr(at);
-  return text;
+  return without_empty_groups(text);
 }
 
 }  // namespace plot

@@ -19,7 +19,7 @@ std::string inline_svg(std::string_view document, std::string_view prefix, std::
 // gnuplot's SVG of a scatter with each point's hypertext (its row number, drawn for a script that
 // the page does not run) turned into an SVG <title> holding `tooltips[row - 1]`, which any
 // browser shows on hover; the titles gnuplot gives the picture and its plot elements are left
-// out, so that the picture's titles are its points'.
+// out, so that the picture's titles are its points', and so are the groups that hold nothing.
 std::string with_tooltips(std::string_view document, const std::vector<std::string>& tooltips);
 
 }  // namespace plot

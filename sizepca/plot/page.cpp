@@ -161,4 +161,9 @@ std::string page_html(const PlotData& data, const std::vector<PageFigure>& figur
                    report_notes(data) + eigenvalue_table(data), figures);
 }
 
+std::string figures_page_html(const std::string& title, const std::string& summary,
+                              const std::vector<PageFigure>& figures) {
+  return page_text(title, summary, {}, "", figures);
+}
+
 }  // namespace plot

@@ -24,4 +24,8 @@ std::string page_html(const PlotData& data, const std::vector<PageFigure>& figur
 // The page of VUZEDI's angles: a title naming the two files and the heat map.
 std::string angles_page_html(const Angles& angles, const std::vector<PageFigure>& figures);
 
+// A page of figures under `title`, with `summary` (HTML) below it.
+std::string figures_page_html(const std::string& title, const std::string& summary,
+                              const std::vector<PageFigure>& figures);
+
 }  // namespace plot

@@ -2,6 +2,7 @@
 // scores and the names of the specimens and variables.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -59,6 +60,8 @@ bool is_sound(const PlotData& data, int component);
 // The components of 1 to K that are not sound.
 std::vector<int> unsound_components(const PlotData& data);
 
+struct BootstrapMarks;
+
 enum class FigureFormat { svg, pdf, png };
 
 // What outlines each group in a scatter: its 95 % data ellipse, the 95 % confidence ellipse of its
@@ -84,6 +87,7 @@ struct PlotOptions {
   int scree = 10;  // the components the scree shows, at most
   bool biplot = false;
   bool equal_axes = false;
+  std::shared_ptr<const BootstrapMarks> bootstrap;  // intervals to draw, from sizepca bootstrap
 };
 
 }  // namespace plot

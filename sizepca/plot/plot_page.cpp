@@ -4,6 +4,8 @@
 
 #include <functional>
 
+#include "sizepca/plot/bootstrap_figures.hpp"
+#include "sizepca/plot/compare_figures.hpp"
 #include "sizepca/plot/figure.hpp"
 #include "sizepca/plot/gnuplot_runner.hpp"
 #include "sizepca/plot/groups.hpp"
@@ -93,6 +95,11 @@ std::vector<Figure> figures_of(const PlotData& data, const PlotOptions& options,
                           "draw it all the same).");
   }
   add_loadings(data, stem, figures, notes);
+  if (options.bootstrap) {
+    for (Figure& figure : bootstrap_figures(data, *options.bootstrap, stem)) {
+      figures.push_back(std::move(figure));
+    }
+  }
   return figures;
 }
 
@@ -204,6 +211,15 @@ std::vector<fs::path> write_angles_page(const Angles& angles, FigureFormat forma
   const std::vector<Figure> figures = {angles_figure(angles, stem_of(page))};
   return write_figures(figures, format, page, inputs, [&](const std::vector<PageFigure>& entries) {
     return angles_page_html(angles, entries);
+  });
+}
+
+std::vector<fs::path> write_compare_page(const Comparison& comparison, FigureFormat format,
+                                         const fs::path& page,
+                                         const std::vector<fs::path>& inputs) {
+  const std::vector<Figure> figures = comparison_figures(comparison, stem_of(page));
+  return write_figures(figures, format, page, inputs, [&](const std::vector<PageFigure>& entries) {
+    return figures_page_html(comparison_title(comparison), comparison_summary(comparison), entries);
   });
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "sizepca/plot/angles_figure.hpp"
+#include "sizepca/plot/compare_figures.hpp"
 #include "sizepca/plot/plot_data.hpp"
 
 namespace plot {
@@ -24,6 +25,12 @@ std::vector<std::filesystem::path> write_plot_page(
 // The same for VUZEDI's angles: one heat map on a page of its own.
 std::vector<std::filesystem::path> write_angles_page(
     const Angles& angles, FigureFormat format, const std::filesystem::path& page,
+    const std::vector<std::filesystem::path>& inputs);
+
+// The same for the tables of sizepca compare: a heat map of the angles for each pair of groups
+// and the groups' screes, on a page of their own.
+std::vector<std::filesystem::path> write_compare_page(
+    const Comparison& comparison, FigureFormat format, const std::filesystem::path& page,
     const std::vector<std::filesystem::path>& inputs);
 
 }  // namespace plot

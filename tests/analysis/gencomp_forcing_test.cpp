@@ -35,7 +35,7 @@ class GeneralComponents : public ::testing::Test {
 };
 
 TEST_F(GeneralComponents, RootOneIsDeflatedFromTheCorrelationMatrix) {
-  analysis::Run run(kGeneralComponents);
+  analysis_tests::StageRun run(kGeneralComponents);
   prepare(run, kUnequalRowSums, 1);
   ASSERT_TRUE(complete(run));
 
@@ -62,7 +62,7 @@ TEST_F(GeneralComponents, RootOneIsDeflatedFromTheCorrelationMatrix) {
 
 TEST_F(GeneralComponents, IdentityLeavesTheProjector) {
   const Rows identity = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
-  analysis::Run run(kGeneralComponents);
+  analysis_tests::StageRun run(kGeneralComponents);
   prepare(run, identity, 1);
   ASSERT_TRUE(complete(run));
   EXPECT_NEAR(run.eigenvalues.at(1), 1.0, 1e-6);
@@ -76,7 +76,7 @@ TEST_F(GeneralComponents, IdentityLeavesTheProjector) {
 // Components 2 to K are the leading eigenpairs (by magnitude) of the residual.
 TEST_F(GeneralComponents, LaterRootsAreEigenpairsOfTheResidual) {
   for (const Rows& r : {kUnequalRowSums, kNegativeRoot}) {
-    analysis::Run run(kGeneralComponents);
+    analysis_tests::StageRun run(kGeneralComponents);
     prepare(run, r, 3);
     ASSERT_TRUE(complete(run));
     const auto pairs = eigenpairs(size_residual(r));
@@ -90,7 +90,7 @@ TEST_F(GeneralComponents, LaterRootsAreEigenpairsOfTheResidual) {
 }
 
 TEST_F(GeneralComponents, NegativeRootIsDeflatedWithItsValueAndReportedAsTiny) {
-  analysis::Run run(kGeneralComponents);
+  analysis_tests::StageRun run(kGeneralComponents);
   prepare(run, kNegativeRoot, 3);
   ASSERT_TRUE(complete(run));
   const float found = run.eigenvalues.at(3);
@@ -106,7 +106,7 @@ TEST_F(GeneralComponents, NegativeRootIsDeflatedWithItsValueAndReportedAsTiny) {
   EXPECT_NEAR(rest[1].value, 0.0, 1e-4);
   EXPECT_NEAR(rest[2].value, 0.0, 1e-4);
 
-  analysis::complete_eigenvalues(run);
+  analysis_tests::complete_eigenvalues(run);
   EXPECT_EQ(run.eigenvalues.at(3), 1.0E-8f);
   // K = C: percentages of the sum of the eigenvalues as reported, which exceeds C.
   const double total = double(run.eigenvalues.at(1)) + run.eigenvalues.at(2) + 1.0E-8;
@@ -119,8 +119,8 @@ TEST_F(GeneralComponents, NegativeRootIsDeflatedWithItsValueAndReportedAsTiny) {
 // Both methods fix the same size component; from component 2 on they factor different matrices.
 TEST_F(GeneralComponents, SameSizeComponentAsProjectionDifferentShapeComponents) {
   for (const Rows& r : {kUnequalRowSums, kNegativeRoot}) {
-    analysis::Run general(kGeneralComponents);
-    analysis::Run projected(kSizeProjection);
+    analysis_tests::StageRun general(kGeneralComponents);
+    analysis_tests::StageRun projected(kSizeProjection);
     prepare(general, r, 3);
     prepare(projected, r, 3);
     ASSERT_TRUE(complete(general));
@@ -152,7 +152,7 @@ TEST_F(GeneralComponents, TwoVariables) {
   int zero = 0, nonzero = 0;
   for (const double r : {0.25, 0.5, 0.9, 257 / 4096.0, -0.5, -0.9}) {
     const Rows correlations = {{1, r}, {r, 1}};
-    analysis::Run residual_only(kGeneralComponents);
+    analysis_tests::StageRun residual_only(kGeneralComponents);
     prepare(residual_only, correlations, 1);
     ASSERT_TRUE(complete(residual_only));
     const numeric::Matrix& a = residual_only.work;
@@ -163,7 +163,7 @@ TEST_F(GeneralComponents, TwoVariables) {
     // The first element of the first product of root 2, summed as iter sums it.
     const float residue = numeric::store(double(a.at(1, 2)) + numeric::store(double(a.at(1, 1))));
 
-    analysis::Run run(kGeneralComponents);
+    analysis_tests::StageRun run(kGeneralComponents);
     prepare(run, correlations, 2);
     ASSERT_TRUE(complete(run)) << r;
     if (residue != 0) {
@@ -171,7 +171,7 @@ TEST_F(GeneralComponents, TwoVariables) {
       EXPECT_EQ(run.eigenvalues.at(2), residue) << r;
       EXPECT_EQ(run.vectors.at(1, 2), unit) << r;
       EXPECT_EQ(run.vectors.at(2, 2), unit) << r;
-      analysis::complete_eigenvalues(run);
+      analysis_tests::complete_eigenvalues(run);
       EXPECT_EQ(run.eigenvalues.at(2), residue > 0 ? residue : 1.0E-8f) << r;
     } else {
       zero += 1;

@@ -11,7 +11,7 @@
 #include "analysis/iter.hpp"
 #include "analysis/run.hpp"
 #include "analysis/size_component.hpp"
-#include "tests/analysis/iterate.hpp"
+#include "tests/analysis/stage_run.hpp"
 #include "tests/support/eigenpairs.hpp"
 #include "tests/support/run_program.hpp"
 #include "textio/files.hpp"
@@ -24,22 +24,22 @@ using testing_support::eigenpairs;
 
 // A run with R = C observations' worth of storage, K components wanted and the working matrix
 // holding `correlations`.
-inline void prepare(analysis::Run& run, const Rows& correlations, float k) {
+inline void prepare(analysis_tests::StageRun& run, const Rows& correlations, float k) {
   const int c = static_cast<int>(correlations.size());
   run.R = static_cast<float>(c);
   run.C = static_cast<float>(c);
   run.K = k;
-  analysis::size_storage(run);
+  analysis_tests::size_storage(run);
   for (int i = 1; i <= c; ++i) {
     for (int j = 1; j <= c; ++j) run.work.at(i, j) = static_cast<float>(correlations[i - 1][j - 1]);
   }
 }
 
 // The size component set, the projection made for the size projection, and iter run.
-inline bool complete(analysis::Run& run) {
-  analysis::set_size_component(run);
+inline bool complete(analysis_tests::StageRun& run) {
+  analysis_tests::set_size_component(run);
   if (run.size_removal == analysis::SizeRemoval::projection) {
-    analysis::project_out_size(run);
+    analysis_tests::project_out_size(run);
   }
   return analysis_tests::iterate(run);
 }

@@ -29,7 +29,7 @@ class GeneralScores : public ::testing::Test {
  protected:
   // A run with components 1 to k of kCorrelations and `z` as its standardized values; the scores
   // are computed into the working matrix.
-  static void score(analysis::Run& run, const Rows& z, float k) {
+  static void score(analysis_tests::StageRun& run, const Rows& z, float k) {
     prepare(run, kCorrelations, k);
     ASSERT_TRUE(complete(run));
     const int rows = static_cast<int>(z.size());
@@ -39,7 +39,7 @@ class GeneralScores : public ::testing::Test {
     for (int i = 1; i <= rows; ++i) {
       for (int j = 1; j <= 4; ++j) run.data.at(i, j) = static_cast<float>(z[i - 1][j - 1]);
     }
-    analysis::compute_scores(run);
+    analysis_tests::compute_scores(run);
   }
 
   ReportChannel report_;
@@ -50,8 +50,8 @@ TEST_F(GeneralScores, EqualValuesScoreZeroOnShapeComponents) {
                   {-1.25, -1.25, -1.25, -1.25},
                   {0.7, 0.7, 0.7, 0.7},
                   {-2.3, -2.3, -2.3, -2.3}};
-  analysis::Run general(kGeneralComponents);
-  analysis::Run projected(kSizeProjection);
+  analysis_tests::StageRun general(kGeneralComponents);
+  analysis_tests::StageRun projected(kSizeProjection);
   score(general, z, 4);
   score(projected, z, 4);
   for (int i = 1; i <= 4; ++i) {
@@ -70,8 +70,8 @@ TEST_F(GeneralScores, EqualValuesScoreZeroOnShapeComponents) {
 TEST_F(GeneralScores, ShiftingOneObservationChangesOnlyItsSizeScore) {
   Rows shifted = kStandardized;
   for (double& value : shifted[2]) value += 0.75;
-  analysis::Run before(kGeneralComponents);
-  analysis::Run after(kGeneralComponents);
+  analysis_tests::StageRun before(kGeneralComponents);
+  analysis_tests::StageRun after(kGeneralComponents);
   score(before, kStandardized, 4);
   score(after, shifted, 4);
   for (int i = 1; i <= 6; ++i) {
@@ -87,7 +87,7 @@ TEST_F(GeneralScores, ShiftingOneObservationChangesOnlyItsSizeScore) {
 // themselves, as with the projection. Components after K score exactly zero.
 TEST_F(GeneralScores, ShapeScoresComeFromCentredValues) {
   for (const float k : {4.0f, 2.0f}) {
-    analysis::Run run(kGeneralComponents);
+    analysis_tests::StageRun run(kGeneralComponents);
     score(run, kStandardized, k);
     for (int i = 1; i <= 6; ++i) {
       const auto& z = kStandardized[i - 1];

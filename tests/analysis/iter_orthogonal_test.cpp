@@ -97,7 +97,7 @@ TEST(RepeatedRoot, GenuineRootsAreLeftAlone) {
 }
 
 // The largest |cosine| between two of columns first..C of V.
-double largest_cosine_between(const analysis::Run& run, int first, int cols) {
+double largest_cosine_between(const analysis_tests::StageRun& run, int first, int cols) {
   double largest = 0;
   for (int k = first; k <= cols; ++k) {
     for (int l = first; l < k; ++l) {
@@ -150,11 +150,11 @@ TEST(RepeatedRoot, MatricesWithFewerRootsThanVariablesGiveOrthogonalVectors) {
     const int cols = static_cast<int>(c.roots[0].size());
     testing_support::TempDir dir;
     textio::open_output(analysis::kReportFile, (dir / "report.txt").string());
-    analysis::Run run(c.size_removal);
+    analysis_tests::StageRun run(c.size_removal);
     run.R = 10;
     run.C = static_cast<float>(cols);
     run.K = run.C;
-    analysis::size_storage(run);
+    analysis_tests::size_storage(run);
     const double u = 1 / std::sqrt(double(cols));
     for (int i = 1; i <= cols; ++i) {
       run.vectors.at(i, 1) = static_cast<float>(u);

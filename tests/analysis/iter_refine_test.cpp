@@ -11,7 +11,7 @@
 #include "analysis/iter_refine.hpp"
 #include "analysis/run.hpp"
 #include "numeric/matrix.hpp"
-#include "tests/analysis/iterate.hpp"
+#include "tests/analysis/stage_run.hpp"
 #include "tests/support/run_program.hpp"
 #include "textio/files.hpp"
 
@@ -143,11 +143,11 @@ TEST(RefineRoot, IterHandsAStalledRootOver) {
   const StallingMatrix m;
   testing_support::TempDir dir;
   textio::open_output(analysis::kReportFile, (dir / "report.txt").string());
-  analysis::Run run(analysis::SizeRemoval::projection);
+  analysis_tests::StageRun run(analysis::SizeRemoval::projection);
   run.R = 3;
   run.C = 3;
   run.K = 2;
-  analysis::size_storage(run);
+  analysis_tests::size_storage(run);
   for (int i = 1; i <= 3; ++i) {
     run.vectors.at(i, 1) = static_cast<float>(m.v3[i - 1]);
     for (int j = 1; j <= 3; ++j) run.work.at(i, j) = static_cast<float>(m.a[i - 1][j - 1]);

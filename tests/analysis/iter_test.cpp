@@ -8,8 +8,8 @@
 
 #include "analysis/iter.hpp"
 #include "analysis/size_component.hpp"
-#include "tests/analysis/iterate.hpp"
 #include "tests/analysis/size_projection_run.hpp"
+#include "tests/analysis/stage_run.hpp"
 #include "textio/fatal.hpp"
 
 namespace size_projection_tests {
@@ -116,7 +116,7 @@ TEST(Iter, EveryStartZeroIsOverflow) {
 TEST(Iter, RootsThatDoNotConvergeAreFoundDirectly) {
   Prepared p({{1, 2, 3}, {2, 3, 1}, {3, 1, 2}, {2, 2, 2.5}}, 3);
   p.correlate();
-  analysis::set_size_component(p.run());
+  analysis_tests::set_size_component(p.run());
   p.run().work.fill(0);
   p.run().work.at(1, 1) = 1;
   p.run().work.at(2, 2) = -1;

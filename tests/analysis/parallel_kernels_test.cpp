@@ -21,12 +21,13 @@
 #include "analysis/size_free.hpp"
 #include "analysis/standardize.hpp"
 #include "numeric/parallel.hpp"
+#include "tests/analysis/stage_run.hpp"
 #include "textio/fatal.hpp"
 
 namespace {
 
-using analysis::Run;
 using analysis::SizeRemoval;
+using analysis_tests::StageRun;
 
 // Each compared with one thread, the plain loops.
 constexpr int kSharedCounts[] = {2, 7};
@@ -36,7 +37,7 @@ constexpr int kComponents = 3;
 
 // A run of R by C with positive data, random eigenvectors on the first columns, positive
 // eigenvalues and small values everywhere else, the same for the same seed.
-void fill(Run& run, unsigned seed) {
+void fill(StageRun& run, unsigned seed) {
   std::mt19937 random(seed);
   std::uniform_real_distribution<float> unit(-0.5f, 0.5f);
   const int rows = static_cast<int>(run.R), cols = static_cast<int>(run.C);
@@ -56,7 +57,7 @@ void fill(Run& run, unsigned seed) {
 }
 
 // Every entry of every matrix and vector of the run, as bits.
-std::vector<std::uint32_t> snapshot(const Run& run) {
+std::vector<std::uint32_t> snapshot(const StageRun& run) {
   std::vector<std::uint32_t> bits;
   for (const numeric::Matrix* m :
        {&run.data, &run.work, &run.vectors, &run.scratch, &run.projection, &run.product}) {
@@ -81,54 +82,54 @@ struct Outcome {
 struct Stages {
   const char* name;
   SizeRemoval how;
-  std::function<void(Run&)> take;
+  std::function<void(StageRun&)> take;
 };
 
 void PrintTo(const Stages& stages, std::ostream* out) {
   *out << stages.name;
 }
 
-void logs_and_statistics(Run& run) {
-  analysis::take_logs(run);
-  analysis::standardize(run);
+void logs_and_statistics(StageRun& run) {
+  analysis_tests::take_logs(run);
+  analysis_tests::standardize(run);
 }
 
 const Stages kStages[] = {
-    {"logs", SizeRemoval::projection, [](Run& run) { analysis::take_logs(run); }},
+    {"logs", SizeRemoval::projection, [](StageRun& run) { analysis_tests::take_logs(run); }},
     {"standardize", SizeRemoval::projection, logs_and_statistics},
     {"correlations", SizeRemoval::projection,
-     [](Run& run) {
+     [](StageRun& run) {
        logs_and_statistics(run);
-       analysis::form_correlations(run);
+       analysis_tests::form_correlations(run);
      }},
     {"projection", SizeRemoval::projection,
-     [](Run& run) {
+     [](StageRun& run) {
        logs_and_statistics(run);
-       analysis::form_correlations(run);
-       analysis::set_size_component(run);
-       analysis::project_out_size(run);
+       analysis_tests::form_correlations(run);
+       analysis_tests::set_size_component(run);
+       analysis_tests::project_out_size(run);
      }},
     {"loadings", SizeRemoval::projection,
-     [](Run& run) {
-       analysis::complete_eigenvalues(run);
-       analysis::form_loadings(run);
+     [](StageRun& run) {
+       analysis_tests::complete_eigenvalues(run);
+       analysis_tests::form_loadings(run);
      }},
     {"scores", SizeRemoval::projection,
-     [](Run& run) {
+     [](StageRun& run) {
        logs_and_statistics(run);
        run.work.fill(0);
-       analysis::compute_scores(run);
+       analysis_tests::compute_scores(run);
      }},
     {"general_scores", SizeRemoval::deflation,
-     [](Run& run) {
+     [](StageRun& run) {
        logs_and_statistics(run);
        run.work.fill(0);
-       analysis::compute_scores(run);
+       analysis_tests::compute_scores(run);
      }},
     {"size_free", SizeRemoval::projection,
-     [](Run& run) {
-       analysis::rebuild_without_size(run);
-       analysis::back_transform(run, true);
+     [](StageRun& run) {
+       analysis_tests::rebuild_without_size(run);
+       analysis_tests::back_transform(run, true);
      }},
 };
 
@@ -140,13 +141,13 @@ constexpr Size kSizes[] = {{2, 1},  {2, 2},    {3, 2},   {39, 1},
                            {45, 7}, {101, 33}, {77, 70}, {301, 299}};
 
 Outcome take(const Stages& stages, Size size, int threads,
-             const std::function<void(Run&)>& prepare = {}) {
+             const std::function<void(StageRun&)>& prepare = {}) {
   numeric::set_thread_count(threads);
-  Run run(stages.how);
+  StageRun run(stages.how);
   run.R = static_cast<float>(size.rows);
   run.C = static_cast<float>(size.cols);
   run.K = run.C;
-  analysis::size_storage(run);
+  analysis_tests::size_storage(run);
   fill(run, static_cast<unsigned>(size.rows * 1000 + size.cols));
   if (prepare) prepare(run);
   Outcome outcome;
@@ -186,7 +187,7 @@ struct Failing {
   const char* name;
   Stages stages;
   Size size;
-  std::function<void(Run&)> spoil;
+  std::function<void(StageRun&)> spoil;
 };
 
 const Failing kFailing[] = {
@@ -195,7 +196,7 @@ const Failing kFailing[] = {
     {"ZeroDeviationBeforeOverflowingVariable",
      kStages[1],
      {45, 40},
-     [](Run& run) {
+     [](StageRun& run) {
        for (int i = 1; i <= 45; ++i) run.data.at(i, 3) = 1;
        run.data.at(7, 20) = std::exp(80.0f);
      }},
@@ -204,9 +205,9 @@ const Failing kFailing[] = {
     // Sums of squares beyond the float range (the data taken as z-scores as they are): the
     // column sums are taken again plainly, to fail where the plain loop fails.
     {"OverflowingColumnSums",
-     {"sums", SizeRemoval::projection, analysis::form_correlations},
+     {"sums", SizeRemoval::projection, analysis_tests::form_correlations},
      {60, 150},
-     [](Run& run) {
+     [](StageRun& run) {
        for (int i = 1; i <= 60; ++i) run.data.at(i, 140) = i % 2 == 0 ? 1.0e30f : -1.0e30f;
        run.data.at(50, 7) = 3.0e38f;
      }},
@@ -214,7 +215,7 @@ const Failing kFailing[] = {
     {"SizeFreeOverflows",
      kStages[7],
      {40, 6},
-     [](Run& run) {
+     [](StageRun& run) {
        run.raw_sd.at(2) = 1.0e30f;
        for (int l = 1; l <= 6; ++l) {
          run.work.at(3, l) = 0;
@@ -249,13 +250,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, ParallelFailures, ::testing::ValuesIn(kFailing),
 // The scores on components not found are not summed, yet come out as the full sums would: +0.
 TEST(Scores, SameBitsAsTheSumsOverEveryComponent) {
   for (const Size size : {Size{45, 7}, Size{101, 33}}) {
-    analysis::Run run(SizeRemoval::projection);
+    analysis_tests::StageRun run(SizeRemoval::projection);
     run.R = static_cast<float>(size.rows);
     run.C = static_cast<float>(size.cols);
-    analysis::size_storage(run);
+    analysis_tests::size_storage(run);
     fill(run, 5);
     run.work.fill(0);
-    analysis::compute_scores(run);
+    analysis_tests::compute_scores(run);
     for (int i = 1; i <= size.rows; ++i) {
       for (int j = 1; j <= size.cols; ++j) {
         float sum = 0;
@@ -274,14 +275,14 @@ TEST(Scores, SameBitsAsTheSumsOverEveryComponent) {
 // stores: the sums, the statistics and the z-scores below, as the arithmetic rules state them.
 TEST(Standardize, SameBitsAsThePlainLoop) {
   for (const Size size : kSizes) {
-    analysis::Run run(SizeRemoval::projection);
+    analysis_tests::StageRun run(SizeRemoval::projection);
     run.R = static_cast<float>(size.rows);
     run.C = static_cast<float>(size.cols);
-    analysis::size_storage(run);
+    analysis_tests::size_storage(run);
     fill(run, 11);
-    analysis::take_logs(run);
+    analysis_tests::take_logs(run);
     const numeric::Matrix logs = run.data;
-    analysis::standardize(run);
+    analysis_tests::standardize(run);
     const double r = run.R;
     for (int j = 1; j <= size.cols; ++j) {
       float s1 = 0, s2 = 0, s3 = 0, s4 = 0;

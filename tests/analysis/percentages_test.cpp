@@ -20,8 +20,8 @@ TEST_P(PercentagesOfExample, AllComponentsAddToHundred) {
   p.correlate();
   p.project();
   ASSERT_TRUE(analysis_tests::iterate(p.run()));
-  analysis::complete_eigenvalues(p.run());
-  analysis::form_loadings(p.run());
+  analysis_tests::complete_eigenvalues(p.run());
+  analysis_tests::form_loadings(p.run());
   const int c = p.cols();
   double percent = 0;
   for (int j = 1; j <= c; ++j) percent += p.run().percent.at(j);
@@ -43,7 +43,7 @@ TEST_P(PercentagesOfExample, FewerComponentsTakenAgainstC) {
   p.project();
   ASSERT_TRUE(analysis_tests::iterate(p.run()));
   const double e1 = p.run().eigenvalues.at(1), e2 = p.run().eigenvalues.at(2);
-  analysis::complete_eigenvalues(p.run());
+  analysis_tests::complete_eigenvalues(p.run());
   const double c = p.run().C;
   EXPECT_NEAR(p.run().percent.at(1), e1 * 100 / c, 1e-4);
   EXPECT_NEAR(p.run().cumulative.at(2), (e1 + e2) * 100 / c, 1e-4);
@@ -59,7 +59,7 @@ TEST(Percentages, NonPositiveEigenvaluesBecomeTiny) {
   p.run().eigenvalues.at(1) = 2;
   p.run().eigenvalues.at(2) = -0.5f;
   p.run().eigenvalues.at(3) = 0;
-  analysis::complete_eigenvalues(p.run());
+  analysis_tests::complete_eigenvalues(p.run());
   EXPECT_EQ(p.run().eigenvalues.at(2), 1.0E-8f);
   EXPECT_EQ(p.run().eigenvalues.at(3), 1.0E-8f);
   EXPECT_NEAR(p.run().root_values.at(2), 1e-4, 1e-10);

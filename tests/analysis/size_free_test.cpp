@@ -18,10 +18,10 @@ void score(Prepared& p) {
   p.correlate();
   p.project();
   ASSERT_TRUE(analysis_tests::iterate(p.run()));
-  analysis::complete_eigenvalues(p.run());
-  analysis::form_loadings(p.run());
+  analysis_tests::complete_eigenvalues(p.run());
+  analysis_tests::form_loadings(p.run());
   p.run().work.fill(0);
-  analysis::compute_scores(p.run());
+  analysis_tests::compute_scores(p.run());
 }
 
 class SizeFreeOfExample : public ::testing::TestWithParam<std::string> {};
@@ -36,7 +36,7 @@ TEST_P(SizeFreeOfExample, RebuildIsZLessItsRowMean) {
   Rows z(r, std::vector<double>(c));
   for (int i = 1; i <= r; ++i)
     for (int j = 1; j <= c; ++j) z[i - 1][j - 1] = p.run().data.at(i, j);
-  analysis::rebuild_without_size(p.run());
+  analysis_tests::rebuild_without_size(p.run());
   for (int i = 1; i <= r; ++i) {
     double mean = 0;
     for (int j = 1; j <= c; ++j) mean += z[i - 1][j - 1] / c;
@@ -69,8 +69,8 @@ TEST_P(EqualStandardizedLogs, SizeFreeValues) {
   score(p);
   if (HasFatalFailure()) return;
   for (int j = 1; j <= 3; ++j) ASSERT_NEAR(p.run().data.at(1, j), 0, 1e-6);
-  analysis::rebuild_without_size(p.run());
-  analysis::back_transform(p.run(), scaled);
+  analysis_tests::rebuild_without_size(p.run());
+  analysis_tests::back_transform(p.run(), scaled);
   for (int j = 1; j <= 3; ++j) {
     const double expected = scaled ? p.run().raw_mean.at(j) : 0.0;
     EXPECT_NEAR(p.run().data.at(1, j), expected, 1e-5) << "variable " << j;

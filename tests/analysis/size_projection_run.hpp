@@ -17,7 +17,7 @@
 #include "analysis/run.hpp"
 #include "analysis/size_component.hpp"
 #include "analysis/standardize.hpp"
-#include "tests/analysis/iterate.hpp"
+#include "tests/analysis/stage_run.hpp"
 #include "tests/support/eigenpairs.hpp"
 #include "tests/support/run_program.hpp"
 #include "textio/files.hpp"
@@ -60,12 +60,12 @@ inline const std::vector<std::string>& example_names() {
 class Prepared {
  public:
   Prepared(const Rows& data, float k)
-      : run_(std::make_unique<analysis::Run>(analysis::SizeRemoval::projection)) {
-    analysis::Run& run = *run_;
+      : run_(std::make_unique<analysis_tests::StageRun>(analysis::SizeRemoval::projection)) {
+    analysis_tests::StageRun& run = *run_;
     run.R = static_cast<float>(data.size());
     run.C = static_cast<float>(data[0].size());
     run.K = k;
-    analysis::size_storage(run);
+    analysis_tests::size_storage(run);
     for (std::size_t i = 0; i < data.size(); ++i) {
       for (std::size_t j = 0; j < data[i].size(); ++j) {
         run.data.at(static_cast<int>(i) + 1, static_cast<int>(j) + 1) =
@@ -78,7 +78,7 @@ class Prepared {
   Prepared(const Prepared&) = delete;
   Prepared& operator=(const Prepared&) = delete;
 
-  analysis::Run& run() { return *run_; }
+  analysis_tests::StageRun& run() { return *run_; }
   // What the report channel holds, once every file has been written out and closed.
   std::string report_text() {
     textio::close_all_files();
@@ -89,13 +89,13 @@ class Prepared {
 
   // Standardized logs and the correlation matrix.
   void correlate() {
-    analysis::standardize(*run_);
-    analysis::form_correlations(*run_);
+    analysis_tests::standardize(*run_);
+    analysis_tests::form_correlations(*run_);
   }
   // The size component and the projected matrix QRQ, which is returned.
   Rows project() {
-    analysis::set_size_component(*run_);
-    analysis::project_out_size(*run_);
+    analysis_tests::set_size_component(*run_);
+    analysis_tests::project_out_size(*run_);
     Rows qrq(cols(), std::vector<double>(cols()));
     for (int i = 1; i <= cols(); ++i)
       for (int j = 1; j <= cols(); ++j) qrq[i - 1][j - 1] = run_->work.at(i, j);
@@ -104,7 +104,7 @@ class Prepared {
 
  private:
   testing_support::TempDir dir_;
-  std::unique_ptr<analysis::Run> run_;
+  std::unique_ptr<analysis_tests::StageRun> run_;
 };
 
 }  // namespace size_projection_tests

@@ -176,6 +176,8 @@ void expect_same_result(const ValuesResult& a, const ValuesResult& b) {
   for (std::size_t k = 0; k < a.notes.size(); ++k) {
     EXPECT_EQ(a.notes[k].refined, b.notes[k].refined) << "root " << k + 1;
     EXPECT_EQ(a.notes[k].not_positive, b.notes[k].not_positive) << "root " << k + 1;
+    EXPECT_EQ(a.notes[k].found_again, b.notes[k].found_again) << "root " << k + 1;
+    EXPECT_EQ(a.notes[k].direct, b.notes[k].direct) << "root " << k + 1;
   }
 }
 

@@ -1,6 +1,6 @@
-// Where `sizepca import -o` puts its files: a device or FIFO is written, never replaced; a link
-// leads to the file replaced; a file keeps its permissions; a destination in the way stops the
-// command before any file is written.
+// Where `sizepca import -o` puts its files: a device or FIFO is written, never replaced, and gets
+// no sidecars; a link leads to the file replaced; a file keeps its permissions; a destination in
+// the way stops the command before any file is written.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -136,6 +136,18 @@ TEST(ImportOutputs, EachKindOfDestinationIsKeptAsItIs) {
          EXPECT_EQ(status_of(dir / "private.dat").st_mode & 07777, 0600u);
          EXPECT_EQ(read_back(dir.read("private.dat")), kValues);
        }},
+      // Root replacing a user's file leaves it the user's.
+      {"a file of another owner", "theirs.dat",
+       [](const TempDir& dir) {
+         dir.write("theirs.dat", "old");
+         return ::chown((dir / "theirs.dat").c_str(), 65534, 65534) == 0 && ::geteuid() != 65534;
+       },
+       [](const TempDir& dir, const std::string&) {
+         const struct stat info = status_of(dir / "theirs.dat");
+         EXPECT_EQ(info.st_uid, 65534u);
+         EXPECT_EQ(info.st_gid, 65534u);
+         EXPECT_EQ(read_back(dir.read("theirs.dat")), kValues);
+       }},
   };
   for (const Destination& destination : destinations) {
     SCOPED_TRACE(destination.name);
@@ -147,13 +159,27 @@ TEST(ImportOutputs, EachKindOfDestinationIsKeptAsItIs) {
     }
     std::optional<FifoReader> reader;
     if (fs::is_fifo(dir / destination.output)) reader.emplace(dir / destination.output);
+    struct stat before {};
+    ::stat((dir / destination.output).c_str(), &before);
+    const bool device = S_ISCHR(before.st_mode) || S_ISFIFO(before.st_mode);
     const RunResult run = import(dir, destination.output);
     EXPECT_EQ(run.status, 0) << run.errors;
     destination.check(dir, reader ? reader->text() : "");
-    // The sidecars go beside the name given, as regular files.
+    // The sidecars go beside a file, as regular files; a device or FIFO gets none, and is told.
     const std::string stem = fs::path(destination.output).replace_extension().string();
-    EXPECT_EQ(dir.read(stem + ".specimens.csv"), kSpecimens);
-    EXPECT_EQ(dir.read(stem + ".variables.csv"), kVariables);
+    const std::string specimens = stem + ".specimens.csv";
+    const std::string variables = stem + ".variables.csv";
+    if (device) {
+      EXPECT_EQ(run.errors, "sizepca: " + std::string(destination.output) +
+                                " is not a regular file: its sidecars " + specimens + " and " +
+                                variables + " are not written\n");
+      EXPECT_FALSE(dir.exists(specimens));
+      EXPECT_FALSE(dir.exists(variables));
+    } else {
+      EXPECT_EQ(run.errors, "");
+      EXPECT_EQ(dir.read(specimens), kSpecimens);
+      EXPECT_EQ(dir.read(variables), kVariables);
+    }
   }
 }
 

@@ -35,12 +35,13 @@ std::size_t next_record_end(std::string_view text, std::size_t at, bool quoted,
 
 }  // namespace
 
+// Every LF, and every CR but those of a CR LF: two vectorised counts, and a look after each CR
+// only where there are any.
 std::size_t count_line_ends(std::string_view text) {
-  std::size_t lines = 0;
-  const std::size_t size = text.size();
-  for (std::size_t i = 0; i < size; ++i) {
-    const char c = text[i];
-    lines += c == '\n' || (c == '\r' && (i + 1 == size || text[i + 1] != '\n')) ? 1 : 0;
+  auto lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+  for (std::size_t cr = text.find('\r'); cr != std::string_view::npos;
+       cr = text.find('\r', cr + 1)) {
+    if (cr + 1 == text.size() || text[cr + 1] != '\n') ++lines;
   }
   return lines;
 }

@@ -5,6 +5,7 @@
 
 #include <csv.h>
 
+#include <algorithm>
 #include <exception>
 #include <memory>
 
@@ -106,23 +107,29 @@ struct CsvParserState {
       bytes.remove_prefix(1);
     }
     after_cr = false;
-    while (!bytes.empty()) {
-      const std::size_t end = bytes.find_first_of("\r\n");
+    // The next LF and the next CR, each found by memchr and looked for again only once passed.
+    std::size_t lf = bytes.find('\n');
+    std::size_t cr = bytes.find('\r');
+    std::size_t at = 0;
+    while (at < bytes.size()) {
+      const std::size_t end = std::min(lf, cr);
       if (end == std::string_view::npos) {
-        parse(bytes.data(), bytes.size());
+        parse(bytes.data() + at, bytes.size() - at);
         return;
       }
-      std::size_t take = end + 1;
+      std::size_t next = end + 1;
       if (bytes[end] == '\r') {
-        if (take < bytes.size() && bytes[take] == '\n') {
-          ++take;
-        } else if (take == bytes.size()) {
+        if (next < bytes.size() && bytes[next] == '\n') {
+          ++next;
+        } else if (next == bytes.size()) {
           after_cr = true;
         }
       }
-      parse(bytes.data(), take);
+      parse(bytes.data() + at, next - at);
       ++line;
-      bytes.remove_prefix(take);
+      at = next;
+      if (lf < at) lf = bytes.find('\n', at);
+      if (cr < at) cr = bytes.find('\r', at);
     }
   }
 

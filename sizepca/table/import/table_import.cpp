@@ -9,6 +9,7 @@
 #include "sizepca/table/csv/cell_value.hpp"
 #include "sizepca/table/csv/csv_chunks.hpp"
 #include "sizepca/table/csv/csv_reader.hpp"
+#include "sizepca/table/csv/record_blocks.hpp"
 #include "sizepca/table/files/concat.hpp"
 #include "sizepca/table/files/error.hpp"
 #include "sizepca/table/files/input_file.hpp"
@@ -184,11 +185,12 @@ class TableReader {
         delimiter_(delimiter),
         decimal_comma_(options.decimal_comma || delimiter == ';') {}
 
-  // The reading of the first line takes a byte-order mark off.
-  ImportedTable read(std::string_view text) {
+  // Reads the table block after block, from `text`, the first block, on, whose first line is
+  // line `line`. The reading of line 1 takes a byte-order mark off.
+  ImportedTable read(RecordBlocks& blocks, std::string_view text, std::size_t line,
+                     std::size_t file_size) {
     // The first record decides the layout; empty lines before it are skipped, as libcsv skips
     // them, but counted.
-    std::size_t line = 1;
     bool started = false;
     while (!started && !text.empty()) {
       const CsvChunk first = first_record(text, line);
@@ -202,9 +204,16 @@ class TableReader {
           line);
       line += first.lines;
       text.remove_prefix(first.text.size());
+      if (text.empty() && !started) text = blocks.next();
     }
     if (!started) fail(concat({name_, ": no rows of data"}));
-    read_rest(text, line);
+    // The rest of the first block, then block after block.
+    for (; !text.empty() || !(text = blocks.next()).empty(); text = {}) {
+      const double share =
+          file_size > 0 ? static_cast<double>(blocks.bytes_read()) / static_cast<double>(file_size)
+                        : 1;
+      line = read_rest(text, line, share);
+    }
     if (rows_.info.empty()) fail(concat({name_, ": no rows of data"}));
     settle_candidate();
     report_bad_cells();
@@ -256,10 +265,12 @@ class TableReader {
     read_csv_cells(chunk.text, name_, delimiter_, reader, chunk.first_line);
   }
 
-  // Reads the pieces at once and appends them in order. A failure in any piece (a row of the
-  // wrong length, bad quoting) is taken from one reading from the start, so that the message is
-  // the one for the first failure in the file.
-  void read_rest(std::string_view rest, std::size_t first_line) {
+  // Reads the pieces of a block at once and appends them in order; returns the line after the
+  // block. A failure in any piece (a row of the wrong length, bad quoting) is taken from one
+  // reading of the block from its start, so that the message is the one for the first failure
+  // in the file. `share` is the part of the file read up to the block's end, to make room for
+  // the whole table once rather than block after block.
+  std::size_t read_rest(std::string_view rest, std::size_t first_line, double share) {
     const std::size_t pieces = numeric::text_pieces(rest.size(), kMinChunk);
     const std::vector<CsvChunk> chunks = split_csv(rest, first_line, pieces);
     std::vector<Rows> parts(chunks.size());
@@ -280,11 +291,17 @@ class TableReader {
     }
     std::size_t values = rows_.values.size();
     std::size_t rows = rows_.info.size();
+    std::size_t lines = 0;
     for (const Rows& part : parts) values += part.values.size(), rows += part.info.size();
-    rows_.values.reserve(values);
-    rows_.specimens.reserve(rows);
-    rows_.info.reserve(rows);
+    for (const CsvChunk& chunk : chunks) lines += chunk.lines;
+    if (values > rows_.values.capacity()) {
+      const double whole = share > 0 && share < 1 ? 1.02 / share : 1;
+      rows_.values.reserve(static_cast<std::size_t>(static_cast<double>(values) * whole) + 1);
+      rows_.specimens.reserve(static_cast<std::size_t>(static_cast<double>(rows) * whole) + 1);
+      rows_.info.reserve(static_cast<std::size_t>(static_cast<double>(rows) * whole) + 1);
+    }
     for (Rows& part : parts) append(part);
+    return first_line + lines;
   }
 
   void append(Rows& part) {
@@ -415,22 +432,22 @@ class TableReader {
                                         ? header_[column]
                                         : concat({"column ", std::to_string(column + 1)}));
     }
-    const bool any_left_out = std::any_of(rows_.info.begin(), rows_.info.end(),
-                                          [](const RowInfo& row) { return row.missing > 0; });
-    const bool rebuild = skip != 0 || any_left_out;
-    if (!rebuild) table.values = std::move(rows_.values);
+    // The rows kept, without column 1 where it is no measurement, are moved to the front of
+    // the values in place: a row never moves past where it was read.
+    std::vector<float>& values = rows_.values;
+    std::size_t kept = 0;
     for (std::size_t row = 0; row < rows_.info.size(); ++row) {
       if (rows_.info[row].missing > 0) {
         table.left_out.push_back(left_out_line(rows_.info[row]));
         continue;
       }
-      if (rebuild) {
-        const auto begin = rows_.values.begin() + static_cast<std::ptrdiff_t>(row * stored + skip);
-        table.values.insert(table.values.end(), begin,
-                            begin + static_cast<std::ptrdiff_t>(table.columns));
-      }
+      const float* from = values.data() + row * stored + skip;
+      if (from != values.data() + kept) std::copy(from, from + table.columns, values.data() + kept);
+      kept += table.columns;
       table.specimens.push_back(std::move(rows_.specimens[row]));
     }
+    values.resize(kept);
+    table.values = std::move(values);
     table.rows = table.specimens.size();
     if (table.columns > kMaxTableSize) {
       fail(concat({name_, ": ", std::to_string(table.columns),
@@ -488,15 +505,39 @@ char detect_delimiter(std::string_view first_line) {
   return semicolon ? ';' : ',';
 }
 
-ImportedTable import_table(const std::filesystem::path& file, const ImportOptions& options) {
-  const FileBytes bytes = read_file_bytes(file);
-  const std::string_view text = bytes.text();
-  std::string_view line = text;
-  if (line.starts_with(kByteOrderMark)) line.remove_prefix(kByteOrderMark.size());
-  line.remove_prefix(std::min(line.find_first_not_of("\r\n"), line.size()));
-  line = line.substr(0, std::min(line.find_first_of("\r\n"), line.size()));
-  const char delimiter = options.delimiter ? *options.delimiter : detect_delimiter(line);
-  return TableReader(file, options, delimiter).read(text);
+ImportedTable import_table(const std::filesystem::path& file, const ImportOptions& options,
+                           std::size_t block_size) {
+  InputFile input(file);
+  RecordBlocks blocks(input, block_size);
+  std::string_view text = blocks.next();
+  // Blocks of empty lines before the first record are passed over (and counted), so that the
+  // delimiter is found on the first line that holds something, however far it lies.
+  std::size_t line = 1;
+  const auto has_content = [&](std::string_view block) {
+    if (line == 1 && block.starts_with(kByteOrderMark)) block.remove_prefix(kByteOrderMark.size());
+    return block.find_first_not_of("\r\n") != std::string_view::npos;
+  };
+  while (!text.empty() && !has_content(text)) {
+    line += count_line_ends(text);
+    text = blocks.next();
+  }
+  std::string_view first_line = text;
+  if (line == 1 && first_line.starts_with(kByteOrderMark)) {
+    first_line.remove_prefix(kByteOrderMark.size());
+  }
+  first_line.remove_prefix(std::min(first_line.find_first_not_of("\r\n"), first_line.size()));
+  first_line = first_line.substr(0, std::min(first_line.find_first_of("\r\n"), first_line.size()));
+  const char delimiter = options.delimiter ? *options.delimiter : detect_delimiter(first_line);
+  try {
+    ImportedTable table =
+        TableReader(file, options, delimiter).read(blocks, text, line, input.size_at_start());
+    input.check_unchanged();
+    return table;
+  } catch (const DataError&) {
+    // A file cut short or rewritten meanwhile is named as such, not by what it did to the rows.
+    input.check_unchanged();
+    throw;
+  }
 }
 
 }  // namespace sizepca

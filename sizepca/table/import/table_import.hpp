@@ -46,8 +46,13 @@ inline constexpr std::size_t kMaxTableSize = numeric::kMostPerDimension;
 // semicolon, else a comma.
 char detect_delimiter(std::string_view first_line);
 
+// The table is read this much at a time (and each block on all threads), so that its text is
+// never in memory whole beside its values.
+inline constexpr std::size_t kImportBlockSize = std::size_t{64} << 20;
+
 // Reads `file`. Every bad cell, a row of the wrong length, and sizes beyond the limit are a
-// DataError naming the file and line.
-ImportedTable import_table(const std::filesystem::path& file, const ImportOptions& options);
+// DataError naming the file and line; so is a file that changes while it is read.
+ImportedTable import_table(const std::filesystem::path& file, const ImportOptions& options,
+                           std::size_t block_size = kImportBlockSize);
 
 }  // namespace sizepca

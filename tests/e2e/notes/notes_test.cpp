@@ -187,4 +187,16 @@ TEST(ShortFiles, ScoresFileSaysHowShort) {
   EXPECT_EQ(run.errors, "scorecut: scores.txt holds 5 numbers; 6 were asked for\n");
 }
 
+// VUZEDI's second eigenvector file ends part way: its rows times its columns were asked for.
+TEST(ShortFiles, EigenvectorFileSaysHowShort) {
+  TempDir dir;
+  dir.write("first.txt", "1 0\r\n0 1\r\n");
+  dir.write("second.txt", "1 0\r\n0\r\n");
+  const RunResult run = run_program(
+      "vuzedi", answers_text({"angles.txt", "first.txt", "2", "2", "second.txt", "2", "2"}),
+      dir.path());
+  EXPECT_EQ(run.status, 255);
+  EXPECT_EQ(run.errors, "vuzedi: second.txt holds 3 numbers; 4 were asked for\n");
+}
+
 }  // namespace

@@ -14,6 +14,7 @@
 #include "analysis/run.hpp"
 #include "analysis/size_component.hpp"
 #include "analysis/standardize.hpp"
+#include "numeric/parallel.hpp"
 #include "textio/files.hpp"
 
 namespace realdata_test {
@@ -23,36 +24,36 @@ using Rows = std::vector<std::vector<double>>;
 // With `z`, also the standardized logs that the matrix is formed from, R rows of C.
 inline Rows eigenanalysis_matrix(const std::string& data_path, int rows, int cols,
                                  analysis::SizeRemoval size_removal, Rows* z = nullptr) {
-  analysis::Run run(size_removal);
-  run.R = static_cast<float>(rows);
-  run.C = static_cast<float>(cols);
-  run.K = 1;  // root 1 only: its completion, with the deflation for general components
-  analysis::size_storage(run);
+  const analysis::Dimensions dims =
+      analysis::dimensions_of(static_cast<float>(rows), static_cast<float>(cols));
+  analysis::Storage s = analysis::allocate_storage(dims, size_removal);
   textio::open_input(analysis::kDataFile, data_path);
   for (int i = 1; i <= rows; ++i) {
     for (int j = 1; j <= cols; ++j) {
-      run.data.at(i, j) = std::max(textio::read_number(analysis::kDataFile), 0.000001f);
+      s.data.at(i, j) = std::max(textio::read_number(analysis::kDataFile), 0.000001f);
     }
   }
   textio::close_file(analysis::kDataFile);
-  analysis::take_logs(run);
-  analysis::standardize(run);
+  analysis::take_logs(s.data, dims);
+  analysis::standardize(s.data, s.raw_mean, s.raw_sd, dims);
   if (z != nullptr) {
     z->assign(static_cast<std::size_t>(rows), std::vector<double>(static_cast<std::size_t>(cols)));
     for (int i = 1; i <= rows; ++i) {
-      for (int j = 1; j <= cols; ++j) (*z)[i - 1][j - 1] = run.data.at(i, j);
+      for (int j = 1; j <= cols; ++j) (*z)[i - 1][j - 1] = s.data.at(i, j);
     }
   }
-  analysis::form_correlations(run);
-  analysis::set_size_component(run);
+  analysis::form_correlations(s.data, s.work, s.scratch, dims, numeric::thread_count());
+  analysis::set_size_component(s.work, s.vectors, s.eigenvalues, s.scratch, s.root_values, dims);
   if (size_removal == analysis::SizeRemoval::projection) {
-    analysis::project_out_size(run);
+    analysis::project_out_size(s.work, s.projection, s.product, dims);
   }
+  // Root 1 only: its completion, with the deflation for general components.
   std::vector<analysis::RootNotes> notes;
-  analysis::iterate_roots(run, {}, notes);
+  analysis::iterate_roots({s.work, s.vectors, s.eigenvalues, s.scratch, s.trial, s.image},
+                          {cols, 1, size_removal == analysis::SizeRemoval::deflation}, {}, notes);
   Rows a(cols, std::vector<double>(cols));
   for (int i = 1; i <= cols; ++i) {
-    for (int j = 1; j <= cols; ++j) a[i - 1][j - 1] = run.work.at(i, j);
+    for (int j = 1; j <= cols; ++j) a[i - 1][j - 1] = s.work.at(i, j);
   }
   return a;
 }

@@ -1,7 +1,7 @@
 // Any bytes as a table: the import refuses them with a DataError, or gives the data file and
 // the sidecars that a plain reading of the table by the import's rules gives, value for value
 // and name for name. And the table cut into pieces, read apart, gives the cells and lines of
-// one reading. The first byte chooses the options; the rest is the table.
+// one reading. The first byte chooses the options and the block size; the rest is the table.
 #include <unistd.h>
 
 #include <cstdint>
@@ -120,6 +120,7 @@ std::optional<std::vector<Record>> reference_records(std::string_view text, char
 struct Options {
   sizepca::ImportOptions import;
   bool label_first = false;  // --label 1
+  std::size_t block_size = sizepca::kImportBlockSize;
 };
 
 Options options_from(std::uint8_t byte) {
@@ -133,6 +134,11 @@ Options options_from(std::uint8_t byte) {
   options.import.drop_incomplete = ((byte >> 5) & 1) != 0;
   options.import.decimal_comma = ((byte >> 6) & 1) != 0;
   return options;
+}
+
+// The high bit: the table read in blocks of a few bytes, so that block ends fall everywhere.
+std::size_t block_size_from(std::uint8_t byte, std::size_t size) {
+  return (byte & 0x80) != 0 ? 1 + size % 17 : sizepca::kImportBlockSize;
 }
 
 struct Expected {
@@ -283,7 +289,7 @@ void check_outputs(const sizepca::ImportedTable& table, const Expected& expected
   for (std::size_t i = 0; i < expected.rows; ++i) {
     specimens.push_back({std::to_string(i + 1), expected.labels[i], ""});
   }
-  check_sidecar(sizepca::specimens_csv(table.specimens), specimens);
+  check_sidecar(sizepca::specimens_csv(table.specimens, table.group_columns), specimens);
   std::vector<std::vector<std::string>> variables = {{"column", "name"}};
   for (std::size_t i = 0; i < expected.columns; ++i) {
     variables.push_back({std::to_string(i + 1), expected.variables[i]});
@@ -352,13 +358,14 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
-  const Options options = options_from(data[0]);
+  Options options = options_from(data[0]);
+  options.block_size = block_size_from(data[0], size);
   const std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
   check_cells(text, options.import.delimiter.value_or(','));
   std::ofstream(table_file(), std::ios::binary | std::ios::trunc).write(text.data(), text.size());
   std::optional<sizepca::ImportedTable> table;
   try {
-    table = sizepca::import_table(table_file(), options.import);
+    table = sizepca::import_table(table_file(), options.import, options.block_size);
   } catch (const sizepca::DataError&) {
   }
   std::optional<Expected> expected;

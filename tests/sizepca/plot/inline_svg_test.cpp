@@ -43,6 +43,7 @@ TEST(InlineSvg, PointHypertextBecomesTheSpecimensTitle) {
       "<svg>\n<title>Gnuplot</title>\n<g id=\"gnuplot_plot_1\" ><title>gnuplot_plot_1</title>\n"
       "<g onmousemove=\"gnuplot_svg.showHypertext(evt,'2')\" "
       "onmouseout=\"gnuplot_svg.hideHypertext()\"><title> </title>\n<use x='1'/></g>\n"
+      "<g fill=\"none\" color=\"black\">\n</g>\n"
       "<g onmousemove=\"gnuplot_svg.showHypertext(evt,'1')\" "
       "onmouseout=\"gnuplot_svg.hideHypertext()\"><title> </title>\n<use x='2'/></g>\n</g>\n"
       "</svg>\n";

@@ -421,20 +421,6 @@ TEST(PlotErrors, AnUnwritableFolderGetsNoPage) {
   EXPECT_TRUE(run.files_in("locked").empty());
 }
 
-// PATH for the program runs of one test: run_program passes on the test's own.
-class PathForRuns {
- public:
-  explicit PathForRuns(const std::string& path) : saved_(std::getenv("PATH")) {
-    ::setenv("PATH", path.c_str(), 1);
-  }
-  PathForRuns(const PathForRuns&) = delete;
-  PathForRuns& operator=(const PathForRuns&) = delete;
-  ~PathForRuns() { ::setenv("PATH", saved_.c_str(), 1); }
-
- private:
-  std::string saved_;
-};
-
 TEST(PlotErrors, WithoutGnuplotTheMessageSaysHowToInstallIt) {
   const CrabsRun run("shapepc", 3);
   std::filesystem::create_directory(run.folder / "empty");

@@ -118,20 +118,6 @@ TEST(PlotOutputs, SigtermDuringTheRenamesLeavesEveryNewFile) {
   }
 }
 
-// PATH for the program runs of one test: run_program passes on the test's own.
-class PathForRuns {
- public:
-  explicit PathForRuns(const std::string& path) : saved_(std::getenv("PATH")) {
-    ::setenv("PATH", path.c_str(), 1);
-  }
-  PathForRuns(const PathForRuns&) = delete;
-  PathForRuns& operator=(const PathForRuns&) = delete;
-  ~PathForRuns() { ::setenv("PATH", saved_.c_str(), 1); }
-
- private:
-  std::string saved_;
-};
-
 // A gnuplot that, on the third figure's script, sends SIGTERM to the plot and then goes on
 // writing files in its work folder, as a gnuplot busy with a large figure would; the others it
 // draws as gnuplot does.

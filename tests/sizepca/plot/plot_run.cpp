@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "sizepca/table/import/sidecars.hpp"
 #include "tests/sizepca/analysis_run.hpp"
 #include "tests/support/process.hpp"
@@ -54,6 +56,14 @@ std::set<std::string> CrabsRun::files_in(const std::filesystem::path& name) cons
     names.insert(entry.path().filename().string());
   }
   return names;
+}
+
+PathForRuns::PathForRuns(const std::string& path) : saved_(std::getenv("PATH")) {
+  ::setenv("PATH", path.c_str(), 1);
+}
+
+PathForRuns::~PathForRuns() {
+  ::setenv("PATH", saved_.c_str(), 1);
 }
 
 int run_command(const std::vector<std::string>& command, const std::filesystem::path& folder,

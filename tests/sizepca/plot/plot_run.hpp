@@ -41,6 +41,19 @@ inline const std::vector<std::string> kSidecars = {"--specimens", "crabs.specime
 int run_command(const std::vector<std::string>& command, const std::filesystem::path& folder,
                 std::chrono::seconds timeout);
 
+// PATH for the program runs of one test (run_program passes on the test's own), given back at
+// the end.
+class PathForRuns {
+ public:
+  explicit PathForRuns(const std::string& path);
+  PathForRuns(const PathForRuns&) = delete;
+  PathForRuns& operator=(const PathForRuns&) = delete;
+  ~PathForRuns();
+
+ private:
+  std::string saved_;
+};
+
 // How often `part` occurs in `text`.
 int count_of(const std::string& text, const std::string& part);
 

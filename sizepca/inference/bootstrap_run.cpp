@@ -1,0 +1,178 @@
+// The bootstrap of a report's run.
+#include "sizepca/inference/bootstrap_run.hpp"
+
+#include <cmath>
+#include <limits>
+
+#include "numeric/parallel.hpp"
+#include "sizepca/inference/isometry.hpp"
+#include "sizepca/inference/matching.hpp"
+#include "sizepca/inference/progress.hpp"
+#include "sizepca/table/csv/csv_writer.hpp"
+#include "sizepca/table/files/concat.hpp"
+#include "sizepca/table/files/error.hpp"
+
+namespace sizepca::inference {
+
+namespace {
+
+Replicate run_replicate(const RunInputs& inputs, const BootstrapSettings& settings,
+                        const analysis::ValuesResult& original, int b) {
+  const Report& report = inputs.report;
+  const std::vector<int> picked =
+      resample_rows(report.rows, settings.strata, settings.seed, static_cast<std::uint64_t>(b));
+  const std::vector<float> values = pick_rows(inputs.values, report.columns, picked);
+  const analysis::ValuesResult result = analysis::analyse_values(
+      values_request(inputs, values.data(), report.rows, report.components));
+  Replicate replicate;
+  if (!result.stopped.empty()) {
+    replicate.stopped = stop_text(result);
+    return replicate;
+  }
+  const Match match =
+      match_components(original.vectors, result.vectors, report.columns, report.components);
+  replicate.eigenvalues = in_original_order(result.eigenvalues, match);
+  replicate.percent = in_original_order(result.percent, match);
+  replicate.cumulative.resize(replicate.percent.size());
+  double sum = 0;
+  for (std::size_t k = 0; k < replicate.percent.size(); ++k) {
+    sum += replicate.percent[k];
+    replicate.cumulative[k] = static_cast<float>(sum);
+  }
+  replicate.vectors = vectors_in_original_order(result.vectors, match, report.columns);
+  replicate.loadings = vectors_in_original_order(result.loadings, match, report.columns);
+  replicate.isometry_angle = isometry_angle(values, report.rows, report.columns);
+  return replicate;
+}
+
+}  // namespace
+
+void check_settings(const BootstrapSettings& settings) {
+  if (settings.replicates < 2) {
+    fail(concat({"the number of replicates must be at least 2, not ",
+                 std::to_string(settings.replicates)}));
+  }
+  if (!(settings.level > 0 && settings.level < 1)) {
+    fail("the level must be between 0 and 1, for example 0.95");
+  }
+}
+
+BootstrapResult run_bootstrap(const RunInputs& inputs, const BootstrapSettings& settings) {
+  check_settings(settings);
+  const Report& report = inputs.report;
+  BootstrapResult result;
+  result.original = analysis::analyse_values(
+      values_request(inputs, inputs.values.data(), report.rows, report.components));
+  if (!result.original.stopped.empty()) {
+    fail(concat({inputs.data_file.string(),
+                 ": the analysis of all specimens stops: ", stop_text(result.original)}));
+  }
+  require_report_results(inputs, result.original);
+  result.isometry_angle = isometry_angle(inputs.values, report.rows, report.columns);
+
+  result.replicates.resize(static_cast<std::size_t>(settings.replicates));
+  {
+    ProgressBar bar("bootstrap", settings.progress ? settings.replicates : 0);
+    numeric::parallel_for(1, std::int64_t{settings.replicates} + 1, [&](std::int64_t b) {
+      result.replicates[static_cast<std::size_t>(b - 1)] =
+          run_replicate(inputs, settings, result.original, static_cast<int>(b));
+      bar.advance();
+    });
+  }
+  for (const Replicate& replicate : result.replicates) {
+    if (replicate.stopped.empty()) {
+      ++result.used;
+    } else {
+      ++result.stopped;
+      ++result.stops[replicate.stopped];
+    }
+  }
+  result.rows = summarise(inputs, result, settings.level);
+  return result;
+}
+
+std::vector<QuantityRow> summarise(const RunInputs& inputs, const BootstrapResult& result,
+                                   double level) {
+  const analysis::ValuesResult& original = result.original;
+  const int components = inputs.report.components;
+  const int columns = inputs.report.columns;
+  std::vector<QuantityRow> rows;
+  std::vector<double> values;
+  values.reserve(result.replicates.size());
+  // One quantity at one place of each replicate's results.
+  const auto add = [&](std::string quantity, int component, std::string variable, double estimate,
+                       std::vector<float> Replicate::*field, std::size_t at) {
+    values.clear();
+    for (const Replicate& replicate : result.replicates) {
+      if (replicate.stopped.empty()) values.push_back((replicate.*field)[at]);
+    }
+    rows.push_back({std::move(quantity), component, std::move(variable), estimate,
+                    percentile_interval(values, level)});
+  };
+  struct Series {
+    const char* name;
+    const std::vector<float>& estimates;
+    std::vector<float> Replicate::*field;
+  };
+  for (const Series& series : {Series{"eigenvalue", original.eigenvalues, &Replicate::eigenvalues},
+                               Series{"percent", original.percent, &Replicate::percent},
+                               Series{"cumulative", original.cumulative, &Replicate::cumulative}}) {
+    for (int k = 0; k < components; ++k) {
+      const auto at = static_cast<std::size_t>(k);
+      add(series.name, k + 1, "", series.estimates[at], series.field, at);
+    }
+  }
+  for (const Series& series : {Series{"eigenvector", original.vectors, &Replicate::vectors},
+                               Series{"loading", original.loadings, &Replicate::loadings}}) {
+    for (int k = 0; k < components; ++k) {
+      for (int i = 0; i < columns; ++i) {
+        const std::size_t at = static_cast<std::size_t>(k) * columns + i;
+        add(series.name, k + 1, inputs.variables[static_cast<std::size_t>(i)], series.estimates[at],
+            series.field, at);
+      }
+    }
+  }
+  values.clear();
+  for (const Replicate& replicate : result.replicates) {
+    if (replicate.stopped.empty()) values.push_back(replicate.isometry_angle);
+  }
+  rows.push_back(
+      {"isometry_angle", 0, "", result.isometry_angle, percentile_interval(values, level)});
+  return rows;
+}
+
+std::string bootstrap_csv(const std::vector<QuantityRow>& rows) {
+  std::string text = "quantity,component,variable,estimate,se,lower,upper\n";
+  const auto number = [&text](double value) {
+    if (std::isfinite(value)) append_float(text, static_cast<float>(value));
+  };
+  for (const QuantityRow& row : rows) {
+    text += row.quantity;
+    text += ',';
+    if (row.component > 0) text += std::to_string(row.component);
+    text += ',';
+    append_csv_cell(text, row.variable);
+    text += ',';
+    number(row.estimate);
+    for (double value : {row.interval.se, row.interval.lower, row.interval.upper}) {
+      text += ',';
+      if (!row.interval.empty) number(value);
+    }
+    text += '\n';
+  }
+  return text;
+}
+
+std::string bootstrap_settings_csv(const BootstrapSettings& settings, const BootstrapResult& result,
+                                   std::string_view strata) {
+  std::string text = "replicates,used,stopped,seed,level,strata\n";
+  text += concat({std::to_string(settings.replicates), ",", std::to_string(result.used), ",",
+                  std::to_string(result.stopped), ",", std::to_string(settings.seed), ","});
+  append_float(text, static_cast<float>(settings.level));
+  text += ',';
+  append_csv_cell(text, strata);
+  text += '\n';
+  return text;
+}
+
+}  // namespace sizepca::inference
