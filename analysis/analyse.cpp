@@ -18,6 +18,7 @@
 #include "analysis/size_free.hpp"
 #include "analysis/standardize.hpp"
 #include "numeric/parallel.hpp"
+#include "textio/files.hpp"
 
 namespace analysis {
 
@@ -94,8 +95,10 @@ void analyse(const Method& method, Dialogue& dialogue, ValuesResult& found) {
   Matrix& correlations = s.work;
   form_correlations(z, correlations, s.scratch, dims, numeric::thread_count());
   if (correlation.printing) print_correlations(out, correlations, dims.cols);
-  if (correlation.file_name)
-    save_correlations(out, correlations, dims.cols, *correlation.file_name);
+  if (correlation.file_name) {
+    const SavedFile file{*correlation.file_name, textio::output_file(kCorrelationFile)};
+    save_correlations(out, correlations, dims.cols, file);
+  }
 
   const ComponentCount k = component_count_of(dialogue.ask_component_count(typed_cols), dims);
   found.roots = std::min(k.roots, dims.cols);
@@ -136,7 +139,10 @@ void analyse(const Method& method, Dialogue& dialogue, ValuesResult& found) {
     compute_scores(z, s.vectors, scores, dims, method.size_removal);
     found.scores = rows_of(scores, dims.rows, found.roots);
     print_scores(out, scores, dims, k, keep_going);
-    if (scores_file) save_scores(out, scores, dims, *scores_file, method.scores);
+    if (scores_file) {
+      const SavedFile file{*scores_file, textio::output_file(kScoresFile)};
+      save_scores(out, scores, dims, file, method.scores);
+    }
   }
 
   enter("size-free data");
@@ -149,8 +155,10 @@ void analyse(const Method& method, Dialogue& dialogue, ValuesResult& found) {
   back_transform(rebuilt, s.raw_mean, s.raw_sd, dims, size_free->scaled);
   found.size_free = rows_of(rebuilt, dims.rows, dims.cols);
   print_size_free(out, rebuilt, dims, size_free->scaled, keep_going);
-  if (size_free->file_name)
-    save_size_free(out, rebuilt, dims, *size_free->file_name, size_free->scaled);
+  if (size_free->file_name) {
+    const SavedFile file{*size_free->file_name, textio::output_file(kSizeFreeFile)};
+    save_size_free(out, rebuilt, dims, file, size_free->scaled);
+  }
 }
 
 void analyse_at_console(const Method& method) {

@@ -128,23 +128,23 @@ void print_scores(const Channels& out, const Matrix& scores, const Dimensions& d
 }
 
 void save_scores(const Channels& out, const Matrix& scores, const Dimensions& dims,
-                 std::string_view file_name, const ScoresWording& wording) {
+                 const SavedFile& file, const ScoresWording& wording) {
   const Channel& console = out.console;
   const Channel& report = out.report;
   console.line();
   console.text("THE COMPONENT SCORES HAVE BEEN WRITTEN TO THE FILE:");
-  console.text(file_name);
+  console.text(file.name);
   console.end_line();
   console.line(" AS A STRING OF NUMBERS BY ROWS (I.E., ALL SCORES FOR");
   console.line(" OBSERVATION i THEN OBSERVATION i+1 AND SO ON).");
   out.spacer(wording.confirmation_spacer);
   report.text("THE COMPONENT SCORES HAVE BEEN WRITTEN TO THE FILE: ");
-  report.text(file_name);
+  report.text(file.name);
   report.end_line();
   report.line(" AS A STRING OF NUMBERS BY ROWS (I.E., ALL SCORES FOR");
   report.line(" OBSERVATION i THEN OBSERVATION i+1 AND SO ON).");
   for (std::string_view note : wording.notes) out.both(note);
-  write_matrix(kScoresFile, scores, dims.rows, dims.cols);
+  write_matrix(file.channel, scores, dims.rows, dims.cols);
 }
 
 }  // namespace analysis

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "analysis/channels.hpp"
+#include "analysis/matrix_file.hpp"
 #include "analysis/run.hpp"
 
 namespace analysis {
@@ -35,6 +36,6 @@ void print_scores(const Channels& out, const Matrix& scores, const Dimensions& d
 
 // The confirmation on both channels, then every score to the scores file.
 void save_scores(const Channels& out, const Matrix& scores, const Dimensions& dims,
-                 std::string_view file_name, const ScoresWording& wording);
+                 const SavedFile& file, const ScoresWording& wording);
 
 }  // namespace analysis

@@ -174,17 +174,17 @@ void print_correlations(const Channels& out, const Matrix& correlations, int col
 }
 
 void save_correlations(const Channels& out, const Matrix& correlations, int cols,
-                       std::string_view file_name) {
+                       const SavedFile& file) {
   out.console.line();
   out.spacer(9);
   for (const Channel& channel : {out.console, out.report}) {
     channel.text("THE MATRIX HAS BEEN WRITTEN TO THE FILE: ");
-    channel.text(file_name);
+    channel.text(file.name);
     channel.end_line();
   }
   out.console.line();
   out.spacer(9);
-  write_matrix(kCorrelationFile, correlations, cols, cols);
+  write_matrix(file.channel, correlations, cols, cols);
 }
 
 }  // namespace analysis

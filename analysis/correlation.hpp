@@ -1,9 +1,8 @@
 // The correlation matrix of the standardized logs, with its printout and file.
 #pragma once
 
-#include <string_view>
-
 #include "analysis/channels.hpp"
+#include "analysis/matrix_file.hpp"
 #include "analysis/run.hpp"
 
 namespace analysis {
@@ -18,6 +17,6 @@ void print_correlations(const Channels& out, const Matrix& correlations, int col
 
 // The confirmation on both channels, then the matrix to the correlation file.
 void save_correlations(const Channels& out, const Matrix& correlations, int cols,
-                       std::string_view file_name);
+                       const SavedFile& file);
 
 }  // namespace analysis

@@ -3,15 +3,14 @@
 
 #include <cstdint>
 
-#include "textio/files.hpp"
 #include "textio/parallel_writer.hpp"
 
 namespace analysis {
 
 // Formatted on all threads and written in order, the same bytes as one value after another.
-void write_matrix(int number, const numeric::Matrix& m, int rows, int cols) {
+void write_matrix(textio::OutputChannel& file, const numeric::Matrix& m, int rows, int cols) {
   const std::int64_t count = static_cast<std::int64_t>(rows > 0 && cols > 0 ? rows : 0) * cols;
-  textio::write_items(textio::output_file(number), count, [&](std::int64_t k, auto& out) {
+  textio::write_items(file, count, [&](std::int64_t k, auto& out) {
     out.number(m.at(static_cast<int>(k / cols) + 1, static_cast<int>(k % cols) + 1));
     out.end_line();
   });

@@ -2,11 +2,21 @@
 // row by row.
 #pragma once
 
+#include <string_view>
+
 #include "numeric/matrix.hpp"
+#include "textio/output_channel.hpp"
 
 namespace analysis {
 
-// Rows 1..rows, columns 1..cols of `m` to the output file `number`.
-void write_matrix(int number, const numeric::Matrix& m, int rows, int cols);
+// A file the run saves a matrix in: its name as typed, which the confirmations give, and the
+// channel it is open on.
+struct SavedFile {
+  std::string_view name;
+  textio::OutputChannel& channel;
+};
+
+// Rows 1..rows, columns 1..cols of `m` to `file`.
+void write_matrix(textio::OutputChannel& file, const numeric::Matrix& m, int rows, int cols);
 
 }  // namespace analysis

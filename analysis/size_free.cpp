@@ -6,7 +6,6 @@
 #include "numeric/arith.hpp"
 #include "numeric/kernels.hpp"
 #include "numeric/parallel_each.hpp"
-#include "textio/files.hpp"
 
 namespace analysis {
 
@@ -92,16 +91,16 @@ void print_size_free(const Channels& out, const Matrix& values, const Dimensions
 }
 
 void save_size_free(const Channels& out, const Matrix& values, const Dimensions& dims,
-                    std::string_view file_name, bool scaled) {
-  write_matrix(kSizeFreeFile, values, dims.rows, dims.cols);
-  textio::flush_file(kSizeFreeFile);  // a failing write shows before the confirmation
+                    const SavedFile& file, bool scaled) {
+  write_matrix(file.channel, values, dims.rows, dims.cols);
+  file.channel.flush();  // a failing write shows before the confirmation
   out.console.line();
   out.spacer(6);
   out.console.text("THE SIZE-FREE DATA HAVE BEEN WRITTEN TO THE FILE:");
-  out.console.text(file_name);
+  out.console.text(file.name);
   out.console.end_line();
   out.report.text("THE SIZE-FREE DATA HAVE BEEN WRITTEN TO THE FILE: ");
-  out.report.text(file_name);
+  out.report.text(file.name);
   out.report.end_line();
   if (scaled) out.both(" WITH THE ORIGINAL MEAN AND RESIDUAL VARIANCE (SIZE REMOVED).");
 }

@@ -2,9 +2,9 @@
 #pragma once
 
 #include <functional>
-#include <string_view>
 
 #include "analysis/channels.hpp"
+#include "analysis/matrix_file.hpp"
 #include "analysis/run.hpp"
 
 namespace analysis {
@@ -25,6 +25,6 @@ void print_size_free(const Channels& out, const Matrix& values, const Dimensions
 
 // The size-free data to the size-free file, then the confirmation on both channels.
 void save_size_free(const Channels& out, const Matrix& values, const Dimensions& dims,
-                    std::string_view file_name, bool scaled);
+                    const SavedFile& file, bool scaled);
 
 }  // namespace analysis

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "sizepca/analyse.hpp"
 #include "sizepca/bootstrap.hpp"
 #include "sizepca/compare.hpp"
 #include "sizepca/export.hpp"
@@ -169,6 +170,7 @@ int main(int argc, char** argv) {
   sizepca::register_import(app);
   sizepca::register_export(app);
   sizepca::register_plot(app);
+  sizepca::register_analyse(app);
   sizepca::register_bootstrap(app);
   sizepca::register_compare(app);
   for (CLI::App* command : app.get_subcommands({})) command->group("Commands");

@@ -171,8 +171,17 @@ std::vector<fs::path> write_figures(
   // that cannot be written names the page, and the page is renamed last.
   sizepca::PendingOutputs pending(inputs);
   sizepca::AtomicFile& page_file = pending.add_last(page);
+  // The figure files are named from the page's name and belong beside a file: a page written to
+  // a device (/dev/null, /dev/stdout) or a FIFO gets none, so that nothing is written into /dev.
+  // The page itself holds every figure.
+  const bool beside_page = !page_file.is_device();
   std::vector<sizepca::AtomicFile*> files;
-  for (std::size_t f = 0; f + 1 < outputs.size(); ++f) files.push_back(&pending.add(outputs[f]));
+  if (beside_page) {
+    for (std::size_t f = 0; f + 1 < outputs.size(); ++f) files.push_back(&pending.add(outputs[f]));
+  } else {
+    sizepca::warn(sizepca::concat(
+        {page.string(), " is not a regular file: the figure files beside it are not written"}));
+  }
 
   const WorkFolder work;
   std::vector<PageFigure> entries;
@@ -185,12 +194,15 @@ std::vector<fs::path> write_figures(
                        inline_svg(drawn.svg, "figure" + std::to_string(f + 1) + "-",
                                   figures[f].tooltips.empty() ? figures[f].heading : std::string()),
                        names});
-    files[3 * f]->write(drawn.picture);
-    files[3 * f + 1]->write(figures[f].data);
-    files[3 * f + 2]->write(script_text(figures[f], format, names[0]));
+    if (beside_page) {
+      files[3 * f]->write(drawn.picture);
+      files[3 * f + 1]->write(figures[f].data);
+      files[3 * f + 2]->write(script_text(figures[f], format, names[0]));
+    }
   }
   page_file.write(html(entries));
   pending.commit();
+  if (!beside_page) return {page};
   return outputs;
 }
 

@@ -2,14 +2,18 @@
 // figure is drawn, and SIGTERM, while gnuplot works or while the files are renamed, leaves either
 // every old file or every new one, and no temporary file or folder.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
+#include <thread>
 
 #include "sizepca/plot/plot_data.hpp"
 #include "sizepca/plot/plot_page.hpp"
@@ -22,6 +26,11 @@ namespace plot_testing {
 namespace {
 
 namespace fs = std::filesystem;
+
+std::string read_whole(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
 
 const std::set<std::string> kRunFiles = {"crabs.dat", "crabs.specimens.csv", "crabs.variables.csv",
                                          "run.rep", "run-scores.txt"};
@@ -72,6 +81,27 @@ TEST(PlotOutputs, APageNameThatIsADirectoryWritesNothing) {
   EXPECT_EQ(result.output, "");
   EXPECT_EQ(run.files_in(), before);
   EXPECT_TRUE(run.files_in("p.html").empty());
+}
+
+// A page written to a device or a FIFO is the page alone: no figure file is named after it, so
+// nothing lands beside /dev/null.
+TEST(PlotOutputs, APageToAFifoIsThePageAloneWithNoFigureFiles) {
+  const CrabsRun run("shapepc", 3);
+  const fs::path fifo = run.folder / "page.fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::set<std::string> before = run.files_in();
+  std::string page;
+  std::thread reader([&] { page = read_whole(fifo); });
+  const auto result = run.plot({"-o", "page.fifo"});
+  reader.join();
+  EXPECT_EQ(result.status, 0) << result.errors;
+  EXPECT_EQ(result.errors,
+            "sizepca: page.fifo is not a regular file: the figure files beside it are not "
+            "written\n");
+  EXPECT_EQ(result.output, "page.fifo: the page alone\n");
+  EXPECT_EQ(run.files_in(), before);
+  EXPECT_NE(page.find("<svg"), std::string::npos);
+  EXPECT_NE(page.find("</html>"), std::string::npos);
 }
 
 // The end of a child process: the signal that ended it, or 0 for a normal exit.
