@@ -14,6 +14,7 @@
 #include "sizepca/analyse/run_tables.hpp"
 #include "sizepca/analyse/summary.hpp"
 #include "sizepca/analyse/table_source.hpp"
+#include "sizepca/bootstrap.hpp"
 #include "sizepca/import.hpp"
 #include "sizepca/plot_command.hpp"
 #include "sizepca/table/files/atomic_file.hpp"
@@ -38,6 +39,7 @@ struct AnalyseArguments {
   std::string sizefree;
   std::string dimensions;
   bool no_plot = false;
+  int bootstrap = 0;  // replicates of the bootstrap; 0: none
   std::shared_ptr<TableArguments> reading;
   PageChoices page;
   CLI::App* command = nullptr;
@@ -151,9 +153,10 @@ void write_text_file(const fs::path& file, std::string_view text) {
 // the import's three files only for a table that is imported.
 std::vector<std::string> output_names(const RunNames& names, bool imported) {
   std::vector<std::string> outputs = {
-      names.report,       names.correlations,     names.scores,          names.sizefree,
-      names.answers,      names.scores_csv,       names.eigenvalues_csv, names.eigenvectors_csv,
-      names.loadings_csv, names.correlations_csv, names.sizefree_csv,    names.page};
+      names.report,        names.correlations,      names.scores,          names.sizefree,
+      names.answers,       names.scores_csv,        names.eigenvalues_csv, names.eigenvectors_csv,
+      names.loadings_csv,  names.correlations_csv,  names.sizefree_csv,    names.page,
+      names.bootstrap_csv, names.bootstrap_settings};
   if (imported) outputs.insert(outputs.end(), {names.data_file, names.specimens, names.variables});
   return outputs;
 }
@@ -198,23 +201,31 @@ analysis::ValuesResult run_in(const RunFolder& folder, const analysis::Method& m
 
 // The tables and the page of a completed run, made in the working folder; their names are
 // added to `made`. Returns the page's path as the user gave the folder, if there is one.
-std::optional<std::string> write_results(const AnalyseArguments& arguments,
-                                         const analysis::ValuesResult& result,
-                                         const ImportedTable& table, const RunNames& names,
-                                         const RunFolder& folder,
-                                         const std::vector<fs::path>& inputs,
-                                         const fs::path& shown_folder, const Report& report,
-                                         std::vector<std::string>& made) {
+std::optional<std::string> write_results(
+    const AnalyseArguments& arguments, const analysis::ValuesResult& result,
+    const ImportedTable& table, const RunNames& names, const RunFolder& folder,
+    const std::vector<fs::path>& inputs, const fs::path& shown_folder, const Report& report,
+    std::vector<std::string>& made, std::string& bootstrap_summary) {
   for (std::string& name : write_run_tables(report, result, table, names, folder)) {
     made.push_back(std::move(name));
   }
-  // The resampling of the specimens (--bootstrap N) adds its tables here, from the table's
-  // values and the run's results, before the page and the renames.
+  // The resampling of the specimens (--bootstrap N): its tables, and its intervals on the page.
+  PageChoices page = arguments.page;
+  if (arguments.bootstrap > 0) {
+    const inference::BootstrapTexts texts = bootstrap_of_run(
+        report, names.report, names.data_file, table.values, table.variables, arguments.bootstrap);
+    write_text_file(folder.made(names.bootstrap_csv), texts.csv);
+    write_text_file(folder.made(names.bootstrap_settings), texts.settings);
+    made.insert(made.end(), {names.bootstrap_csv, names.bootstrap_settings});
+    page.bootstrap = folder.made(names.bootstrap_csv).string();
+    page.bootstrap_name = names.bootstrap_csv;
+    bootstrap_summary = texts.summary;
+    if (!texts.warning.empty()) warn(texts.warning);
+  }
   if (arguments.no_plot) return std::nullopt;
-  for (const fs::path& file :
-       draw_page(report, names.report, written_scores(result),
-                 SpecimensTable{table.group_columns, table.specimens}, table.variables,
-                 arguments.page, folder.made(names.page), inputs)) {
+  for (const fs::path& file : draw_page(report, names.report, written_scores(result),
+                                        SpecimensTable{table.group_columns, table.specimens},
+                                        table.variables, page, folder.made(names.page), inputs)) {
     made.push_back(file.filename().string());
   }
   return (shown_folder / names.page).string();
@@ -264,12 +275,18 @@ void run_analyse(const AnalyseArguments& arguments) {
   const Report report = parse_report(read_whole_file(folder.made(names.report)), names.report);
   made.insert(made.end(), {names.answers, names.report, names.correlations, names.scores});
   if (!arguments.sizefree.empty()) made.push_back(names.sizefree);
+  std::string bootstrap_summary;
   const std::optional<std::string> page =
-      write_results(arguments, result, table, names, folder, inputs, shown_folder, report, made);
+      write_results(arguments, result, table, names, folder, inputs, shown_folder, report, made,
+                    bootstrap_summary);
   folder.publish(made);
   progress.finish();
   const std::string summary = summary_text(report, result, page);
   std::fwrite(summary.data(), 1, summary.size(), stdout);
+  if (!bootstrap_summary.empty()) {
+    std::fputs("\n", stdout);
+    std::fwrite(bootstrap_summary.data(), 1, bootstrap_summary.size(), stdout);
+  }
 }
 
 std::string check_dimensions(const std::string& text) {
@@ -306,6 +323,11 @@ void register_analyse(CLI::App& app) {
       ->check(check_dimensions)
       ->option_text("RxC");
   command->add_flag("--no-plot", arguments->no_plot, "Leave out the page and its figures");
+  command
+      ->add_option("--bootstrap", arguments->bootstrap,
+                   "Also bootstrap intervals from N replicates (NAME-bootstrap.csv)")
+      ->check(CLI::Range(2, 100000000))
+      ->option_text("N");
   arguments->reading = add_table_options(*command);
   add_page_options(*command, arguments->page);
   command->footer(

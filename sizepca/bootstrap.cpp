@@ -77,6 +77,20 @@ void run_bootstrap_command(const BootstrapArguments& arguments) {
 
 }  // namespace
 
+inference::BootstrapTexts bootstrap_of_run(const Report& report, const std::string& report_file,
+                                           const std::string& data_file, std::vector<float> values,
+                                           std::vector<std::string> variables, int replicates) {
+  inference::RunInputs inputs;
+  inputs.report = report;
+  inputs.report_file = report_file;
+  inputs.data_file = data_file;
+  inputs.values = std::move(values);
+  inputs.variables = std::move(variables);
+  inference::BootstrapSettings settings;
+  settings.replicates = replicates;
+  return inference::bootstrap_texts(inputs, settings, "");
+}
+
 void register_bootstrap(CLI::App& app) {
   auto arguments = std::make_shared<BootstrapArguments>();
   CLI::App* command = app.add_subcommand(

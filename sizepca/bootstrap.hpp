@@ -2,10 +2,22 @@
 #pragma once
 
 #include <CLI/CLI.hpp>
+#include <string>
+#include <vector>
+
+#include "sizepca/inference/bootstrap_summary.hpp"
+#include "sizepca/table/report/report.hpp"
 
 namespace sizepca {
 
 // Adds "bootstrap" with its options to `app`; parsing it runs the command.
 void register_bootstrap(CLI::App& app);
+
+// The bootstrap of a run just made in-process (sizepca analyse --bootstrap N): `report` as read
+// from its report file `report_file`, the data's values in memory (R x C, as the data file holds
+// them) and the variables' names; N replicates with the command's defaults otherwise.
+inference::BootstrapTexts bootstrap_of_run(const Report& report, const std::string& report_file,
+                                           const std::string& data_file, std::vector<float> values,
+                                           std::vector<std::string> variables, int replicates);
 
 }  // namespace sizepca

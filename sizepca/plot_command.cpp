@@ -177,8 +177,10 @@ std::vector<fs::path> draw_page(const Report& report, const std::string& report_
   options.biplot = choices.biplot;
   options.equal_axes = choices.equal_axes;
   if (!choices.bootstrap.empty()) {
-    options.bootstrap = std::make_shared<const plot::BootstrapMarks>(
-        plot::read_bootstrap_marks(choices.bootstrap, report.components, report.columns));
+    plot::BootstrapMarks marks =
+        plot::read_bootstrap_marks(choices.bootstrap, report.components, report.columns);
+    if (!choices.bootstrap_name.empty()) marks.file = choices.bootstrap_name;
+    options.bootstrap = std::make_shared<const plot::BootstrapMarks>(std::move(marks));
   }
   return plot::write_plot_page(data, options, page, inputs);
 }

@@ -24,7 +24,8 @@ struct PageChoices {
   int scree = 10;
   bool biplot = false;
   bool equal_axes = false;
-  std::string bootstrap;  // the CSV of sizepca bootstrap, whose intervals the page draws
+  std::string bootstrap;       // the CSV of sizepca bootstrap, whose intervals the page draws
+  std::string bootstrap_name;  // its name in the captions (default: as `bootstrap` gives it)
 };
 
 // Adds the options of `choices` to `command`, with their help and checks.

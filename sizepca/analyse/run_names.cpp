@@ -23,6 +23,8 @@ RunNames run_names(const std::filesystem::path& table) {
   names.correlations_csv = concat({name, "-correlations.csv"});
   names.sizefree_csv = concat({name, "-sizefree.csv"});
   names.page = concat({name, ".html"});
+  names.bootstrap_csv = concat({name, "-bootstrap.csv"});
+  names.bootstrap_settings = concat({name, "-bootstrap-settings.csv"});
   return names;
 }
 

@@ -27,6 +27,9 @@ struct RunNames {
   std::string correlations_csv;
   std::string sizefree_csv;
   std::string page;  // NAME.html
+  // With --bootstrap N.
+  std::string bootstrap_csv;       // NAME-bootstrap.csv
+  std::string bootstrap_settings;  // NAME-bootstrap-settings.csv
 };
 
 // NAME is the table's file name without its last extension ("crabs" for "data/crabs.csv").

@@ -219,3 +219,31 @@ TEST_F(BootstrapCommand, BadInputsAreRefusedWithNothingWritten) {
 }
 
 }  // namespace
+
+namespace {
+
+// sizepca analyse --bootstrap N writes what sizepca bootstrap writes for the run it made, and
+// draws the intervals on its page.
+TEST(AnalyseBootstrap, TheTablesOfTheBootstrapCommandAndTheirFigures) {
+  const TempDir dir;
+  dir.write("crabs.csv", sizepca_testing::example_text("crabs.csv"));
+  const RunResult analyse = run_program("sizepca", "", dir.path(), {},
+                                        {"analyse", "--group", "sp,sex", "--columns", "4-8",
+                                         "--bootstrap", "60", "-o", "out", "crabs.csv"});
+  ASSERT_EQ(analyse.status, 0) << analyse.errors;
+  EXPECT_NE(analyse.output.find("replicates: 60 used, 0 stopped\n"), std::string::npos)
+      << analyse.output;
+  const RunResult bootstrap =
+      run_program("sizepca", "", dir.path(), {},
+                  {"bootstrap", "--report", "out/crabs.rep", "-B", "60", "-o", "again.csv"});
+  ASSERT_EQ(bootstrap.status, 0) << bootstrap.errors;
+  EXPECT_EQ(dir.read("out/crabs-bootstrap.csv"), dir.read("again.csv"));
+  EXPECT_EQ(dir.read("out/crabs-bootstrap-settings.csv"), dir.read("again-settings.csv"));
+  const std::string page = dir.read("out/crabs.html");
+  EXPECT_NE(page.find("Scree plot with bootstrap intervals"), std::string::npos);
+  EXPECT_NE(page.find("Loadings on PC2 (shape 1) with bootstrap intervals"), std::string::npos);
+  EXPECT_NE(dir.read("out/crabs-bootstrap-scree.dat").find("of crabs-bootstrap.csv\n"),
+            std::string::npos);
+}
+
+}  // namespace

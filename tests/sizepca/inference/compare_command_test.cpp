@@ -216,6 +216,19 @@ TEST_F(CompareCommand, SmallGroupsAreSkippedAndListed) {
   }
 }
 
+TEST_F(CompareCommand, PlotDrawsAHeatMapForEachPair) {
+  ASSERT_EQ(compare({"--by", "sex", "-K", "4", "-o", "sexes.csv"}).status, 0);
+  const RunResult plot =
+      run_program("sizepca", "", dir_->path(), {}, {"plot", "--compare", "sexes.csv"});
+  ASSERT_EQ(plot.status, 0) << plot.errors;
+  const std::string page = dir_->read("sexes.html");
+  for (const char* heading : {"Each group", "F and M", "F and (all)", "M and (all)"}) {
+    EXPECT_NE(page.find(heading), std::string::npos) << heading;
+  }
+  EXPECT_TRUE(dir_->exists("sexes-angles-1.svg"));
+  EXPECT_TRUE(dir_->exists("sexes-screes.gp"));
+}
+
 TEST_F(CompareCommand, IntervalsOfTheSameComponentsOnAnyThreads) {
   const auto run_with = [](const std::string& threads, const std::string& output) {
     const RunResult result = compare({"--by", "sex", "-K", "4", "-B", "40", "-o", output},
