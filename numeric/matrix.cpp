@@ -6,6 +6,8 @@
 #include <new>
 #include <string>
 
+#include "numeric/limits.hpp"
+
 namespace numeric {
 
 namespace {
@@ -36,7 +38,7 @@ void allocate(Values& values, std::size_t count, here where) {
 
 int dimension_bound(float count, here where) {
   const long bound = round_subscript(count);
-  if (bound < 0 || bound >= 32767) fatal(msg::subscript_out_of_range, where);
+  if (bound < 0 || bound > kMostPerDimension) fatal(msg::subscript_out_of_range, where);
   return static_cast<int>(bound);
 }
 

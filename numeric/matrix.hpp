@@ -26,7 +26,7 @@ inline int loop_count(float limit) {
   return limit >= 1 ? static_cast<int>(std::floor(std::fmin(limit, 1e9f))) : 0;
 }
 
-// The upper bound of a dimension: "Subscript out of range" below 0 or from 32767 on.
+// The upper bound of a dimension: "Subscript out of range" below 0 or beyond kMostPerDimension.
 int dimension_bound(float count, here where = here::current());
 
 // Fails with "Out of memory" unless `bytes` more fit in the memory the system has available.

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "sizepca/table/files/atomic_file.hpp"
 #include "sizepca/table/files/concat.hpp"
@@ -24,6 +26,36 @@ struct ImportArguments {
   std::shared_ptr<TableArguments> reading;
 };
 
+// "2-6, 9": the columns as runs of consecutive numbers.
+std::string column_runs(const std::vector<std::size_t>& columns) {
+  std::string text;
+  for (std::size_t i = 0; i < columns.size();) {
+    std::size_t j = i;
+    while (j + 1 < columns.size() && columns[j + 1] == columns[j] + 1) ++j;
+    if (!text.empty()) text += ", ";
+    text += std::to_string(columns[i]);
+    if (j > i) text += concat({"-", std::to_string(columns[j])});
+    i = j + 1;
+  }
+  return text;
+}
+
+// The measurement columns the import chose itself, by number and name (the first two and the last
+// of a long list), so that a column taken by mistake shows before the analysis.
+std::string columns_taken(const fs::path& table_path, const ImportedTable& table) {
+  std::string names;
+  const std::size_t count = table.variables.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    if (count > 6 && i >= 2 && i + 1 < count) {
+      if (i == 2) names += ", ...";
+      continue;
+    }
+    names += concat({i == 0 ? "" : ", ", table.variables[i]});
+  }
+  return concat({table_path.string(), ": the measurements are columns ",
+                 column_runs(table.measure_columns), " (", names, "); --columns chooses others"});
+}
+
 void run_import(const ImportArguments& arguments) {
   const fs::path table_path = arguments.table;
   const fs::path data_path = arguments.output.empty()
@@ -42,6 +74,7 @@ void run_import(const ImportArguments& arguments) {
                  " and ", variables.string(), " are not written"}));
   }
 
+  if (arguments.reading->columns_option->count() == 0) warn(columns_taken(table_path, table));
   warn_about_table(table);
   std::printf("%s: %zu rows (specimens), %zu columns (variables)\n", data_path.c_str(), table.rows,
               table.columns);

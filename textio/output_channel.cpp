@@ -29,8 +29,7 @@ OutputChannel::~OutputChannel() {
 }
 
 void OutputChannel::place(std::size_t length, here where) {
-  if (device_ == Device::disk || column_ == 0) return;
-  if (length > static_cast<std::size_t>(kWidth - column_)) end_line(where);
+  if (moves_to_new_line(device_, column_, length)) end_line(where);
 }
 
 void OutputChannel::text(std::string_view item, here where) {
@@ -56,7 +55,7 @@ void OutputChannel::number(float value, NumericTemplate pattern, here where) {
 
 void OutputChannel::end_line(here where) {
   check_break();
-  buffer_ += device_ == Device::console ? "\n" : "\r\n";
+  buffer_ += line_end(device_);
   column_ = 0;
   current_line_.clear();
   // A terminal shows each line as it is finished, so the user sees where a long step stands.
@@ -80,12 +79,12 @@ void OutputChannel::put(std::string_view chars, here where) {
   switch (device_) {
     case Device::disk:
       buffer_ += chars;
-      column_ += static_cast<int>(chars.size());
+      column_ = column_after(device_, column_, chars.size());
       break;
     case Device::console:
       buffer_ += chars;
       current_line_ += chars;
-      column_ = static_cast<int>((column_ + chars.size()) % kWidth);
+      column_ = column_after(device_, column_, chars.size());
       break;
     case Device::printer:
       while (!chars.empty()) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "textio/line_layout.hpp"
 #include "textio/number_format.hpp"
 
 namespace textio {
@@ -13,11 +14,9 @@ class OutputChannel {
  public:
   using here = std::source_location;
 
-  // The console moves items that do not fit its 80 columns to a new line and ends lines with LF;
-  // disk files have no width and end lines with CR LF; the printer is 80 wide, ends lines with
-  // CR LF and breaks a line after every 80th printable character.
-  enum class Device { console, disk, printer };
-  static constexpr int kWidth = 80;
+  // The devices and their line layout: textio/line_layout.hpp.
+  using Device = textio::Device;
+  static constexpr int kWidth = kLineWidth;
 
   OutputChannel(Device device, int fd, std::string name);
   OutputChannel(const OutputChannel&) = delete;

@@ -2,20 +2,13 @@
 
 namespace textio {
 
-// The console moves an item that does not fit the rest of a non-empty line to a new line; a
-// disk file has no width. Templates are never moved.
 void LineBuffer::place(std::size_t length) {
-  if (!console_ || column_ == 0) return;
-  if (length > static_cast<std::size_t>(OutputChannel::kWidth - column_)) end_line();
+  if (moves_to_new_line(device_, column_, length)) end_line();
 }
 
-// On the console the column counts modulo the width, as the terminal wraps; in a file only
-// whether the line is open matters.
 void LineBuffer::put(std::string_view chars) {
   chars_ += chars;
-  if (chars.empty()) return;
-  const auto length = static_cast<int>(chars.size() % OutputChannel::kWidth);
-  column_ = console_ ? (column_ + length) % OutputChannel::kWidth : 1;
+  column_ = column_after(device_, column_, chars.size());
 }
 
 void LineBuffer::text(std::string_view item) {
@@ -37,7 +30,7 @@ void LineBuffer::number(float value, NumericTemplate pattern) {
 }
 
 void LineBuffer::end_line() {
-  chars_ += console_ ? "\n" : "\r\n";
+  chars_ += line_end(device_);
   column_ = 0;
 }
 

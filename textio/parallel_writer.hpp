@@ -20,12 +20,11 @@
 
 namespace textio {
 
-// Text laid out by the rules of a disk file or of the console, from the start of a line, into
-// memory: the calls of OutputChannel that a writer's items use.
+// Text laid out by the rules of a disk file or of the console (textio/line_layout.hpp), from the
+// start of a line, into memory: the calls of OutputChannel that a writer's items use.
 class LineBuffer {
  public:
-  explicit LineBuffer(OutputChannel::Device device = OutputChannel::Device::disk)
-      : console_(device == OutputChannel::Device::console) {}
+  explicit LineBuffer(Device device = Device::disk) : device_(device) {}
 
   void text(std::string_view item);
   void number(float value);
@@ -47,7 +46,7 @@ class LineBuffer {
   void place(std::size_t length);
   void put(std::string_view chars);
 
-  bool console_;
+  Device device_;
   int column_ = 0;
   std::string chars_;
   std::string scratch_;

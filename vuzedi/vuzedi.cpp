@@ -248,9 +248,9 @@ int main(int argc, char** argv) {
            "Reads two matrices of eigenvectors, one eigenvector a row and one variable a\n"
            "column, and lists for every eigenvector of the first and every eigenvector\n"
            "of the second the sum of their cross products, the adjusted sum and the\n"
-           "angle between them in degrees, on the console and in the output file. The\n"
-           "analyses show their eigenvectors without saving them: type them with\n"
-           "matentry.\n",
+           "angle between them in degrees, on the console and in the output file.\n"
+           "sizepca export eigenvectors --matrix writes the eigenvectors of a SHAPEPC or\n"
+           "GENCOMP report in this layout (or type them with matentry).\n",
        .reads = "first matrix    R1 eigenvectors of C values, row by row\n"
                 "second matrix   R2 eigenvectors of at least C values, row by row\n",
        .writes = "output file     the listing shown on the console: a named file or LPT1:\n"},

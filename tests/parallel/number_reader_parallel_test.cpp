@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <chrono>
+#include <algorithm>
 #include <csignal>
 #include <cstring>
 #include <random>
@@ -263,29 +263,25 @@ TEST_P(ParallelReader, WhatFollowsTheNumbersAskedForIsNotRead) {
   }
 }
 
-// Ctrl+C while a large regular file is being read: taken at the next block, within a second.
+// Ctrl+C while a large regular file is being read: taken at the next block, long before the end.
 TEST_P(ParallelReader, ABreakDuringTheReadOfALargeFile) {
   std::string text = matrix_text(1000, 100, 4);
   while (text.size() < (48u << 20)) text += text;
+  const auto rows_in_file = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
   dir_.write("large", text);
   textio::NumberReader reader(::open((dir_ / "large").c_str(), O_RDONLY));
   std::vector<float> row(100);
   ASSERT_EQ(reader.next_many(row.data(), row.size()), row.size());
-  std::thread presser([] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    numeric::request_break();
-  });
-  const auto start = std::chrono::steady_clock::now();
+  numeric::request_break();
+  std::size_t rows_after = 0;
   // The read ends short only if the whole file went by before the Break.
   EXPECT_THROW(
       {
-        while (reader.next_many(row.data(), row.size()) == row.size()) {
-        }
+        while (reader.next_many(row.data(), row.size()) == row.size()) ++rows_after;
       },
       numeric::BreakRequested);
-  presser.join();
   numeric::clear_break();
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+  EXPECT_LT(rows_after, rows_in_file / 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Threads, ParallelReader, ::testing::Values(1, 2, 7));

@@ -5,11 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -69,19 +67,21 @@ TEST_P(ParallelFor, IndicesBeforeTheFailureAllRun) {
   for (int i = 0; i < 2500; ++i) ASSERT_EQ(runs[i].load(), 1) << i;
 }
 
-// A body of a millisecond an index for a minute in all: the Break must end it within a second.
+// A Break requested by one body is taken before every index still to come: each thread starts
+// at most the body it had already chosen (two, when it saw the request before the Break itself).
 TEST_P(ParallelFor, TakesABreakPromptly) {
-  std::thread presser([] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    numeric::request_break();
-  });
-  const auto start = std::chrono::steady_clock::now();
-  EXPECT_THROW(numeric::parallel_for(
-                   0, 60000 * GetParam(),
-                   [](std::int64_t) { std::this_thread::sleep_for(std::chrono::milliseconds(1)); }),
+  std::atomic<bool> requested{false};
+  std::atomic<int> started_after{0};
+  EXPECT_THROW(numeric::parallel_for(0, 60000 * GetParam(),
+                                     [&](std::int64_t i) {
+                                       if (requested.load()) ++started_after;
+                                       if (i == 5) {
+                                         numeric::request_break();
+                                         requested.store(true);
+                                       }
+                                     }),
                numeric::BreakRequested);
-  presser.join();
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+  EXPECT_LE(started_after.load(), 2 * GetParam());
 }
 
 TEST_P(ParallelFor, ABreakDuringAFailingLoopLeavesTheFatalError) {

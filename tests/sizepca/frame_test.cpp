@@ -1,7 +1,11 @@
 // The frame of sizepca: help and version on stdout with status 0, usage errors on stderr with
-// status 2.
+// status 2, a standard output that fails status 1, one whose reader has gone a quiet end.
 #include <gtest/gtest.h>
 
+#include <csignal>
+
+#include "tests/sizepca/analysis_run.hpp"
+#include "tests/support/process.hpp"
 #include "tests/support/run_program.hpp"
 
 namespace {
@@ -65,6 +69,72 @@ TEST(Frame, UsageErrorsGoToStandardErrorWithStatusTwo) {
     EXPECT_TRUE(run.errors.starts_with(usage.said)) << shown << "\n" << run.errors;
     EXPECT_NE(run.errors.find("Usage: sizepca"), std::string::npos) << run.errors;
     EXPECT_NE(run.errors.find("Try 'sizepca"), std::string::npos) << run.errors;
+  }
+}
+
+// Every way of running sizepca that writes to standard output, in a folder with a crabs run and
+// the crabs table.
+class StandardOutput : public testing::Test {
+ protected:
+  void SetUp() override {
+    dir_.write("crabs.dat", sizepca_testing::example_text("crabs.dat"));
+    dir_.write("crabs.csv", sizepca_testing::example_text("crabs.csv"));
+    sizepca_testing::AnalysisRun run;
+    run.components = 5;
+    sizepca_testing::run_analysis(run, dir_.path());
+  }
+
+  testing_support::Launch sizepca(const std::vector<std::string>& arguments) const {
+    testing_support::Launch launch;
+    launch.command = {"sizepca"};
+    launch.command.insert(launch.command.end(), arguments.begin(), arguments.end());
+    launch.directory = dir_.path();
+    return launch;
+  }
+
+  const std::vector<std::vector<std::string>> commands_ = {
+      {"--help"},
+      {"--version"},
+      {"import", "--help"},
+      {"export", "--help"},
+      {"export", "scores", "--help"},
+      {"plot", "--help"},
+      {"import", "--group", "sp,sex", "--columns", "4-8", "-o", "t.dat", "crabs.csv"},
+      {"export", "eigenvalues", "--report", "run.rep"},
+      {"plot", "--report", "run.rep", "--scores", "run-scores.txt", "-o", "p.html"},
+  };
+  TempDir dir_;
+};
+
+std::string shown(const std::vector<std::string>& words) {
+  std::string text = "sizepca";
+  for (const std::string& word : words) text += " " + word;
+  return text;
+}
+
+TEST_F(StandardOutput, AFullDiskIsAFailureWithItsMessage) {
+  for (const auto& arguments : commands_) {
+    testing_support::Launch launch = sizepca(arguments);
+    launch.output_path = "/dev/full";
+    testing_support::Process run(launch);
+    EXPECT_EQ(run.wait(), testing_support::exited(1)) << shown(arguments);
+    EXPECT_EQ(run.errors(), "sizepca: standard output: No space left on device\n")
+        << shown(arguments);
+  }
+}
+
+// As any filter ends when the reader of its output has gone: by SIGPIPE, saying nothing, also
+// when it was started with SIGPIPE ignored.
+TEST_F(StandardOutput, AReaderThatHasGoneEndsTheCommandQuietly) {
+  for (const int ignored : {0, SIGPIPE}) {
+    for (const auto& arguments : commands_) {
+      testing_support::Launch launch = sizepca(arguments);
+      launch.output_reader_gone = true;
+      launch.ignored = ignored;
+      testing_support::Process run(launch);
+      EXPECT_EQ(run.wait(), testing_support::killed_by(SIGPIPE)) << shown(arguments);
+      EXPECT_EQ(run.errors(), "") << shown(arguments);
+    }
   }
 }
 

@@ -2,8 +2,8 @@
 // of sizepca has its man page.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -24,15 +24,24 @@ std::string joined(const std::vector<std::string>& words) {
 }
 
 // The commands a help text lists: outside its Positionals and Options, the lines of two blanks
-// and a lower-case word, as CLI11 lists commands.
+// and a lower-case word followed by two blanks, as CLI11 lists commands.
 std::vector<std::string> listed_commands(const std::string& help) {
-  static const std::regex options_block("\n(Positionals|Options):\n(  [^\n]*\n)*");
-  static const std::regex listed("\n  ([a-z][a-z0-9-]*)  ");
-  const std::string rest = std::regex_replace(help, options_block, "\n");
   std::vector<std::string> names;
-  for (auto at = std::sregex_iterator(rest.begin(), rest.end(), listed);
-       at != std::sregex_iterator(); ++at) {
-    names.push_back((*at)[1]);
+  std::istringstream lines(help);
+  bool in_options = false;
+  for (std::string line; std::getline(lines, line);) {
+    if (line == "Positionals:" || line == "Options:") {
+      in_options = true;
+      continue;
+    }
+    if (!line.starts_with("  ")) in_options = false;
+    if (in_options || line.size() < 3 || !std::islower(static_cast<unsigned char>(line[2]))) {
+      continue;
+    }
+    const std::size_t end = line.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789-", 2);
+    if (end != std::string::npos && line.compare(end, 2, "  ") == 0) {
+      names.push_back(line.substr(2, end - 2));
+    }
   }
   return names;
 }

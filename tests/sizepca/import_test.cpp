@@ -219,10 +219,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadTable{"text cell after a cell of two lines",
                  "A,notes,B\n1,\"two\nlines\",abc\n",
                  {"--columns", "1,3"},
-                 "sizepca: t.csv:3: column B: not a number \"abc\"\n"
-                 "sizepca: t.csv: 1 bad cell; nothing was written\n"
                  "sizepca: t.csv: column B holds no number: name it with --group or --label, or "
-                 "choose the measurements with --columns\n"},
+                 "choose the measurements with --columns\n"
+                 "sizepca: t.csv:3: column B: not a number \"abc\"\n"
+                 "sizepca: t.csv: 1 bad cell; nothing was written\n"},
         BadTable{"beyond the float range",
                  "A,B\n1,3.5e38\n-1e39,2\n",
                  {},
@@ -261,12 +261,12 @@ INSTANTIATE_TEST_SUITE_P(
         BadTable{"line numbers count CR, LF and CR LF inside quotes once each",
                  "A,notes,B\r\n1,\"x\ry\r\nz\n\",abc\r\n\r2,\"\",\n",
                  {"--columns", "1,3"},
+                 "sizepca: t.csv: column B holds no number: name it with --group or --label, or "
+                 "choose the measurements with --columns\n"
                  "sizepca: t.csv:5: column B: not a number \"abc\"\n"
                  "sizepca: t.csv:7: column B: missing value \"\"\n"
                  "sizepca: t.csv: 2 bad cells; --drop-incomplete leaves out the specimens with "
-                 "missing values; nothing was written\n"
-                 "sizepca: t.csv: column B holds no number: name it with --group or --label, or "
-                 "choose the measurements with --columns\n"},
+                 "missing values; nothing was written\n"},
         BadTable{"more than twenty bad cells",
                  "A\n" + rows_of("x", 25),
                  {},
@@ -309,6 +309,7 @@ TEST(Import, DropIncompleteLeavesOutAndListsTheSpecimensWithMissingValues) {
   const RunResult run = sizepca(dir, {"--drop-incomplete", "t.csv"});
   ASSERT_EQ(run.status, 0) << run.errors;
   EXPECT_EQ(run.errors,
+            "sizepca: t.csv: the measurements are columns 2-3 (A, B); --columns chooses others\n"
             "sizepca: t.csv:3: specimen left out: missing value in column A and 1 more\n"
             "sizepca: t.csv:5: specimen left out: missing value in column A\n"
             "sizepca: 2 specimens with missing values left out\n");
@@ -323,6 +324,7 @@ TEST(Import, KeepsValuesNotAboveTheFloorWithAWarning) {
   const RunResult run = sizepca(dir, {"t.csv"});
   ASSERT_EQ(run.status, 0) << run.errors;
   EXPECT_EQ(run.errors,
+            "sizepca: t.csv: the measurements are columns 1-2 (A, B); --columns chooses others\n"
             "sizepca: warning: 3 values are not above 0.000001; SHAPEPC and GENCOMP replace them "
             "by 0.000001 before taking logarithms\n");
   EXPECT_EQ(read_back(dir.read("t.dat"), 4),
@@ -335,8 +337,52 @@ TEST(Import, WarnsWhenTheVariablesOutnumberTheSpecimens) {
   const RunResult run = sizepca(dir, {"t.csv"});
   ASSERT_EQ(run.status, 0) << run.errors;
   EXPECT_EQ(run.errors,
+            "sizepca: t.csv: the measurements are columns 1-3 (A, B, C); --columns chooses others\n"
             "sizepca: warning: more columns (variables) than rows (specimens): SHAPEPC and "
             "GENCOMP need at least as many specimens as variables\n");
+}
+
+// Without --columns the import says which columns it took: by number, as runs, and by name (the
+// first two and the last of more than six).
+TEST(Import, WithoutColumnsItNamesTheColumnsItTook) {
+  struct Case {
+    std::string table;
+    std::vector<std::string> arguments;
+    std::string said;  // the line on standard error, without "sizepca: t.csv: "
+  };
+  const std::vector<Case> cases = {
+      {"id,A,B\nx,1,2\n", {}, "the measurements are columns 2-3 (A, B)"},
+      {"A,g,B,C\n1,x,2,3\n", {"--group", "g"}, "the measurements are columns 1, 3-4 (A, B, C)"},
+      {"1,2\n3,4\n", {}, "the measurements are columns 1-2 (V1, V2)"},
+      {"n,a,b,c,d,e,f,g\nx,1,2,3,4,5,6,7\n", {}, "the measurements are columns 2-8 (a, b, ..., g)"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    dir.write("t.csv", c.table);
+    std::vector<std::string> arguments = c.arguments;
+    arguments.push_back("t.csv");
+    const RunResult run = sizepca(dir, arguments);
+    ASSERT_EQ(run.status, 0) << run.errors;
+    const std::string first_line = run.errors.substr(0, run.errors.find('\n') + 1);
+    EXPECT_EQ(first_line, "sizepca: t.csv: " + c.said + "; --columns chooses others\n") << c.table;
+  }
+  TempDir dir;
+  dir.write("t.csv", "A,B,C\n1,2,3\n4,5,6\n7,8,9\n");
+  EXPECT_EQ(sizepca(dir, {"--columns", "1-3", "t.csv"}).errors, "");
+}
+
+// A group column left out of --group holds no number: the hint that says so comes before the
+// bad cells it makes, not after twenty of them.
+TEST(Import, TheHintOfAColumnWithoutNumbersComesFirst) {
+  TempDir dir;
+  dir.write("apes.csv", sizepca_testing::example_text("apes.csv"));
+  const RunResult run = sizepca(dir, {"--group", "species", "apes.csv"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_TRUE(run.errors.starts_with(
+      "sizepca: apes.csv: column sex holds no number: name it with --group or --label, or "
+      "choose the measurements with --columns\n"
+      "sizepca: apes.csv:2: column sex: not a number \"F\"\n"))
+      << run.errors;
 }
 
 TEST(Import, BigTablesReadInPiecesGiveWhatOneReadingGives) {
@@ -370,46 +416,25 @@ TEST(Import, BigTablesReadInPiecesGiveWhatOneReadingGives) {
 }
 
 // Why an unprivileged run could not take place, when it could not.
-constexpr int kNoUserNobody = 99;
-constexpr int kProgramOutOfReach = 98;
+constexpr int kNoUserNobody = testing_support::kNoUserNobody;
+constexpr int kProgramOutOfReach = testing_support::kOutOfReach;
 
 // Runs sizepca import as the unprivileged user "nobody" when the tests run as root, for whom
-// no folder is read-only; its standard error comes back through a pipe. The program runs from a
-// copy in `dir`, since nobody may not reach the build folder (a clone in a folder that only root
-// may enter); status kProgramOutOfReach says that nobody cannot reach `dir` either.
+// no folder is read-only. The program runs from a copy in `dir`, since nobody may not reach the
+// build folder (a clone in a folder that only root may enter); status kProgramOutOfReach says
+// that nobody cannot reach `dir` either.
 RunResult run_unprivileged(const TempDir& dir, const std::vector<std::string>& arguments) {
   if (::geteuid() != 0) return sizepca(dir, arguments);
-  int pipe_ends[2];
-  if (::pipe(pipe_ends) != 0) return {};
   const fs::path program = dir / "sizepca";
   fs::copy_file(testing_support::program_path("sizepca"), program);
   fs::permissions(program, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                fs::perms::others_read | fs::perms::others_exec);
-  std::vector<std::string> args = {"sizepca", "import"};
-  args.insert(args.end(), arguments.begin(), arguments.end());
-  std::vector<char*> argv;
-  for (auto& arg : args) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::dup2(pipe_ends[1], 2);
-    ::close(pipe_ends[0]);
-    if (::setgid(65534) != 0 || ::setuid(65534) != 0) _exit(kNoUserNobody);
-    if (::chdir(dir.path().c_str()) != 0) _exit(kProgramOutOfReach);
-    ::execv(program.c_str(), argv.data());
-    _exit(kProgramOutOfReach);
-  }
-  ::close(pipe_ends[1]);
-  RunResult result;
-  char buffer[4096];
-  for (ssize_t n; (n = ::read(pipe_ends[0], buffer, sizeof buffer)) > 0;) {
-    result.errors.append(buffer, static_cast<std::size_t>(n));
-  }
-  ::close(pipe_ends[0]);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return result;
+  testing_support::Launch launch;
+  launch.command = {program.string(), "import"};
+  launch.command.insert(launch.command.end(), arguments.begin(), arguments.end());
+  launch.directory = dir.path();
+  launch.unprivileged = true;
+  return testing_support::run(launch);
 }
 
 TEST(Import, AReadOnlyOutputFolderGetsNoFile) {

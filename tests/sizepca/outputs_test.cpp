@@ -29,6 +29,9 @@ const std::vector<float> kValues = {1, 2, 3, 4};
 // The sidecars of that table, as their rules give them: no labels or groups, the header's names.
 const std::string kSpecimens = "row,label,group\n1,,\n2,,\n";
 const std::string kVariables = "column,name\n1,A\n2,B\n";
+// Without --columns the import names the columns it took.
+const std::string kColumnsTaken =
+    "sizepca: t.csv: the measurements are columns 1-2 (A, B); --columns chooses others\n";
 
 RunResult import(const TempDir& dir, const std::string& output) {
   return testing_support::run_program("sizepca", "", dir.path(), {},
@@ -172,11 +175,11 @@ TEST(ImportOutputs, EachKindOfDestinationIsKeptAsItIs) {
     if (device) {
       EXPECT_EQ(run.errors, "sizepca: " + std::string(destination.output) +
                                 " is not a regular file: its sidecars " + specimens + " and " +
-                                variables + " are not written\n");
+                                variables + " are not written\n" + kColumnsTaken);
       EXPECT_FALSE(dir.exists(specimens));
       EXPECT_FALSE(dir.exists(variables));
     } else {
-      EXPECT_EQ(run.errors, "");
+      EXPECT_EQ(run.errors, kColumnsTaken);
       EXPECT_EQ(dir.read(specimens), kSpecimens);
       EXPECT_EQ(dir.read(variables), kVariables);
     }

@@ -2,8 +2,6 @@
 // its own, with what it writes on the console and in its files read back afterwards.
 #pragma once
 
-#include <sys/types.h>
-
 #include <chrono>
 #include <filesystem>
 #include <map>
@@ -11,6 +9,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "tests/support/process.hpp"
 
 namespace testing_support {
 
@@ -38,15 +38,15 @@ struct RunResult {
   int status = -1;     // exit status (-1 when the program did not exit normally)
 };
 
-// The path of a program of the suite: "shapepc", "gencomp", "vuzedi", "matentry", "scorecut".
-std::filesystem::path program_path(std::string_view command);
-
 // Runs `command` in `directory` with `answers` as standard input (no terminal), an environment
-// holding PATH, HOME and `environment`, and the given arguments.
+// holding PATH, HOME and `environment`, and the given arguments, to its end.
 RunResult run_program(std::string_view command, std::string_view answers,
                       const std::filesystem::path& directory,
                       const std::map<std::string, std::string>& environment = {},
                       const std::vector<std::string>& arguments = {});
+
+// Runs a process as `launch` says to its end.
+RunResult run(const Launch& launch);
 
 // A program started with a pipe on its standard input that stays open until closed, for tests
 // that act while it waits at a prompt (for example sending it SIGINT).
@@ -54,26 +54,21 @@ class RunningProgram {
  public:
   RunningProgram(std::string_view command, const std::filesystem::path& directory,
                  const std::map<std::string, std::string>& environment = {});
-  RunningProgram(const RunningProgram&) = delete;
-  RunningProgram& operator=(const RunningProgram&) = delete;
-  // A program still running is killed.
-  ~RunningProgram();
 
-  // Writes `text` to its standard input.
-  void type(std::string_view text);
-  void close_input();
-  // Waits until standard output holds `text` at least `count` times; false after `timeout`.
-  bool wait_for_output(std::string_view text, int count, std::chrono::milliseconds timeout);
-  std::string output() const;
-  void send_signal(int signal_number);
-  // Waits for the end: the exit status (-1 when ended by a signal), nullopt after `timeout`.
-  std::optional<int> wait(std::chrono::milliseconds timeout);
+  void type(std::string_view text) { process_.type(text); }
+  void close_input() { process_.close_input(); }
+  // Waits until standard output holds `text` at least `count` times; false after `bound`.
+  bool wait_for_output(std::string_view text, int count, std::chrono::milliseconds bound) {
+    return process_.wait_for_output(text, count, bound);
+  }
+  std::string output() const { return process_.output(); }
+  void send_signal(int signal_number) { process_.send_signal(signal_number); }
+  // Waits for the end: the exit status (-1 when ended by a signal), nullopt after `bound`.
+  std::optional<int> wait(std::chrono::milliseconds bound);
+  Process& process() { return process_; }
 
  private:
-  TempDir io_;
-  pid_t pid_ = -1;
-  int input_ = -1;
-  std::optional<int> status_;
+  Process process_;
 };
 
 // The answers typed at a run's prompts, one a line, as standard input holds them.

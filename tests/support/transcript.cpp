@@ -15,17 +15,29 @@ bool is_location(std::string_view text) {
   return true;
 }
 
+std::optional<std::size_t> report_at_end(std::string_view output, std::string_view message,
+                                         std::string_view program, std::string_view line_end) {
+  std::string name(program);
+  name.resize(8, ' ');
+  const std::string head =
+      std::string(line_end) + std::string(message) + " in module " + name + " at address ";
+  const std::size_t size = head.size() + 9 + line_end.size();
+  if (output.size() < size) return std::nullopt;
+  const std::size_t at = output.size() - size;
+  const std::string_view end = output.substr(at);
+  if (end.substr(0, head.size()) != head || !is_location(end.substr(head.size(), 9)) ||
+      end.substr(head.size() + 9) != line_end) {
+    return std::nullopt;
+  }
+  return at;
+}
+
 void expect_fatal(const RunResult& result, const std::string& before, std::string_view message,
                   std::string_view program) {
   EXPECT_EQ(result.status, 255);
-  std::string name(program);
-  name.resize(8, ' ');
-  const std::string report = "\n" + std::string(message) + " in module " + name + " at address ";
-  ASSERT_EQ(result.output.size(), before.size() + report.size() + 10) << result.output;
-  EXPECT_EQ(result.output.substr(0, before.size()), before);
-  EXPECT_EQ(result.output.substr(before.size(), report.size()), report);
-  EXPECT_TRUE(is_location(result.output.substr(before.size() + report.size(), 9))) << result.output;
-  EXPECT_EQ(result.output.back(), '\n');
+  const std::optional<std::size_t> at = report_at_end(result.output, message, program);
+  ASSERT_TRUE(at.has_value()) << result.output;
+  EXPECT_EQ(result.output.substr(0, *at), before);
 }
 
 }  // namespace testing_support

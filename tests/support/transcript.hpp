@@ -1,6 +1,7 @@
 // Expected console and file text built line by line, and the check of a fatal end.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -40,8 +41,20 @@ class Lines {
 // "SSSS:LLLL" in upper-case hexadecimal digits: the address of the failing step.
 bool is_location(std::string_view text);
 
-// The console holds `before`, then the report line "<message> in module <program padded to
-// eight> at address SSSS:LLLL" after a line end, and the program exited with 255.
+// Where the report line that ends `output` begins, with the line end before it: the report of
+// `message` in `program`, "<message> in module <program padded to eight> at address SSSS:LLLL",
+// between two line ends; nullopt when `output` does not end so.
+std::optional<std::size_t> report_at_end(std::string_view output, std::string_view message,
+                                         std::string_view program,
+                                         std::string_view line_end = "\n");
+
+inline bool ends_with_report(std::string_view output, std::string_view message,
+                             std::string_view program, std::string_view line_end = "\n") {
+  return report_at_end(output, message, program, line_end).has_value();
+}
+
+// The console holds `before`, then the report line of `message` in `program` after a line end,
+// and the program exited with 255.
 void expect_fatal(const RunResult& result, const std::string& before, std::string_view message,
                   std::string_view program);
 

@@ -370,7 +370,8 @@ class TableReader {
     }
   }
 
-  // Every bad cell (the first 20 in the order of the file), then how many; nothing is written.
+  // The hints first, where the columns that hold no number make most cells bad; then every bad
+  // cell (the first 20 in the order of the file), then how many; nothing is written.
   void report_bad_cells() {
     const std::size_t total = rows_.bad.count + first_bad_.count;
     if (total == 0) return;
@@ -380,7 +381,7 @@ class TableReader {
       return a.line != b.line ? a.line < b.line : a.column < b.column;
     });
     if (listed.size() > kListedBadCells) listed.resize(kListedBadCells);
-    std::string message;
+    std::string message = hints();
     for (const BadCell& cell : listed) {
       message +=
           concat({name_, ":", std::to_string(cell.line), ": column ", column_name(cell.column),
@@ -395,7 +396,6 @@ class TableReader {
                                      [](const BadCell& c) { return c.kind == CellKind::missing; });
     if (missing) message += "; --drop-incomplete leaves out the specimens with missing values";
     message += "; nothing was written";
-    message += hints();
     fail(std::move(message));
   }
 
@@ -405,9 +405,9 @@ class TableReader {
     for (std::size_t j = 0; j < layout_.measures.size(); ++j) {
       const std::size_t slot = j + lead(layout_);
       if (slot < rows_.has_number.size() && rows_.has_number[slot] != 0) continue;
-      text += concat({"\n", name_, ": column ", column_name(layout_.measures[j]),
+      text += concat({name_, ": column ", column_name(layout_.measures[j]),
                       " holds no number: name it with --group or --label, or choose the "
-                      "measurements with --columns"});
+                      "measurements with --columns\n"});
     }
     return text;
   }
@@ -419,9 +419,13 @@ class TableReader {
     const std::size_t stored = layout_.measures.size() + lead(layout_);
     const std::size_t skip = lead(layout_) != 0 && !first_is_measure_ ? 1 : 0;
     table.columns = stored - skip;
-    if (first_is_measure_) table.variables.push_back(variable_name(0, 0));
+    if (first_is_measure_) {
+      table.variables.push_back(variable_name(0, 0));
+      table.measure_columns.push_back(1);
+    }
     for (std::size_t column : layout_.measures) {
       table.variables.push_back(variable_name(column, table.variables.size()));
+      table.measure_columns.push_back(column + 1);
     }
     for (std::size_t column : layout_.groups) {
       table.group_columns.push_back(!header_.empty() && !header_[column].empty()

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "numeric/limits.hpp"
 #include "sizepca/table/import/sidecars.hpp"
 
 namespace sizepca {
@@ -28,6 +29,8 @@ struct ImportedTable {
   std::vector<float> values;  // R x C, row by row
   std::vector<Specimen> specimens;
   std::vector<std::string> variables;
+  // The table's columns (numbered from 1) that hold the measurements, in the order of variables.
+  std::vector<std::size_t> measure_columns;
   // The names of the --group columns (their header's, or "column N"), for the specimens sidecar.
   std::vector<std::string> group_columns;
   // For stderr: the specimens left out for missing values, one line each, and how many values
@@ -37,7 +40,7 @@ struct ImportedTable {
 };
 
 // The most rows and columns the programs can dimension.
-inline constexpr std::size_t kMaxTableSize = 32766;
+inline constexpr std::size_t kMaxTableSize = numeric::kMostPerDimension;
 
 // The delimiter of a table from its first line: a tab if one stands outside quotes, else a
 // semicolon, else a comma.

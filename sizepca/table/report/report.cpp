@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "analysis/report_lines.hpp"
+#include "numeric/limits.hpp"
 #include "sizepca/table/files/concat.hpp"
 #include "sizepca/table/files/error.hpp"
 #include "sizepca/table/files/whole_file.hpp"
@@ -15,7 +16,7 @@ namespace sizepca {
 namespace {
 
 using namespace analysis::report_lines;
-constexpr int kMaxCount = 32766;
+constexpr int kMaxCount = numeric::kMostPerDimension;
 
 std::string_view trim(std::string_view text) {
   while (!text.empty() && text.front() == ' ') text.remove_prefix(1);

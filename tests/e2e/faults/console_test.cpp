@@ -6,7 +6,7 @@
 #include <string>
 
 #include "tests/e2e/faults/fault_runs.hpp"
-#include "tests/e2e/faults/piped_program.hpp"
+#include "tests/support/process.hpp"
 
 namespace {
 
@@ -26,9 +26,13 @@ std::string reference_report() {
   return dir.read("t.rep");
 }
 
-std::optional<Ending> run_trees(const TempDir& dir, const faults::Setup& setup,
+// The trees run with its console as `output_path` and `closed` say (see Launch).
+std::optional<Ending> run_trees(const TempDir& dir, const std::string& output_path, int closed,
                                 std::string* errors = nullptr) {
-  faults::PipedProgram program("shapepc", dir.path(), setup);
+  testing_support::Launch launch = faults::piped("shapepc", dir.path());
+  launch.output_path = output_path;
+  launch.closed = closed;
+  testing_support::Process program(launch);
   program.type(kTrees);
   program.close_input();
   const std::optional<Ending> ending = program.wait();
@@ -41,16 +45,19 @@ TEST(ClosedDescriptor, NoFileTakesTheConsolesPlace) {
   for (int closed : {1, 2}) {
     TempDir dir;
     faults::copy_example(dir, "trees.dat");
-    EXPECT_EQ(run_trees(dir, {"", closed}), exited(0)) << "descriptor " << closed;
+    EXPECT_EQ(run_trees(dir, "", closed), exited(0)) << "descriptor " << closed;
     EXPECT_EQ(dir.read("t.rep"), report) << "descriptor " << closed;
   }
 }
 
 TEST(ClosedDescriptor, ClosedInputIsTheEndOfInput) {
   TempDir dir;
-  faults::PipedProgram program("shapepc", dir.path(), {"", 0});
+  testing_support::Launch launch = faults::piped("shapepc", dir.path());
+  launch.closed = 0;
+  testing_support::Process program(launch);
   EXPECT_EQ(program.wait(), exited(255));
-  EXPECT_TRUE(faults::ends_with_report(program.output(), "Input past end of file", "SHAPEPC"))
+  EXPECT_TRUE(
+      testing_support::ends_with_report(program.output(), "Input past end of file", "SHAPEPC"))
       << program.output();
 }
 
@@ -58,15 +65,15 @@ TEST(FailingConsole, FullDiskEndsTheRunWithTheReportOnStandardError) {
   TempDir dir;
   faults::copy_example(dir, "trees.dat");
   std::string errors;
-  EXPECT_EQ(run_trees(dir, {"/dev/full"}, &errors), exited(255));
-  EXPECT_TRUE(faults::ends_with_report("\n" + errors, "Disk full", "SHAPEPC")) << errors;
+  EXPECT_EQ(run_trees(dir, "/dev/full", -1, &errors), exited(255));
+  EXPECT_TRUE(testing_support::ends_with_report("\n" + errors, "Disk full", "SHAPEPC")) << errors;
   EXPECT_EQ(errors.find('\n'), errors.size() - 1) << errors;  // the report line alone
 }
 
 TEST(FailingConsole, PipeWhoseReaderHasGoneEndsTheRunSilently) {
   TempDir dir;
   faults::copy_example(dir, "trees.dat");
-  faults::PipedProgram program("shapepc", dir.path());
+  testing_support::Process program(faults::piped("shapepc", dir.path()));
   program.close_output();
   program.type(kTrees);
   program.close_input();
@@ -88,7 +95,7 @@ std::size_t peak_memory(pid_t pid) {
 // memory than a short line.
 TEST(AnswerLine, KeepsItsFirst65536BytesAndDropsTheRestAsItReads) {
   TempDir dir;
-  faults::PipedProgram program("shapepc", dir.path());
+  testing_support::Process program(faults::piped("shapepc", dir.path()));
   ASSERT_TRUE(program.type("H" + std::string(65535, ' ')));
   const std::string block(1 << 20, 'X');
   for (int i = 0; i < 256; ++i) ASSERT_TRUE(program.type(block)) << "after " << i << " MiB";

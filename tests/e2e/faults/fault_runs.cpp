@@ -3,22 +3,14 @@
 
 #include <filesystem>
 
-#include "tests/support/transcript.hpp"
-
 namespace faults {
 
-bool ends_with_report(const std::string& output, std::string_view message, std::string_view program,
-                      std::string_view line_end) {
-  std::string name(program);
-  name.resize(8, ' ');
-  const std::string head =
-      std::string(line_end) + std::string(message) + " in module " + name + " at address ";
-  const std::size_t tail = head.size() + 9 + line_end.size();
-  if (output.size() < tail) return false;
-  const std::string end = output.substr(output.size() - tail);
-  return end.compare(0, head.size(), head) == 0 &&
-         testing_support::is_location(end.substr(head.size(), 9)) &&
-         end.compare(head.size() + 9, std::string::npos, line_end) == 0;
+testing_support::Launch piped(std::string_view program, const std::filesystem::path& directory) {
+  testing_support::Launch launch;
+  launch.command = {std::string(program)};
+  launch.directory = directory;
+  launch.input = testing_support::Launch::Input::pipe;
+  return launch;
 }
 
 void copy_example(const testing_support::TempDir& dir, std::string_view name) {

@@ -48,7 +48,7 @@ TEST_P(OwnFileAsOutput, IsRefusedAndTheFileKept) {
       faults::trees_answers("t.rep", refusal.correlations, refusal.scores, refusal.size_free),
       dir.path());
   EXPECT_EQ(result.status, 255);
-  EXPECT_TRUE(faults::ends_with_report(result.output, "Path/File access error", "SHAPEPC"))
+  EXPECT_TRUE(testing_support::ends_with_report(result.output, "Path/File access error", "SHAPEPC"))
       << result.output;
   const std::string kept = refusal.kept;
   EXPECT_EQ(dir.read(kept), reference.read(kept == "alias.dat" ? "trees.dat" : kept));

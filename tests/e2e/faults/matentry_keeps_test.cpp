@@ -12,11 +12,10 @@
 #include <fstream>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "tests/e2e/faults/fault_runs.hpp"
-#include "tests/e2e/faults/piped_program.hpp"
+#include "tests/support/process.hpp"
 #include "textio/number_format.hpp"
 
 namespace {
@@ -35,14 +34,14 @@ std::string data_line(const std::vector<float>& values) {
 
 struct EndingCase {
   const char* name;
-  std::function<void(faults::PipedProgram&)> end;  // ends the run at a prompt
+  std::function<void(testing_support::Process&)> end;  // ends the run at a prompt
   Ending ending;
   const char* report;  // the message of the report that ends the console; nullptr: "*Break*"
 };
 
 // The console ends as the ending says: with its report line, or with "*Break*".
 bool ends_as(const std::string& output, const char* report) {
-  if (report != nullptr) return faults::ends_with_report(output, report, "MATENTRY");
+  if (report != nullptr) return testing_support::ends_with_report(output, report, "MATENTRY");
   const std::string line = "\n*Break*\n";
   return output.size() >= line.size() &&
          output.compare(output.size() - line.size(), line.size(), line) == 0;
@@ -54,10 +53,10 @@ std::ostream& operator<<(std::ostream& out, const EndingCase& ending) {
 
 std::vector<EndingCase> endings() {
   const auto signal = [](int number) {
-    return [number](faults::PipedProgram& program) { program.send_signal(number); };
+    return [number](testing_support::Process& program) { program.send_signal(number); };
   };
   return {
-      {"EndOfInput", [](faults::PipedProgram& program) { program.close_input(); }, exited(255),
+      {"EndOfInput", [](testing_support::Process& program) { program.close_input(); }, exited(255),
        "Input past end of file"},
       {"Break", signal(SIGINT), exited(255), nullptr},
       {"Sigterm", signal(SIGTERM), killed_by(SIGTERM), nullptr},
@@ -73,7 +72,7 @@ class MatentryEnding : public testing::TestWithParam<EndingCase> {};
 TEST_P(MatentryEnding, DuringEntryKeepsTheCompleteRowsAndThePartialRow) {
   TempDir dir;
   dir.write("m.txt", "old contents\r\n");
-  faults::PipedProgram program("matentry", dir.path());
+  testing_support::Process program(faults::piped("matentry", dir.path()));
   program.type(testing_support::answers_text({"m.txt", "2", "2", "1.5", "-2", "3"}));
   ASSERT_TRUE(program.wait_for_output("? ", kPromptsBeforeValues + 4)) << program.output();
   GetParam().end(program);
@@ -84,7 +83,7 @@ TEST_P(MatentryEnding, DuringEntryKeepsTheCompleteRowsAndThePartialRow) {
 
 TEST_P(MatentryEnding, DuringTheReviewKeepsTheCorrections) {
   TempDir dir;
-  faults::PipedProgram program("matentry", dir.path());
+  testing_support::Process program(faults::piped("matentry", dir.path()));
   // Row 1's second value corrected to 7; the run ends at the change question shown again.
   program.type(
       testing_support::answers_text({"m.txt", "2", "2", "1", "2", "3", "4", "Y", "Y", "2", "7"}));
@@ -103,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(Endings, MatentryEnding, testing::ValuesIn(endings()),
 
 TEST(MatentryEnding, ConsoleCutOffKeepsTheValueTypedLast) {
   TempDir dir;
-  faults::PipedProgram program("matentry", dir.path());
+  testing_support::Process program(faults::piped("matentry", dir.path()));
   program.type(testing_support::answers_text({"m.txt", "1", "3", "1", "2"}));
   ASSERT_TRUE(program.wait_for_output("? ", kPromptsBeforeValues + 3)) << program.output();
   program.close_output();
@@ -115,15 +114,8 @@ TEST(MatentryEnding, ConsoleCutOffKeepsTheValueTypedLast) {
 
 // Whether the process waits in write(2) on a descriptor other than the console's.
 bool waits_writing_a_file(pid_t pid) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  for (;;) {
-    std::ifstream syscall("/proc/" + std::to_string(pid) + "/syscall");
-    long number = -1;
-    std::string fd;
-    if (syscall >> number >> fd && number == SYS_write && fd != "0x1") return true;
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
+  return testing_support::comes_to_wait_in(
+      pid, [](long number, const std::string& fd) { return number == SYS_write && fd != "0x1"; });
 }
 
 TEST(MatentryEnding, BreakDuringTheWriteLetsTheFileBeCompleted) {
@@ -136,7 +128,7 @@ TEST(MatentryEnding, BreakDuringTheWriteLetsTheFileBeCompleted) {
   std::vector<std::string> typed{"m.fifo", std::to_string(kSide), std::to_string(kSide)};
   typed.insert(typed.end(), kSide * kSide, "1");
   typed.push_back("N");
-  faults::PipedProgram program("matentry", dir.path());
+  testing_support::Process program(faults::piped("matentry", dir.path()));
   program.type(testing_support::answers_text(typed));
   ASSERT_TRUE(program.wait_for_output("DO YOU WANT TO DOUBLE CHECK")) << program.output();
   ASSERT_TRUE(waits_writing_a_file(program.pid()));

@@ -10,10 +10,9 @@
 #include <fstream>
 #include <random>
 #include <string>
-#include <thread>
 
 #include "tests/e2e/faults/fault_runs.hpp"
-#include "tests/e2e/faults/piped_program.hpp"
+#include "tests/support/process.hpp"
 
 namespace {
 
@@ -53,7 +52,7 @@ TEST_P(SignalAtAPrompt, EndsLikeABreakWithEveryFileWritten) {
 
   TempDir dir;
   faults::copy_example(dir, "trees.dat");
-  faults::PipedProgram program("shapepc", dir.path());
+  testing_support::Process program(faults::piped("shapepc", dir.path()));
   program.type(kUpToTheCount);
   ASSERT_TRUE(program.wait_for_output(kCountPrompt)) << program.output();
   program.send_signal(GetParam().signal);
@@ -75,7 +74,9 @@ INSTANTIATE_TEST_SUITE_P(Signals, SignalAtAPrompt,
 TEST(SignalAtAPrompt, HangUpIgnoredFromTheStartStaysIgnored) {
   TempDir dir;
   faults::copy_example(dir, "trees.dat");
-  faults::PipedProgram program("shapepc", dir.path(), {"", -1, SIGHUP});
+  testing_support::Launch launch = faults::piped("shapepc", dir.path());
+  launch.ignored = SIGHUP;
+  testing_support::Process program(launch);
   program.type(kUpToTheCount);
   ASSERT_TRUE(program.wait_for_output(kCountPrompt)) << program.output();
   program.send_signal(SIGHUP);
@@ -85,21 +86,10 @@ TEST(SignalAtAPrompt, HangUpIgnoredFromTheStartStaysIgnored) {
   EXPECT_EQ(program.wait(), exited(0)) << program.output();
 }
 
-// Whether the process waits in a system call that `matches`: what /proc shows of it.
-template <typename Matches>
-bool waits_in(pid_t pid, Matches matches) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  for (;;) {
-    std::ifstream syscall("/proc/" + std::to_string(pid) + "/syscall");
-    long number = -1;
-    if (syscall >> number && matches(number)) return true;
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-}
-
 bool waits_in_open(pid_t pid) {
-  return waits_in(pid, [](long number) { return number == SYS_openat || number == SYS_open; });
+  return testing_support::comes_to_wait_in(pid, [](long number, const std::string&) {
+    return number == SYS_openat || number == SYS_open;
+  });
 }
 
 // A data file of `rows` by `columns` values from 1 to 100, drawn with a fixed seed.
@@ -124,10 +114,11 @@ TEST(SignalWhileWriting, TerminationEndsARunWhoseConsoleIsNoLongerRead) {
 
   TempDir dir;
   dir.write("wide.dat", data_file(150, 120));
-  faults::PipedProgram program("shapepc", dir.path());
+  testing_support::Process program(faults::piped("shapepc", dir.path()));
   program.type(answers);
   program.close_input();
-  ASSERT_TRUE(waits_in(program.pid(), [](long number) { return number == SYS_write; }));
+  ASSERT_TRUE(testing_support::comes_to_wait_in(
+      program.pid(), [](long number, const std::string&) { return number == SYS_write; }));
   program.send_signal(SIGTERM);
   EXPECT_EQ(program.wait(std::chrono::seconds(10), false), killed_by(SIGTERM));
   const std::string report = dir.read("t.rep");
@@ -143,7 +134,7 @@ TEST(SignalWhileOpening, BreakEndsTheWaitForAFifosWriter) {
             255);
   TempDir dir;
   ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
-  faults::PipedProgram program("shapepc", dir.path());
+  testing_support::Process program(faults::piped("shapepc", dir.path()));
   program.type(testing_support::answers_text({"C", "F", "t.rep", "fifo"}));
   ASSERT_TRUE(waits_in_open(program.pid())) << program.output();
   program.send_signal(SIGINT);

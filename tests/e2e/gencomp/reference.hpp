@@ -8,6 +8,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "tests/support/iteration_model.hpp"
+
 namespace gencomp_e2e {
 
 using FloatRows = std::vector<std::vector<float>>;
@@ -101,45 +103,15 @@ inline Analysis analyse(const FloatRows& values, float k, bool scaled) {
     for (int i = 0; i < C; ++i) e[0] = f(weight * y[i] + e[0]);
   }
   float previous = 0;
+  std::vector<float> column(C);
+  for (int i = 0; i < C; ++i) column[i] = v[i][0];
   for (int root = 0;;) {
-    float q = 0;
-    for (int i = 0; i < C; ++i) q = f(double(v[i][root]) * v[i][root] + q);
-    q = f(std::sqrt(double(q)));
-    for (int i = 0; i < C; ++i) v[i][root] = f(double(v[i][root]) / q);
-    for (int i = 0; i < C; ++i) {
-      for (int j = 0; j < C; ++j) m[i][j] = f(m[i][j] - double(v[i][root]) * v[j][root] * e[root]);
-    }
+    testing_support::normalise_and_deflate(m, column, e[root]);
+    for (int i = 0; i < C; ++i) v[i][root] = column[i];
     if (!(float(root + 1) < k)) break;
     ++root;
-    // Start vectors: all ones; while the first product's first element is zero, (1, -1, ...),
-    // then e1, e2, ...
-    std::vector<float> x(C), y(C);
-    for (int start = 0;; ++start) {
-      if (start > C + 1) throw std::runtime_error("no start vector gives a direction");
-      for (int i = 0; i < C; ++i) {
-        x[i] = start == 0   ? 1.0f
-               : start == 1 ? (i % 2 == 0 ? 1.0f : -1.0f)
-                            : (i == start - 2 ? 1.0f : 0.0f);
-      }
-      float first = 0;
-      for (int j = 0; j < C; ++j) first = f(double(m[0][j]) * x[j] + first);
-      if (first != 0) break;
-    }
-    for (int n = 1;; ++n) {
-      for (int i = 0; i < C; ++i) {
-        y[i] = 0;
-        for (int j = 0; j < C; ++j) y[i] = f(double(m[i][j]) * x[j] + y[i]);
-      }
-      e[root] = y[0];
-      float d = 0;
-      for (int i = 0; i < C; ++i) {
-        v[i][root] = f(double(y[i]) / y[0]);
-        d = f(std::fabs(double(x[i]) - v[i][root]) + d);
-        x[i] = v[i][root];
-      }
-      if (n >= 100 && double(previous) - d <= 0) throw std::runtime_error("root not converging");
-      previous = d;
-      if (double(d) - 0.00001f <= 0) break;
+    if (!testing_support::iterate_root(m, column, e[root], previous)) {
+      throw std::runtime_error("root not converging");
     }
   }
 

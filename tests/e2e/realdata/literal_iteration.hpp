@@ -1,10 +1,11 @@
 // The roots that stall, found by following the iteration's rules step by step on the matrix
-// handed to iter: single-precision power iteration held at a first element of 1 with its restarts
-// and stall test, a stalled root carried on in double, each root normalised and deflated.
+// handed to iter (the suite's one model of it), a stalled root carried on in double.
 #pragma once
 
 #include <cmath>
 #include <vector>
+
+#include "tests/support/iteration_model.hpp"
 
 namespace realdata_test {
 
@@ -61,53 +62,19 @@ inline bool continue_in_double(const std::vector<std::vector<float>>& a, std::ve
 inline std::vector<int> stalled_roots(const Rows& matrix, int K) {
   using detail::f;
   const std::size_t c = matrix.size();
-  std::vector<std::vector<float>> a(c, std::vector<float>(c));
+  testing_support::FloatMatrix a(c, std::vector<float>(c));
   for (std::size_t i = 0; i < c; ++i)
     for (std::size_t j = 0; j < c; ++j) a[i][j] = f(matrix[i][j]);
   std::vector<int> stalled;
-  std::vector<float> x(c), y(c), v(c);
+  std::vector<float> v(c);
+  float previous = 0;
   for (int k = 2; k <= K; ++k) {
-    float e = 0, previous = 0;
-    // All ones, then (1, -1, ...), then e1, e2, ..., while the first product's first element is 0.
-    std::size_t start = 0;
-    auto set_start = [&] {
-      for (std::size_t i = 0; i < c; ++i) {
-        x[i] = start == 0 ? 1.0f : start == 1 ? (i % 2 == 0 ? 1.0f : -1.0f) : (i == start - 2);
-      }
-    };
-    set_start();
-    for (int n = 1;; ++n) {
-      for (std::size_t i = 0; i < c; ++i) {
-        y[i] = 0;
-        for (std::size_t j = 0; j < c; ++j) y[i] = f(double(a[i][j]) * x[j] + y[i]);
-      }
-      if (n == 1 && y[0] == 0 && start < c + 1) {
-        ++start;
-        set_start();
-        n = 0;
-        continue;
-      }
-      e = y[0];
-      float d = 0;
-      for (std::size_t i = 0; i < c; ++i) {
-        v[i] = f(double(y[i]) / y[0]);
-        d = f(std::fabs(double(x[i]) - v[i]) + d);
-        x[i] = v[i];
-      }
-      if (n >= 100 && double(previous) - d <= 0) {
-        if (!detail::continue_in_double(a, v, e)) return stalled;
-        stalled.push_back(k);
-        break;
-      }
-      previous = d;
-      if (double(d) - double(0.00001f) <= 0) break;
+    float e = 0;
+    if (!testing_support::iterate_root(a, v, e, previous)) {
+      if (!detail::continue_in_double(a, v, e)) return stalled;
+      stalled.push_back(k);
     }
-    float q = 0;
-    for (std::size_t i = 0; i < c; ++i) q = f(double(v[i]) * v[i] + q);
-    q = f(std::sqrt(double(q)));
-    for (std::size_t i = 0; i < c; ++i) v[i] = f(double(v[i]) / q);
-    for (std::size_t i = 0; i < c; ++i)
-      for (std::size_t j = 0; j < c; ++j) a[i][j] = f(a[i][j] - double(v[i]) * v[j] * e);
+    testing_support::normalise_and_deflate(a, v, e);
   }
   return stalled;
 }

@@ -1,10 +1,7 @@
 // The console-and-file layer as a program has it: prompts and answers from redirected input,
 // the ways of ending, the files and the error messages, through the probe program.
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <pty.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <sys/syscall.h>
 
 #include <algorithm>
 #include <csignal>
@@ -17,6 +14,8 @@
 #include <vector>
 
 #include "tests/support/run_program.hpp"
+#include "tests/support/terminal.hpp"
+#include "tests/support/transcript.hpp"
 
 namespace {
 
@@ -34,23 +33,13 @@ std::string asked(std::string_view prompt) {
 // An invalid answer: an empty line, the message, a line end.
 const std::string kRedo = "\nRedo from start\n";
 
-// The output ends with the fatal-error report for `message`: a line end, then the report line
-// with the name padded to 8 and a location of two groups of four upper-case hex digits.
+// The output is `before`, then the fatal-error report for `message` after a line end, and no
+// wait for a key (not at a terminal).
 void expect_report(const std::string& output, std::string_view message, const std::string& before) {
-  const std::string head = before + "\n" + std::string(message) + " in module PROBE    at address ";
-  ASSERT_EQ(output.substr(0, head.size()), head) << output;
-  const std::string rest = output.substr(head.size());
-  ASSERT_EQ(rest.size(), 10u) << output;  // SSSS:LLLL and the line end
-  for (std::size_t i = 0; i < 9; ++i) {
-    const char c = rest[i];
-    if (i == 4) {
-      EXPECT_EQ(c, ':') << rest;
-    } else {
-      EXPECT_TRUE((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F')) << rest;
-    }
-  }
-  EXPECT_EQ(rest.back(), '\n');
-  EXPECT_EQ(output.find("Hit any key"), std::string::npos);  // not at a terminal: no key wait
+  const std::optional<std::size_t> at = testing_support::report_at_end(output, message, "PROBE");
+  ASSERT_TRUE(at.has_value()) << output;
+  EXPECT_EQ(output.substr(0, *at), before);
+  EXPECT_EQ(output.find("Hit any key"), std::string::npos);
 }
 
 class Probe : public testing::Test {
@@ -238,10 +227,12 @@ TEST_F(Probe, PrinterWithoutTheSettingIsAFileHere) {
 TEST_F(Probe, BreakWhileWaitingAtAPrompt) {
   testing_support::RunningProgram probe(kProbe, dir_.path());
   probe.type("OPENOUT\n3\nout.txt\nWRITE\n3\nBEFORE BREAK\n");
-  ASSERT_TRUE(probe.wait_for_output("COMMAND? ", 3, 10s)) << probe.output();
-  std::this_thread::sleep_for(200ms);  // let it reach the read of the next answer
+  ASSERT_TRUE(probe.wait_for_output("COMMAND? ", 3, 60s)) << probe.output();
+  // The Break comes while it waits for the next answer (in ppoll, so that a signal wakes it).
+  ASSERT_TRUE(testing_support::comes_to_wait_in(
+      probe.process().pid(), [](long number, const std::string&) { return number == SYS_ppoll; }));
   probe.send_signal(SIGINT);
-  const std::optional<int> status = probe.wait(10s);
+  const std::optional<int> status = probe.wait(60s);
   ASSERT_TRUE(status.has_value()) << "still running after SIGINT: " << probe.output();
   EXPECT_EQ(*status, 255);
   const std::string number = asked("FILE NUMBER");
@@ -274,91 +265,37 @@ TEST_F(Probe, CommandLine) {
 
 // The probe on a pseudo-terminal, as a user at the keyboard has it: standard input and output
 // both the terminal.
-class TerminalProbe {
+class TerminalProbe : public testing_support::Terminal {
  public:
-  explicit TerminalProbe(const std::filesystem::path& directory) {
-    const std::string executable = testing_support::program_path(kProbe).string();
-    pid_ = ::forkpty(&master_, nullptr, nullptr, nullptr);
-    if (pid_ == 0) {
-      if (::chdir(directory.c_str()) != 0) ::_exit(127);
-      ::execl(executable.c_str(), executable.c_str(), static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
+  explicit TerminalProbe(const std::filesystem::path& directory)
+      : Terminal({testing_support::program_path(kProbe).string()}, directory) {}
+  bool started() const { return pid() > 0; }
+  // Waits until the terminal has shown `text`; false after `bound`.
+  bool wait_for(std::string_view text, std::chrono::milliseconds bound = 60s) {
+    return wait_for_output(text, 1, bound);
   }
-  ~TerminalProbe() {
-    if (pid_ > 0 && !status_) {
-      ::kill(pid_, SIGKILL);
-      ::waitpid(pid_, nullptr, 0);
-    }
-    if (master_ >= 0) ::close(master_);
-  }
-  bool started() const { return pid_ > 0; }
-
-  // Reads what the terminal shows until it holds `text`; false after `timeout`.
-  bool wait_for(std::string_view text, std::chrono::milliseconds timeout) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (shown_.find(text) == std::string::npos) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      read_some(20);
-    }
-    return true;
-  }
-  void type(std::string_view keys) {
-    if (::write(master_, keys.data(), keys.size()) != static_cast<ssize_t>(keys.size())) {
-      ADD_FAILURE() << "cannot type on the terminal";
-    }
-  }
-  // The exit status, or nullopt while it still runs after `timeout`.
-  std::optional<int> wait(std::chrono::milliseconds timeout) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!status_) {
-      read_some(10);  // keep the terminal drained
-      int wait_status = 0;
-      if (::waitpid(pid_, &wait_status, WNOHANG) == pid_) {
-        status_ = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
-      } else if (std::chrono::steady_clock::now() > deadline) {
-        return std::nullopt;
-      }
-    }
-    return status_;
-  }
-  const std::string& shown() const { return shown_; }
-
- private:
-  void read_some(int milliseconds) {
-    pollfd poll_fd{master_, POLLIN, 0};
-    if (::poll(&poll_fd, 1, milliseconds) > 0 && (poll_fd.revents & POLLIN) != 0) {
-      char block[4096];
-      const ssize_t n = ::read(master_, block, sizeof block);
-      if (n > 0) shown_.append(block, static_cast<std::size_t>(n));
-    }
-  }
-
-  pid_t pid_ = -1;
-  int master_ = -1;
-  std::string shown_;
-  std::optional<int> status_;
 };
 
 TEST(ProbeAtATerminal, ClearsTheScreenAndWaitsForAKeyAfterAFatalError) {
   TempDir dir;
   TerminalProbe probe(dir.path());
   ASSERT_TRUE(probe.started());
-  ASSERT_TRUE(probe.wait_for("COMMAND? ", 10s)) << probe.shown();
+  ASSERT_TRUE(probe.wait_for("COMMAND? ")) << probe.shown();
   EXPECT_EQ(probe.shown().rfind("\x1b[H\x1b[2J", 0), 0u) << testing::PrintToString(probe.shown());
   probe.type("READ\r");
-  ASSERT_TRUE(probe.wait_for("FILE NUMBER? ", 10s)) << probe.shown();
+  ASSERT_TRUE(probe.wait_for("FILE NUMBER? ")) << probe.shown();
   probe.type("1\r");
   // The report, an empty line, the request for a key; the terminal shows LF as CR LF.
-  ASSERT_TRUE(probe.wait_for("Bad file name or number in module PROBE    at address ", 10s))
+  ASSERT_TRUE(probe.wait_for("Bad file name or number in module PROBE    at address "))
       << probe.shown();
-  ASSERT_TRUE(probe.wait_for("\r\n\r\nHit any key to return to system", 10s)) << probe.shown();
-  std::this_thread::sleep_for(1s);  // past the pause: a key typed now is the one it waits for
-  EXPECT_FALSE(probe.wait(100ms).has_value()) << "ended without waiting for a key";
+  ASSERT_TRUE(probe.wait_for("\r\n\r\nHit any key to return to system")) << probe.shown();
+  // The request shows once the wait is ready for its key: it waits for one, and takes the one
+  // typed now.
+  EXPECT_TRUE(testing_support::comes_to_wait_in(probe.pid(), [](long number, const std::string&) {
+    return number == SYS_ppoll;
+  })) << "ended without waiting for a key";
   probe.type("x");
-  const std::optional<int> status = probe.wait(10s);
-  ASSERT_TRUE(status.has_value()) << probe.shown();
-  EXPECT_EQ(*status, 255);
+  EXPECT_EQ(probe.wait(), testing_support::exited(255)) << probe.shown();
 }
 
 TEST(ProbeAtATerminal, AnswersAreEchoedByTheTerminalOnly) {
@@ -373,21 +310,15 @@ TEST(ProbeAtATerminal, AnswersAreEchoedByTheTerminalOnly) {
     }
     return n;
   };
-  ASSERT_TRUE(probe.wait_for("COMMAND? ", 10s)) << probe.shown();
+  ASSERT_TRUE(probe.wait_for("COMMAND? ")) << probe.shown();
   probe.type("YN\r");
-  ASSERT_TRUE(probe.wait_for("TYPE Y OR N...? ", 10s)) << probe.shown();
+  ASSERT_TRUE(probe.wait_for("TYPE Y OR N...? ")) << probe.shown();
   probe.type("Y\r");
-  ASSERT_TRUE(probe.wait_for("ANSWER=Y", 10s)) << probe.shown();
+  ASSERT_TRUE(probe.wait_for("ANSWER=Y")) << probe.shown();
   // The user answers the next prompt once it shows, that is once the line editor is ready.
-  const auto deadline = std::chrono::steady_clock::now() + 10s;
-  while (count("COMMAND? ") < 2 && std::chrono::steady_clock::now() < deadline) {
-    probe.wait_for("COMMAND? END", 20ms);
-  }
-  ASSERT_EQ(count("COMMAND? "), 2) << probe.shown();
+  ASSERT_TRUE(probe.wait_for_output("COMMAND? ", 2)) << probe.shown();
   probe.type("END\r");
-  const std::optional<int> status = probe.wait(10s);
-  ASSERT_TRUE(status.has_value()) << probe.shown();
-  EXPECT_EQ(*status, 0);
+  EXPECT_EQ(probe.wait(), testing_support::exited(0)) << probe.shown();
   // Each prompt and each answer shows once: the prompt appears when the line editor is ready,
   // so the terminal's own echo never shows an answer beside the editor's.
   EXPECT_EQ(count("COMMAND? "), 2) << testing::PrintToString(probe.shown());

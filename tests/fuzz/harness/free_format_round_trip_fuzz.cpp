@@ -15,11 +15,13 @@ namespace {
 // negative value too small for the decimals is written with it, zero without).
 std::string unsigned_zero(std::string text) {
   const std::size_t minus = text.find('-');
-  if (minus != std::string::npos && text.find_first_of("123456789") == std::string::npos) {
-    text.erase(minus, 1);
-    text.insert(0, " ");
+  if (minus == std::string::npos || text.find_first_of("123456789") != std::string::npos) {
+    return text;
   }
-  return text;
+  std::string shifted(1, ' ');
+  shifted.append(text, 0, minus);
+  shifted.append(text, minus + 1, std::string::npos);
+  return shifted;
 }
 
 // `text` read as an answer and as a data-file field gives the same value, written as `text`.

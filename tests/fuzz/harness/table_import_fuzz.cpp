@@ -235,7 +235,9 @@ std::optional<Expected> reference_import(std::string_view text, const Options& o
   if (expected.rows == 0) return std::nullopt;
   for (std::size_t i = 0; i < measures.size(); ++i) {
     const std::string& name = first[measures[i]].text;
-    expected.variables.push_back(header && !name.empty() ? name : "V" + std::to_string(i + 1));
+    std::string variable = header && !name.empty() ? name : std::string("V");
+    if (!header || name.empty()) variable.append(std::to_string(i + 1));
+    expected.variables.push_back(std::move(variable));
   }
   return expected;
 }

@@ -2,20 +2,13 @@
 // run on it as a user runs it.
 #include "tests/sizepca/plot/plot_run.hpp"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
-#include <thread>
 
 #include "sizepca/table/import/sidecars.hpp"
 #include "tests/sizepca/analysis_run.hpp"
-
-extern "C" char** environ;
+#include "tests/support/process.hpp"
 
 namespace plot_testing {
 
@@ -75,31 +68,13 @@ PathForRuns::~PathForRuns() {
 
 int run_command(const std::vector<std::string>& command, const std::filesystem::path& folder,
                 std::chrono::seconds timeout) {
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-  std::vector<std::string> words = command;
-  std::vector<char*> argv;
-  for (std::string& word : words) argv.push_back(word.data());
-  argv.push_back(nullptr);
-  pid_t child = -1;
-  const int failed = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (failed != 0) return -1;
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  int status = 0;
-  while (waitpid(child, &status, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() > deadline) {
-      kill(child, SIGKILL);
-      waitpid(child, &status, 0);
-      return -1;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  testing_support::Launch launch;
+  launch.command = command;
+  launch.directory = folder;
+  launch.output_path = "/dev/null";
+  testing_support::Process process(launch);
+  const auto ending = process.wait(timeout);  // a process still running is killed
+  return ending && !ending->by_signal ? ending->code : -1;
 }
 
 int count_of(const std::string& text, const std::string& part) {
