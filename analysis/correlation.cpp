@@ -92,26 +92,31 @@ std::vector<Tile> tiles_for_threads(int cols, int threads) {
 }
 
 // Row j of `products`, columns of the tile above j: the sums of z(i, j) z(i, k) over the
-// observations in ascending order. They are formed in a buffer of the tile's own and copied in
-// at the end, so that no two threads write to one cache line while they sum.
+// observations in ascending order. They are formed in a buffer of the tile's own, padded with
+// zeros to whole register blocks, from runs of observations widened to double once, and copied
+// in at the end, so that no two threads write to one cache line while they sum.
 void sum_products(const Matrix& z, Matrix& products, int rows, const Tile& t) {
-  const int width = t.last_k - t.first_k + 1;
-  std::vector<float> tile(static_cast<std::size_t>(kBlock) * width, 0.0f);
-  const auto tile_row = [&](int j) {
-    return tile.data() + static_cast<std::size_t>(j - t.first) * width;
-  };
-  std::vector<double> zk(static_cast<std::size_t>(width));  // z(i, k) at zk[k - first_k]
-  for (int i = 1; i <= rows; ++i) {
-    std::copy(z.row(i) + t.first_k, z.row(i) + t.last_k + 1, zk.begin());
-    for (int j = t.first; j <= t.last; ++j) {
-      numeric::add_scaled(tile_row(j), zk.data(), z.at(i, j),
-                          std::max(j + 1, t.first_k) - t.first_k, width - 1);
+  constexpr int kRun = 64;
+  const auto round_up = [](int n, int to) { return (n + to - 1) / to * to; };
+  const int width = t.last_k - t.first_k + 1, height = t.last - t.first + 1;
+  const int k_count = round_up(width, numeric::kTileK), j_count = round_up(height, numeric::kTileJ);
+  std::vector<float> tile(static_cast<std::size_t>(j_count) * k_count, 0.0f);
+  std::vector<double> zk(static_cast<std::size_t>(kRun) * k_count, 0.0);
+  std::vector<double> zj(static_cast<std::size_t>(kRun) * j_count, 0.0);
+  for (int first = 1; first <= rows; first += kRun) {
+    const int run = std::min(kRun, rows - first + 1);
+    for (int c = 0; c < run; ++c) {
+      const float* zi = z.row(first + c);
+      std::copy(zi + t.first_k, zi + t.last_k + 1, zk.begin() + std::ptrdiff_t{c} * k_count);
+      std::copy(zi + t.first, zi + t.last + 1, zj.begin() + std::ptrdiff_t{c} * j_count);
     }
+    numeric::add_product_tile(tile.data(), zj.data(), j_count, zk.data(), k_count, run);
   }
   for (int j = t.first; j <= t.last; ++j) {
     const int from = std::max(j + 1, t.first_k);
+    const float* sums = tile.data() + static_cast<std::size_t>(j - t.first) * k_count;
     if (from <= t.last_k)
-      std::copy(tile_row(j) + (from - t.first_k), tile_row(j) + width, products.row(j) + from);
+      std::copy(sums + (from - t.first_k), sums + width, products.row(j) + from);
   }
 }
 

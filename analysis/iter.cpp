@@ -11,7 +11,7 @@
 #include "analysis/iter_orthogonal.hpp"
 #include "analysis/iter_refine.hpp"
 #include "numeric/arith.hpp"
-#include "numeric/kernels.hpp"
+#include "numeric/column_product.hpp"
 #include "numeric/parallel_each.hpp"
 
 namespace analysis {
@@ -94,10 +94,10 @@ void set_start(float* x, int start, int cols) {
 }
 
 // Y = AX with each Y(i) summed over j in ascending order. Row j of `transposed` holds column j
-// of A, so all Y(i) advance together, one column at a time, with the same sums.
+// of A.
 void multiply(const Matrix& transposed, const float* x, float* y, int cols) {
-  std::fill(y, y + cols + 1, 0.0f);
-  for (int j = 1; j <= cols; ++j) numeric::add_scaled(y, transposed.row(j), x[j], 1, cols);
+  y[0] = 0;
+  numeric::multiply_by_columns(transposed, x, y, cols);
   for (int i = 1; i <= cols; ++i) store(y[i]);  // a diverging product is "Overflow"
 }
 

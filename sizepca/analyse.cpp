@@ -149,20 +149,22 @@ void write_text_file(const fs::path& file, std::string_view text) {
   out.commit();
 }
 
-// Every name the run may write in the folder but the page's figures, which the page checks.
-std::vector<std::string> output_names(const RunNames& names) {
-  return {names.report,           names.correlations,      names.scores,
-          names.sizefree,         names.answers,           names.data_file,
-          names.specimens,        names.variables,         names.scores_csv,
-          names.eigenvalues_csv,  names.eigenvectors_csv,  names.loadings_csv,
-          names.correlations_csv, names.sizefree_csv,      names.page,
-          names.bootstrap_csv,    names.bootstrap_settings};
+// Every name the run may write in the folder but the page's figures, which the page checks;
+// the import's three files only for a table that is imported.
+std::vector<std::string> output_names(const RunNames& names, bool imported) {
+  std::vector<std::string> outputs = {
+      names.report,        names.correlations,      names.scores,          names.sizefree,
+      names.answers,       names.scores_csv,        names.eigenvalues_csv, names.eigenvectors_csv,
+      names.loadings_csv,  names.correlations_csv,  names.sizefree_csv,    names.page,
+      names.bootstrap_csv, names.bootstrap_settings};
+  if (imported) outputs.insert(outputs.end(), {names.data_file, names.specimens, names.variables});
+  return outputs;
 }
 
 // No output may be one of the run's inputs, nor stand where a file cannot be renamed over.
-void check_destinations(const RunNames& names, const fs::path& folder,
+void check_destinations(const RunNames& names, bool imported, const fs::path& folder,
                         const std::vector<fs::path>& inputs) {
-  const std::vector<std::string> outputs = output_names(names);
+  const std::vector<std::string> outputs = output_names(names, imported);
   for (const std::string& name : outputs) {
     for (const fs::path& input : inputs) refuse_output_over_input(folder / name, {&input});
   }
@@ -248,7 +250,7 @@ void run_analyse(const AnalyseArguments& arguments) {
   std::vector<fs::path> inputs = {source.table};
   if (loaded.specimens_file) inputs.push_back(*loaded.specimens_file);
   if (loaded.variables_file) inputs.push_back(*loaded.variables_file);
-  check_destinations(names, shown_folder, inputs);
+  check_destinations(names, !source.is_data_file, shown_folder, inputs);
   for (fs::path& input : inputs) input = fs::absolute(input);
   const analysis::RunAnswers answers =
       answers_of(arguments, table, components, data_file_name(source, names, shown_folder), names);
@@ -257,7 +259,7 @@ void run_analyse(const AnalyseArguments& arguments) {
     check_typed_name(*typed);
   }
 
-  RunFolder folder(shown_folder);
+  RunFolder folder(shown_folder, source.is_data_file ? answers.data_file : std::string());
   std::vector<std::string> made;
   if (!source.is_data_file) {
     write_imported_table(table, folder.made(names.data_file));

@@ -18,19 +18,46 @@ namespace sizepca {
 
 namespace fs = std::filesystem;
 
-RunFolder::RunFolder(fs::path folder) : folder_(fs::absolute(folder)) {
+namespace {
+
+// Whether a name typed relative to the output folder leaves it ("../data.dat").
+bool leaves_folder(const fs::path& typed) {
+  return typed.is_relative() && !typed.empty() && *typed.begin() == "..";
+}
+
+}  // namespace
+
+RunFolder::RunFolder(fs::path folder, const fs::path& data_file)
+    : folder_(fs::absolute(folder).lexically_normal()) {
+  if (!folder_.has_filename()) folder_ = folder_.parent_path();
   std::error_code error;
   fs::create_directories(folder_, error);
   if (error) fail_system(concat({folder_.string(), ": cannot create the folder"}), error.value());
-  std::string pattern = (folder_ / ".analyse.XXXXXX").string();
-  // Made and registered with signals held, so that no signal leaves it behind unregistered.
-  const SignalsHeld held;
-  if (::mkdtemp(pattern.data()) == nullptr) {
-    fail_system(concat({folder_.string(), ": cannot write in the folder"}), errno);
+  // The run reads the data file by the name the answers give, relative to the output folder:
+  // one that leaves the folder resolves the same from a working folder beside it; one within
+  // it through a link in the working folder to its first part.
+  const bool beside = leaves_folder(data_file);
+  std::string pattern =
+      (beside ? folder_.parent_path() / concat({".", folder_.filename().string(), ".XXXXXX"})
+              : folder_ / ".analyse.XXXXXX")
+          .string();
+  {
+    // Made and registered with signals held, so that no signal leaves it behind unregistered.
+    const SignalsHeld held;
+    if (::mkdtemp(pattern.data()) == nullptr) {
+      fail_system(concat({(beside ? folder_.parent_path() : folder_).string(),
+                          ": cannot write in the folder"}),
+                  errno);
+    }
+    work_name_ = pattern;
+    work_ = pattern;
+    slot_ = on_signal::remove_folder(work_name_.c_str());
   }
-  work_name_ = pattern;
-  work_ = pattern;
-  slot_ = on_signal::remove_folder(work_name_.c_str());
+  if (!beside && data_file.is_relative() && !data_file.empty()) {
+    const fs::path first = *data_file.begin();
+    if (fs::exists(folder_ / first, error))
+      fs::create_symlink(folder_ / first, work_ / first, error);
+  }
 }
 
 RunFolder::~RunFolder() {

@@ -11,10 +11,11 @@ namespace sizepca {
 
 class RunFolder {
  public:
-  // Creates `folder` if missing and the hidden working folder in it (DataError when either
-  // cannot be made). Ctrl+C, SIGTERM, SIGHUP and SIGPIPE remove the working folder before they
-  // end the program.
-  explicit RunFolder(std::filesystem::path folder);
+  // Creates `folder` if missing and the hidden working folder in it, or beside it when
+  // `data_file` (as the answers name it, relative to `folder`) lies outside it (DataError when
+  // either cannot be made). Ctrl+C, SIGTERM, SIGHUP and SIGPIPE remove the working folder
+  // before they end the program.
+  RunFolder(std::filesystem::path folder, const std::filesystem::path& data_file);
   RunFolder(const RunFolder&) = delete;
   RunFolder& operator=(const RunFolder&) = delete;
   // Removes the working folder with whatever is left in it.

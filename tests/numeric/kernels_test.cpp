@@ -59,4 +59,31 @@ TEST(AddScaled, LeavesElementsOutsideTheRangeAlone) {
   EXPECT_EQ(y, (std::vector<float>{5, 5, 5, 7, 7, 7, 7, 5, 5, 5}));
 }
 
+// A tile of correlation sums held in registers comes out as the sums formed one observation at a
+// time with the plain loop, padding included, over runs of several lengths (a run continues the
+// sums the previous run left).
+TEST(AddProductTile, SameBitsAsThePlainLoop) {
+  std::mt19937 random(11);
+  std::uniform_real_distribution<float> value(-3.0f, 3.0f);
+  std::uniform_int_distribution<int> exponent(-20, 20);
+  constexpr int kJ = 2 * numeric::kTileJ, kK = 3 * numeric::kTileK;
+  std::vector<float> tiled(kJ * kK, 0.0f), plain(kJ * kK, 0.0f);
+  for (int rows : {1, 2, 5, 64, 17}) {
+    std::vector<float> zj(static_cast<std::size_t>(rows) * kJ),
+        zk(static_cast<std::size_t>(rows) * kK);
+    for (float& z : zj) z = std::ldexp(value(random), exponent(random));
+    for (float& z : zk) z = std::ldexp(value(random), exponent(random));
+    const std::vector<double> wide_j(zj.begin(), zj.end()), wide_k(zk.begin(), zk.end());
+    numeric::add_product_tile(tiled.data(), wide_j.data(), kJ, wide_k.data(), kK, rows);
+    for (int c = 0; c < rows; ++c) {
+      for (int j = 0; j < kJ; ++j)
+        add_scaled_plainly(plain.data() + j * kK, zk.data() + c * kK, zj[c * kJ + j], 0, kK - 1);
+    }
+    for (int e = 0; e < kJ * kK; ++e) {
+      ASSERT_EQ(std::bit_cast<std::uint32_t>(tiled[e]), std::bit_cast<std::uint32_t>(plain[e]))
+          << rows << " rows, sum " << e / kK << ", " << e % kK;
+    }
+  }
+}
+
 }  // namespace

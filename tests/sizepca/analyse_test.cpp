@@ -500,6 +500,29 @@ TEST(AnalyseRun, ADataFileIsTakenAsItIsWithOrWithoutSidecars) {
   EXPECT_FALSE(work.exists("beside/crabs.dat"));
 }
 
+// The notes on what a data file held (here a line of names before the numbers) come into the
+// report as the console program writes them, wherever the data file lies from the folder.
+TEST(AnalyseRun, TheNotesOnADataFileAreThoseOfTheConsoleProgram) {
+  const std::string named = "FL RW CL CW BD\r\n" + sizepca_testing::example_text("crabs.dat");
+  for (const std::string place : {"outside", "inside"}) {
+    TempDir work;
+    fs::create_directory(work / "out");
+    const std::string table = place == "outside" ? "named.dat" : "out/named.dat";
+    work.write(table, named);
+    const RunResult run =
+        sizepca(work.path(), {"analyse", "--dimensions", "200x5", "--no-plot", "-o", "out", table});
+    ASSERT_EQ(run.status, 0) << place << "\n" << run.errors;
+    const std::string report = work.read("out/named.rep");
+    EXPECT_NE(report.find("NOTE:  5  FIELDS OF THE DATA FILE HOLD NO NUMBER AND WERE READ AS 0"),
+              std::string::npos)
+        << place;
+    const RunResult replay = run_program("shapepc", work.read("out/named.answers"), work / "out");
+    ASSERT_EQ(replay.status, 0) << place;
+    EXPECT_TRUE(work.read("out/named.rep") == report) << place;
+    EXPECT_EQ(files_in(work / "out").count("named.dat"), place == "inside" ? 1u : 0u);
+  }
+}
+
 TEST(AnalyseRun, AnOutputThatIsAnInputIsRefused) {
   TempDir work;
   work.write("crabs.csv", sizepca_testing::example_text("crabs.csv"));

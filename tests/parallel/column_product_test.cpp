@@ -1,0 +1,72 @@
+// The iteration's product y = A x, from A laid out by columns, is bit for bit the plain loop
+// that stores every partial sum, on 1, 2 and 7 threads, on either side of the size where the
+// product leaves the calling thread for the blocks shared over the threads.
+#include "numeric/column_product.hpp"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "numeric/parallel.hpp"
+
+namespace {
+
+// Row j holds column j of A; widely spread magnitudes so that every rounding shows.
+numeric::Matrix random_columns(int n, unsigned seed) {
+  std::mt19937 random(seed);
+  std::uniform_real_distribution<float> value(-3.0f, 3.0f);
+  std::uniform_int_distribution<int> exponent(-20, 20);
+  numeric::Matrix columns(static_cast<float>(n), static_cast<float>(n));
+  for (int j = 1; j <= n; ++j) {
+    for (int i = 1; i <= n; ++i) columns.at(j, i) = std::ldexp(value(random), exponent(random));
+  }
+  return columns;
+}
+
+// Y(i) = Y(i) + A(i, j) X(j) for j = 1..n, in double, stored after every term.
+__attribute__((optimize("no-tree-vectorize"))) std::vector<float> plain_product(
+    const numeric::Matrix& columns, const std::vector<float>& x, int n) {
+  std::vector<float> y(n + 1, 0.0f);
+  for (int i = 1; i <= n; ++i) {
+    for (int j = 1; j <= n; ++j) {
+      y[i] = static_cast<float>(static_cast<double>(x[j]) * columns.at(j, i) + y[i]);
+    }
+  }
+  return y;
+}
+
+class ColumnProduct : public ::testing::TestWithParam<int> {
+ protected:
+  void SetUp() override { numeric::set_thread_count(GetParam()); }
+  void TearDown() override { numeric::set_thread_count(0); }
+};
+
+TEST_P(ColumnProduct, AsThePlainLoop) {
+  constexpr int kBlock = numeric::kProductBlockRows;
+  for (int n : {1, 2, kBlock - 1, kBlock, kBlock + 1, 2 * kBlock, 2 * kBlock + 3, 301, 1000}) {
+    SCOPED_TRACE(testing::Message() << "n = " << n);
+    const numeric::Matrix columns = random_columns(n, static_cast<unsigned>(n));
+    std::mt19937 random(99);
+    std::uniform_real_distribution<float> value(-2.0f, 2.0f);
+    std::vector<float> x(n + 1, 0.0f);
+    for (int j = 1; j <= n; ++j) x[j] = value(random);
+    // Bytes either side of y's rows 1..n stay as they were.
+    std::vector<float> y(n + 2, 7.0f);
+    numeric::multiply_by_columns(columns, x.data(), y.data(), n);
+    const std::vector<float> expected = plain_product(columns, x, n);
+    EXPECT_EQ(y[0], 7.0f);
+    EXPECT_EQ(y[n + 1], 7.0f);
+    for (int i = 1; i <= n; ++i) {
+      ASSERT_EQ(std::bit_cast<std::uint32_t>(y[i]), std::bit_cast<std::uint32_t>(expected[i]))
+          << "row " << i;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Threads, ColumnProduct, ::testing::Values(1, 2, 7));
+
+}  // namespace
