@@ -33,7 +33,7 @@ RunResult run_cutting(const TempDir& dir, const std::string& file,
 TEST(ChangingInput, AnInputCutShortWhileReadIsRefusedAndNothingIsWritten) {
   TempDir dir;
   std::string table = "id,A,B\n";
-  for (int i = 0; i < 2000; ++i) table += "s" + std::to_string(i) + ",1.5,2.25\n";
+  for (int i = 0; i < 2000; ++i) table.append("s").append(std::to_string(i)).append(",1.5,2.25\n");
   dir.write("t.csv", table);
   dir.write("crabs.dat", sizepca_testing::example_text("crabs.dat"));
   sizepca_testing::AnalysisRun run;

@@ -394,8 +394,9 @@ TEST(Import, BigTablesReadInPiecesGiveWhatOneReadingGives) {
     std::string expected_labels = "row,label,group\n";
     std::vector<float> values;
     for (int i = 1; i <= 30000; ++i) {
-      table += "s" + std::to_string(i) + "," + std::to_string(i) + ".5," + std::to_string(i % 97) +
-               ",\"a \"\"note\"\"," + end + "over two lines\"" + end;
+      table.append("s").append(std::to_string(i)).append(",").append(std::to_string(i));
+      table.append(".5,").append(std::to_string(i % 97)).append(",\"a \"\"note\"\",");
+      table.append(end).append("over two lines\"").append(end);
       expected_labels += std::to_string(i) + ",s" + std::to_string(i) + ",\n";
       values.push_back(static_cast<float>(i + 0.5));
       values.push_back(static_cast<float>(i % 97));

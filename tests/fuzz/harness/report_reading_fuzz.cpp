@@ -36,6 +36,14 @@ const fs::path& folder() {
     std::ofstream(fs::path(name) / "scores.txt") << " 1.5 -2\r\n 3 4\r\n 0.25 6\r\n";
     return fs::path(name);
   }();
+  // Removed when the run ends (a crash leaves it, beside the input kept).
+  static const struct Removal {
+    fs::path folder;
+    ~Removal() {
+      std::error_code ignored;
+      fs::remove_all(folder, ignored);
+    }
+  } removal{path};
   return path;
 }
 

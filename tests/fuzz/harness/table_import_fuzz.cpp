@@ -344,6 +344,14 @@ const fs::path& table_file() {
     if (::mkdtemp(folder) == nullptr) std::abort();
     return fs::path(folder) / "t.csv";
   }();
+  // Removed when the run ends (a crash leaves it, beside the input kept).
+  static const struct Removal {
+    fs::path folder;
+    ~Removal() {
+      std::error_code ignored;
+      fs::remove_all(folder, ignored);
+    }
+  } removal{file.parent_path()};
   return file;
 }
 
