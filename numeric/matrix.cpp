@@ -24,9 +24,14 @@ std::size_t memory_available() {
   return static_cast<std::size_t>(-1);
 }
 
+// Below this an allocation is not checked against MemAvailable one by one: the run's total was
+// checked before its storage was dimensioned, and reading /proc/meminfo for each small vector
+// would cost more than the vector (an in-process caller runs thousands of analyses).
+constexpr std::size_t kCheckedAllocation = std::size_t{1} << 20;
+
 template <typename Values>
 void allocate(Values& values, std::size_t count, here where) {
-  require_memory(count * sizeof(float), where);
+  if (count * sizeof(float) >= kCheckedAllocation) require_memory(count * sizeof(float), where);
   try {
     values.assign(count, 0.0f);
   } catch (const std::bad_alloc&) {

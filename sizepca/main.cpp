@@ -151,8 +151,9 @@ int main(int argc, char** argv) {
   // even when the caller started it with SIGPIPE ignored.
   std::signal(SIGPIPE, SIG_DFL);
   CLI::App app(
-      "Brings spreadsheet tables into the data files of SHAPEPC, GENCOMP, VUZEDI and\n"
-      "SCORECUT, takes their results out as labelled CSV tables and draws them.",
+      "Analyses spreadsheet tables with SHAPEPC's or GENCOMP's method in one command,\n"
+      "brings tables into the programs' data files, takes their results out as\n"
+      "labelled CSV tables, draws them, and bootstraps and compares the components.",
       "sizepca");
   app.set_version_flag("--version", std::string("sizepca (sizepca) ") + SIZEPCA_VERSION,
                        "Print the version and exit");
@@ -161,6 +162,7 @@ int main(int argc, char** argv) {
   app.require_subcommand(1);
   app.footer(
       "Example:\n"
+      "  sizepca analyse --group sp,sex --columns 4-8 examples/crabs.csv\n"
       "  sizepca import --group sp,sex --columns 4-8 -o crabs.dat examples/crabs.csv\n"
       "  sizepca export scores --report crabs.rep --scores crabs-scores.txt \\\n"
       "      --specimens crabs.specimens.csv -o crabs-scores.csv\n"
