@@ -128,7 +128,7 @@ Options options_from(std::uint8_t byte) {
   if ((byte & 3) == 1) options.import.header = true;
   if ((byte & 3) == 2) options.import.header = false;
   options.label_first = ((byte >> 2) & 1) != 0;
-  if (options.label_first) options.import.label = "1";
+  if (options.label_first) options.import.label.emplace(1, '1');
   constexpr char kDelimiters[] = {0, ',', ';', '\t'};
   if (const char d = kDelimiters[(byte >> 3) & 3]) options.import.delimiter = d;
   options.import.drop_incomplete = ((byte >> 5) & 1) != 0;
