@@ -124,6 +124,8 @@ thread_local bool in_loop = false;
 // A loop takes the workers only once it has run this long on its calling thread: below it, the
 // wake-up would cost more than the work it shares.
 constexpr auto kWakeAfter = std::chrono::microseconds(100);
+// The share of a loop that pays for starting one more thread.
+constexpr auto kWorkPerNewThread = std::chrono::microseconds(200);
 
 std::atomic<int> starts_left{-1};  // limit_thread_starts: negative for no limit
 
@@ -191,13 +193,20 @@ class Pool {
       if (state.should_stop(first)) break;
       runner(body, first, last, state);
       if (opened) continue;
-      if (std::chrono::steady_clock::now() - started < kWakeAfter) {
+      const auto elapsed = std::chrono::steady_clock::now() - started;
+      if (elapsed < kWakeAfter) {
         batch *= 2;
         continue;
       }
       opened = true;
       batch = 1;
-      loop_.workers = start_workers(threads - 1);
+      // The workers already started are all woken (a wake-up is cheap); new ones are started
+      // only as far as the work left, judged by the caller's pace so far, gives each of them
+      // kWorkPerNewThread: starting a thread costs more than a small loop's share.
+      const auto left = elapsed * (loop_.pieces - after) / after;
+      const auto wanted =
+          static_cast<int>(std::min<std::int64_t>(threads - 1, left / kWorkPerNewThread));
+      loop_.workers = start_workers(std::max(wanted, started_workers(threads - 1)));
       if (loop_.workers == 0) continue;
       loop_.generation.fetch_add(1, std::memory_order_release);  // odd: open
       loop_.generation.notify_all();
@@ -216,6 +225,8 @@ class Pool {
  private:
   // Starts workers up to `wanted`; returns how many there are. A thread the system refuses
   // leaves the work to those that started.
+  int started_workers(int most) const { return std::min(most, static_cast<int>(workers_.size())); }
+
   int start_workers(int wanted) {
     while (static_cast<int>(workers_.size()) < wanted && !refused_) {
       const int left = starts_left.load(std::memory_order_relaxed);
