@@ -8,7 +8,7 @@
 
 #include "sizepca/inference/bootstrap_run.hpp"
 #include "sizepca/inference/bootstrap_summary.hpp"
-#include "sizepca/inference/specimen_column.hpp"
+#include "sizepca/inference/sidecar_column.hpp"
 #include "sizepca/inference/strata.hpp"
 #include "sizepca/plot/bootstrap_figures.hpp"
 #include "sizepca/table/files/atomic_file.hpp"

@@ -8,7 +8,7 @@
 
 #include "sizepca/inference/compare_run.hpp"
 #include "sizepca/inference/compare_summary.hpp"
-#include "sizepca/inference/specimen_column.hpp"
+#include "sizepca/inference/sidecar_column.hpp"
 #include "sizepca/table/files/atomic_file.hpp"
 #include "sizepca/table/files/concat.hpp"
 #include "sizepca/table/files/output.hpp"

@@ -1,5 +1,5 @@
 // One column of a specimens sidecar, by name.
-#include "sizepca/inference/specimen_column.hpp"
+#include "sizepca/inference/sidecar_column.hpp"
 
 #include <charconv>
 #include <optional>
