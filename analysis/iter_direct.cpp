@@ -21,18 +21,6 @@ namespace {
 
 constexpr double kShortDirection = 1e-3;
 
-// Sums over i = 1 to C in index order.
-double dot(const DoubleVector& u, const DoubleVector& w, int cols) {
-  double sum = 0;
-  for (int i = 1; i <= cols; ++i) sum += u[i] * w[i];
-  return sum;
-}
-
-void subtract_along(DoubleVector& z, const DoubleVector& b, int cols) {
-  const double along = dot(z, b, cols);
-  for (int i = 1; i <= cols; ++i) z[i] -= along * b[i];
-}
-
 // The eigenvalue indices of the solver, largest magnitude first, the solver's lower index first
 // on a tie.
 std::vector<int> by_decreasing_magnitude(const Eigen::VectorXd& values) {
@@ -82,7 +70,7 @@ RootBasis complement_basis(const RootBasis& earlier, int cols) {
       for (const DoubleVector& b : earlier) subtract_along(z, b, cols);
       for (const DoubleVector& b : basis) subtract_along(z, b, cols);
     }
-    const double length = std::sqrt(dot(z, z, cols));
+    const double length = std::sqrt(dot_in_order(z, z, cols));
     if (length < kShortDirection) continue;
     for (int i = 1; i <= cols; ++i) z[i] /= length;
     basis.push_back(std::move(z));

@@ -15,15 +15,8 @@ namespace {
 
 constexpr double kShortStart = 1e-3;
 
-// Sums over i = 1 to C in index order.
-double dot(const DoubleVector& u, const DoubleVector& w, int cols) {
-  double sum = 0;
-  for (int i = 1; i <= cols; ++i) sum += u[i] * w[i];
-  return sum;
-}
-
 double length(const DoubleVector& z, int cols) {
-  return std::sqrt(dot(z, z, cols));
+  return std::sqrt(dot_in_order(z, z, cols));
 }
 
 DoubleVector as_doubles(const float* vector, int cols) {
@@ -64,12 +57,20 @@ RootBasis earlier_roots(const Matrix& vectors, const IterationPlan& plan, float 
   return basis_of_columns(vectors, first, last, plan.cols);
 }
 
+double dot_in_order(const DoubleVector& u, const DoubleVector& w, int cols) {
+  double sum = 0;
+  for (int i = 1; i <= cols; ++i) sum += u[i] * w[i];
+  return sum;
+}
+
+void subtract_along(DoubleVector& z, const DoubleVector& b, int cols) {
+  const double along = dot_in_order(z, b, cols);
+  for (int i = 1; i <= cols; ++i) z[i] -= along * b[i];
+}
+
 void orthogonalise(DoubleVector& z, const RootBasis& basis, int cols) {
   for (int pass = 0; pass < 2; ++pass) {
-    for (const DoubleVector& b : basis) {
-      const double along = dot(z, b, cols);
-      for (int i = 1; i <= cols; ++i) z[i] -= along * b[i];
-    }
+    for (const DoubleVector& b : basis) subtract_along(z, b, cols);
   }
 }
 
@@ -78,7 +79,8 @@ double largest_cosine(const float* vector, const RootBasis& basis, int cols) {
   const double norm = length(w, cols);
   for (int i = 1; i <= cols; ++i) w[i] /= norm;
   double largest = 0;
-  for (const DoubleVector& b : basis) largest = std::fmax(largest, std::fabs(dot(w, b, cols)));
+  for (const DoubleVector& b : basis)
+    largest = std::fmax(largest, std::fabs(dot_in_order(w, b, cols)));
   return largest;
 }
 

@@ -24,6 +24,12 @@ RootBasis basis_of_columns(const numeric::Matrix& v, int first, int last, int co
 // after size are orthogonal to each other but not to it).
 RootBasis earlier_roots(const numeric::Matrix& vectors, const IterationPlan& plan, float k);
 
+// u . w summed in double over i = 1 to C in index order.
+double dot_in_order(const DoubleVector& u, const DoubleVector& w, int cols);
+
+// z less (z . b) b, the dot product summed in index order.
+void subtract_along(DoubleVector& z, const DoubleVector& b, int cols);
+
 // z less (z . b) b for each b of `basis` in order, z updated after each, and then the same pass
 // once more; every dot product summed in double in index order.
 void orthogonalise(DoubleVector& z, const RootBasis& basis, int cols);

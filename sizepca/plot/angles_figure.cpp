@@ -163,13 +163,8 @@ Figure angles_figure(const Angles& angles, const std::string& stem) {
                 "set ytics 1, 1 nomirror scale 0\n"
                 "set xlabel " +
                 gnuplot_quoted("Eigenvector of " + angles.second_file) + "\nset ylabel " +
-                gnuplot_quoted("Eigenvector of " + angles.first_file) +
-                "\n"
-                "# Dark for small angles (the same direction), light for right angles.\n"
-                "set palette defined (0 '#08306b', 30 '#4292c6', 60 '#c6dbef', 90 '#f7fbff')\n"
-                "set cbrange [0:90]\n"
-                "set cbtics 0, 15, 90\n"
-                "set cblabel 'Angle (degrees)'\n"
+                gnuplot_quoted("Eigenvector of " + angles.first_file) + "\n" +
+                std::string(kAngleColourScale) +
                 "unset key\n"
                 "plot data using 1:2:3 with image pixels";
   if (values) {

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "sizepca/plot/figure.hpp"
@@ -26,5 +27,14 @@ Angles read_angles(const std::filesystem::path& file);
 Angles parse_angles(std::string_view text, std::string_view name);
 
 Figure angles_figure(const Angles& angles, const std::string& stem);
+
+// The colour scale of every heat map of angles, in gnuplot's words: dark for small angles (the
+// same direction), light for right angles, 0 to 90 degrees.
+inline constexpr std::string_view kAngleColourScale =
+    "# Dark for small angles (the same direction), light for right angles.\n"
+    "set palette defined (0 '#08306b', 30 '#4292c6', 60 '#c6dbef', 90 '#f7fbff')\n"
+    "set cbrange [0:90]\n"
+    "set cbtics 0, 15, 90\n"
+    "set cblabel 'Angle (degrees)'\n";
 
 }  // namespace plot

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <map>
 
+#include "sizepca/plot/angles_figure.hpp"
 #include "sizepca/plot/plot_text.hpp"
 #include "sizepca/table/csv/csv_reader.hpp"
 #include "sizepca/table/files/concat.hpp"
@@ -187,13 +188,7 @@ Figure pair_figure(const Comparison& comparison, std::size_t index, const std::s
               "set ytics 2, 1 nomirror scale 0\n"
               "set xlabel ",
               gnuplot_quoted("Component of " + pair.second), "\nset ylabel ",
-              gnuplot_quoted("Component of " + pair.first),
-              "\n"
-              "# Dark for small angles (the same direction), light for right angles.\n"
-              "set palette defined (0 '#08306b', 30 '#4292c6', 60 '#c6dbef', 90 '#f7fbff')\n"
-              "set cbrange [0:90]\n"
-              "set cbtics 0, 15, 90\n"
-              "set cblabel 'Angle (degrees)'\n"
+              gnuplot_quoted("Component of " + pair.first), "\n", kAngleColourScale,
               "unset key\n"
               "plot data using 1:2:3 with image pixels, \\\n"
               "     data using 1:2:5:($3 < 45 ? 0xffffff : 0x1d2530) with labels font ',10' "
