@@ -3,9 +3,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "analysis/channels.hpp"
 #include "analysis/matrix_file.hpp"
+#include "analysis/number_rows.hpp"
 #include "analysis/pages.hpp"
 #include "numeric/arith.hpp"
 #include "numeric/kernels.hpp"
@@ -109,10 +111,11 @@ void print_component(const Channels& out, const Matrix& scores, int rows, int j)
   report.end_line();
   report.line("--------- ");
   out.spacer(10);
-  for (int i = 1; i <= rows; ++i) out.both_item(scores.at(i, j), "####.######");
-  console.end_line();
+  std::vector<float> row(static_cast<std::size_t>(rows));
+  for (int i = 1; i <= rows; ++i) row[static_cast<std::size_t>(i - 1)] = scores.at(i, j);
+  constexpr textio::NumericTemplate kScore = "####.######";
+  print_number_row(out, row, kScore, "  ");
   console.line();
-  report.line("  ");
   out.spacer(2);
 }
 

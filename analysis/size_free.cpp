@@ -1,7 +1,11 @@
 // Size-free data: the standardized logs rebuilt from components 2 to C, back-transformed.
 #include "analysis/size_free.hpp"
 
+#include <optional>
+#include <vector>
+
 #include "analysis/matrix_file.hpp"
+#include "analysis/number_rows.hpp"
 #include "analysis/pages.hpp"
 #include "numeric/arith.hpp"
 #include "numeric/kernels.hpp"
@@ -70,6 +74,7 @@ void back_transform(Matrix& y, const Vector& raw_mean, const Vector& raw_sd, con
 void print_size_free(const Channels& out, const Matrix& values, const Dimensions& dims, bool scaled,
                      const std::function<bool()>& keep_going) {
   print_heading(out, scaled);
+  std::vector<float> row(static_cast<std::size_t>(dims.rows));
   for (int j = 1; j <= dims.cols; ++j) {
     for (const Channel& channel : {out.console, out.report}) {
       channel.text("VARIABLE: ");
@@ -79,10 +84,9 @@ void print_size_free(const Channels& out, const Matrix& values, const Dimensions
     out.both("-------- ");
     out.console.line();
     out.spacer(5);
-    for (int i = 1; i <= dims.rows; ++i) out.both_item(values.at(i, j));
-    out.console.end_line();
+    for (int i = 1; i <= dims.rows; ++i) row[static_cast<std::size_t>(i - 1)] = values.at(i, j);
+    print_number_row(out, row, std::nullopt, "    ");
     out.console.line();
-    out.report.line("    ");
     out.spacer(4);
     if (pauses_after(j)) {
       if (!keep_going()) break;

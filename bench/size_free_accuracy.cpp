@@ -204,9 +204,9 @@ int main(int argc, char** argv) {
   double worst = 0;
   for (int k = 1; k < cols; ++k) {
     for (int l = 1; l < k; ++l) {
-      const double c = std::fabs(v.col(k).dot(v.col(l)));
-      if (c > worst) {
-        worst = c;
+      const double kl = std::fabs(v.col(k).dot(v.col(l)));
+      if (kl > worst) {
+        worst = kl;
         worst_k = k + 1;
         worst_l = l + 1;
       }
