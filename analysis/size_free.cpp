@@ -1,14 +1,15 @@
 // Size-free data: the standardized logs rebuilt from components 2 to C, back-transformed.
 #include "analysis/size_free.hpp"
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
 #include "analysis/matrix_file.hpp"
 #include "analysis/number_rows.hpp"
 #include "analysis/pages.hpp"
+#include "analysis/row_products.hpp"
 #include "numeric/arith.hpp"
-#include "numeric/kernels.hpp"
 #include "numeric/parallel_each.hpp"
 
 namespace analysis {
@@ -41,7 +42,7 @@ void print_heading(const Channels& out, bool scaled) {
 }  // namespace
 
 // Y(i, j) = sum over l = 2..C of S(i, l) V(j, l), each sum in ascending l; the columns of V are
-// laid out as rows so that all j of an observation advance together.
+// laid out as rows, the weights of each term side by side.
 void rebuild_without_size(const Matrix& scores, const Matrix& vectors, Matrix& by_component,
                           Matrix& y, const Dimensions& dims) {
   const int rows = dims.rows;
@@ -50,11 +51,10 @@ void rebuild_without_size(const Matrix& scores, const Matrix& vectors, Matrix& b
     for (int l = 1; l <= cols; ++l) by_component.at(l, j) = vectors.at(j, l);
     numeric::check_break();
   }
+  numeric::parallel_each(1, rows, [&](int i) { std::fill_n(y.row(i) + 1, cols, 0.0f); });
+  accumulate_products(scores, 2, cols, by_component, y, rows, 1, cols);
   numeric::parallel_each(1, rows, [&](int i) {
     float* yi = y.row(i);
-    for (int j = 1; j <= cols; ++j) yi[j] = 0;
-    const float* si = scores.row(i);
-    for (int l = 2; l <= cols; ++l) numeric::add_scaled(yi, by_component.row(l), si[l], 1, cols);
     for (int j = 1; j <= cols; ++j) store(yi[j]);  // an overflowed sum is "Overflow"
   });
 }
