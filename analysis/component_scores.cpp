@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 #include "analysis/channels.hpp"
 #include "analysis/matrix_file.hpp"
@@ -110,10 +109,10 @@ void print_component(const Channels& out, const Matrix& scores, int rows, int j)
   report.end_line();
   report.line("--------- ");
   out.spacer(10);
-  std::vector<float> row(static_cast<std::size_t>(rows));
-  for (int i = 1; i <= rows; ++i) row[static_cast<std::size_t>(i - 1)] = scores.at(i, j);
   constexpr textio::NumericTemplate kScore = "####.######";
-  print_number_row(out, row, kScore, "  ");
+  print_number_row(
+      out, static_cast<std::size_t>(rows),
+      [&](std::size_t i) { return scores.at(static_cast<int>(i) + 1, j); }, kScore, "  ");
   console.line();
   out.spacer(2);
 }

@@ -18,7 +18,7 @@ constexpr std::string_view kBeforeItem = "  ";
 
 // The row one call at a time, for a channel whose lines are not laid out in memory (the printer
 // breaks its own lines, the console may be in the middle of one).
-void print_plainly(const Channel& channel, std::span<const float> values,
+void print_plainly(const Channel& channel, const std::vector<float>& values,
                    std::optional<textio::NumericTemplate> pattern, std::string_view end) {
   for (const float value : values) {
     channel.text(kBeforeItem);
@@ -56,7 +56,7 @@ std::string laid_out(textio::Device device, const std::vector<std::string>& numb
   return line;
 }
 
-void print_row(const Channel& channel, std::span<const float> values,
+void print_row(const Channel& channel, const std::vector<float>& values,
                const std::vector<std::string>& numbers,
                std::optional<textio::NumericTemplate> pattern, std::string_view end) {
   textio::OutputChannel* stream = channel.stream();
@@ -72,13 +72,16 @@ void print_row(const Channel& channel, std::span<const float> values,
 
 }  // namespace
 
-void print_number_row(const Channels& out, std::span<const float> values,
+void print_number_row(const Channels& out, std::size_t count,
+                      const std::function<float(std::size_t)>& value,
                       std::optional<textio::NumericTemplate> pattern, std::string_view report_end) {
-  std::vector<std::string> numbers(values.size());
-  numeric::parallel_for(0, static_cast<std::int64_t>(values.size()), [&](std::int64_t i) {
-    const float value = values[static_cast<std::size_t>(i)];
-    numbers[static_cast<std::size_t>(i)] =
-        pattern ? textio::template_format(value, *pattern) : textio::free_format(value);
+  std::vector<float> values(count);
+  std::vector<std::string> numbers(count);
+  numeric::parallel_for(0, static_cast<std::int64_t>(count), [&](std::int64_t n) {
+    const auto i = static_cast<std::size_t>(n);
+    values[i] = value(i);
+    numbers[i] =
+        pattern ? textio::template_format(values[i], *pattern) : textio::free_format(values[i]);
   });
   print_row(out.console, values, numbers, pattern, {});
   print_row(out.report, values, numbers, pattern, report_end);

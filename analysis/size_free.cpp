@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <optional>
-#include <vector>
 
 #include "analysis/matrix_file.hpp"
 #include "analysis/number_rows.hpp"
@@ -74,7 +73,6 @@ void back_transform(Matrix& y, const Vector& raw_mean, const Vector& raw_sd, con
 void print_size_free(const Channels& out, const Matrix& values, const Dimensions& dims, bool scaled,
                      const std::function<bool()>& keep_going) {
   print_heading(out, scaled);
-  std::vector<float> row(static_cast<std::size_t>(dims.rows));
   for (int j = 1; j <= dims.cols; ++j) {
     for (const Channel& channel : {out.console, out.report}) {
       channel.text("VARIABLE: ");
@@ -84,8 +82,9 @@ void print_size_free(const Channels& out, const Matrix& values, const Dimensions
     out.both("-------- ");
     out.console.line();
     out.spacer(5);
-    for (int i = 1; i <= dims.rows; ++i) row[static_cast<std::size_t>(i - 1)] = values.at(i, j);
-    print_number_row(out, row, std::nullopt, "    ");
+    print_number_row(
+        out, static_cast<std::size_t>(dims.rows),
+        [&](std::size_t i) { return values.at(static_cast<int>(i) + 1, j); }, std::nullopt, "    ");
     out.console.line();
     out.spacer(4);
     if (pauses_after(j)) {

@@ -84,7 +84,7 @@ TEST_P(NumberRows, TheChannelsOwnBytes) {
         SCOPED_TRACE(testing::Message()
                      << "report " << static_cast<int>(layout.report) << ", indent " << layout.indent
                      << ", template " << pattern.has_value() << ", count " << count);
-        const std::span<const float> row(values.data(), count);
+        const std::vector<float> row(values.begin(), values.begin() + static_cast<long>(count));
         const auto plain =
             written(layout.console, layout.report, layout.indent, [&](const auto& out) {
               for (const float value : row) {
@@ -97,9 +97,11 @@ TEST_P(NumberRows, TheChannelsOwnBytes) {
               out.console.end_line();
               out.report.line("    ");
             });
-        const auto shared = written(
-            layout.console, layout.report, layout.indent,
-            [&](const auto& out) { analysis::print_number_row(out, row, pattern, "    "); });
+        const auto shared =
+            written(layout.console, layout.report, layout.indent, [&](const auto& out) {
+              analysis::print_number_row(
+                  out, row.size(), [&](std::size_t i) { return row[i]; }, pattern, "    ");
+            });
         EXPECT_EQ(shared.first, plain.first);
         EXPECT_EQ(shared.second, plain.second);
       }
@@ -114,8 +116,9 @@ TEST_P(NumberRows, AnAbsentChannel) {
   {
     textio::OutputChannel report(
         Device::disk, ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), path.string());
-    analysis::print_number_row({analysis::Channel(), analysis::Channel(&report)}, values,
-                               std::nullopt, "");
+    analysis::print_number_row(
+        {analysis::Channel(), analysis::Channel(&report)}, values.size(),
+        [&](std::size_t i) { return values[i]; }, std::nullopt, "");
     report.close();
   }
   std::string expected;
