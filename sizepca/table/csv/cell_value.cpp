@@ -4,9 +4,12 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <optional>
 #include <string>
+
+#include "textio/powers_of_ten.hpp"
 
 namespace sizepca {
 
@@ -37,6 +40,78 @@ bool is_digit(char c) {
   return c >= '0' && c <= '9';
 }
 
+// A decimal number of at most 19 digits whose power of ten a double holds exactly: the digits as
+// a whole number below 2^53, multiplied or divided by that power, is one correctly rounded
+// operation, so it is the nearest double. Nearly every measurement a table holds is one.
+struct ShortDecimal {
+  std::uint64_t digits = 0;
+  int power = 0;  // of ten, applied to `digits`
+  bool negative = false;
+};
+
+enum class Quick { read, no_number, too_long };
+
+// The nearest double into `value`, when `text` is a number as decimal_number reads it and short
+// enough; else whether it cannot be a number at all or needs the full reading.
+Quick short_decimal(std::string_view text, double& value) {
+  ShortDecimal number;
+  std::size_t at = 0;
+  const std::size_t end = text.size();
+  if (at < end && text[at] == '-') {
+    number.negative = true;
+    ++at;
+  }
+  int count = 0;  // digits taken, leading zeros left out
+  bool any_digit = false;
+  const auto take_digits = [&](bool fraction) {
+    for (; at < end && is_digit(text[at]); ++at) {
+      any_digit = true;
+      if (count == 0 && text[at] == '0') {
+        if (fraction) --number.power;
+        continue;
+      }
+      // Beyond 19 digits the full reading takes over, whatever the power.
+      if (++count <= 19) number.digits = number.digits * 10 + static_cast<unsigned>(text[at] - '0');
+      if (fraction) --number.power;
+    }
+  };
+  take_digits(false);
+  if (at < end && text[at] == '.') {
+    ++at;
+    take_digits(true);
+  }
+  if (!any_digit) return Quick::no_number;
+  if (at < end && (text[at] == 'e' || text[at] == 'E')) {
+    ++at;
+    bool negative_power = false;
+    if (at < end && (text[at] == '-' || text[at] == '+')) negative_power = text[at++] == '-';
+    const std::size_t first = at;
+    int power = 0;
+    for (; at < end && is_digit(text[at]); ++at) {
+      if (at - first < 6) power = power * 10 + (text[at] - '0');
+    }
+    if (at == first) return Quick::no_number;
+    if (at - first >= 6) return Quick::too_long;
+    number.power += negative_power ? -power : power;
+  }
+  if (at != end) return Quick::no_number;
+  if (count > 19 || number.digits >= (std::uint64_t{1} << 53)) return Quick::too_long;
+  const auto whole = static_cast<double>(number.digits);
+  if (number.digits == 0) {
+    value = 0;
+  } else if (number.power >= 0 && number.power <= 22) {
+    value = whole * textio::kExactPowersOfTen[static_cast<std::size_t>(number.power)];
+  } else if (number.power < 0 && number.power >= -22) {
+    value = whole / textio::kExactPowersOfTen[static_cast<std::size_t>(-number.power)];
+  } else {
+    return Quick::too_long;
+  }
+  if (number.negative) value = -value;
+  return Quick::read;
+}
+
+
+
 // The nearest double to a decimal number as a whole text: [sign] (digits [point [digits]] |
 // point digits) [e [sign] digits], or nothing for any other text. std::from_chars reads that
 // grammar except for a leading "+", and "inf", "nan" and hexadecimal forms, which the first
@@ -49,6 +124,9 @@ std::optional<double> decimal_number(std::string_view text) {
   const std::size_t first = !text.empty() && text.front() == '-' ? 1 : 0;
   if (first >= text.size() || !(is_digit(text[first]) || text[first] == '.')) return std::nullopt;
   double value = 0;
+  const Quick quick = short_decimal(text, value);
+  if (quick == Quick::read) return value;
+  if (quick == Quick::no_number) return std::nullopt;
   const char* end = text.data() + text.size();
   const auto result = std::from_chars(text.data(), end, value, std::chars_format::general);
   if (result.ptr != end) return std::nullopt;
