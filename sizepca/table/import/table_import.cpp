@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <future>
 
 #include "numeric/parallel.hpp"
 #include "sizepca/table/csv/cell_value.hpp"
@@ -214,6 +215,7 @@ class TableReader {
                         : 1;
       line = read_rest(text, line, share);
     }
+    if (joining_.valid()) joining_.get();
     if (rows_.info.empty()) fail(concat({name_, ": no rows of data"}));
     settle_candidate();
     report_bad_cells();
@@ -265,11 +267,10 @@ class TableReader {
     read_csv_cells(chunk.text, name_, delimiter_, reader, chunk.first_line);
   }
 
-  // Reads the pieces of a block at once and appends them in order; returns the line after the
-  // block. A failure in any piece (a row of the wrong length, bad quoting) is taken from one
-  // reading of the block from its start, so that the message is the one for the first failure
-  // in the file. `share` is the part of the file read up to the block's end, to make room for
-  // the whole table once rather than block after block.
+  // Reads the pieces of a block at once and has them joined to the table in order; returns the
+  // line after the block. A failure in any piece (a row of the wrong length, bad quoting) is
+  // taken from one reading of the block from its start, so that the message is the one for the
+  // first failure in the file.
   std::size_t read_rest(std::string_view rest, std::size_t first_line, double share) {
     const std::size_t pieces = numeric::text_pieces(rest.size(), kMinChunk);
     const std::vector<CsvChunk> chunks = split_csv(rest, first_line, pieces);
@@ -289,11 +290,23 @@ class TableReader {
       read_piece({rest, first_line}, again);
       std::rethrow_exception(failure);
     }
+    std::size_t lines = 0;
+    for (const CsvChunk& chunk : chunks) lines += chunk.lines;
+    // The block's rows join the table on a thread of their own while the next block is read:
+    // the copy, and the first touch of the table's memory, are no longer in the way of the
+    // parsing.
+    if (joining_.valid()) joining_.get();
+    joining_ = std::async(std::launch::async,
+                          [this, parts = std::move(parts), share]() mutable { join(parts, share); });
+    return first_line + lines;
+  }
+
+  // Appends the pieces of a block in order; `share` is the part of the file read up to the
+  // block's end, to make room for the whole table once rather than block after block.
+  void join(std::vector<Rows>& parts, double share) {
     std::size_t values = rows_.values.size();
     std::size_t rows = rows_.info.size();
-    std::size_t lines = 0;
     for (const Rows& part : parts) values += part.values.size(), rows += part.info.size();
-    for (const CsvChunk& chunk : chunks) lines += chunk.lines;
     if (values > rows_.values.capacity()) {
       const double whole = share > 0 && share < 1 ? 1.02 / share : 1;
       rows_.values.reserve(static_cast<std::size_t>(static_cast<double>(values) * whole) + 1);
@@ -301,7 +314,6 @@ class TableReader {
       rows_.info.reserve(static_cast<std::size_t>(static_cast<double>(rows) * whole) + 1);
     }
     for (Rows& part : parts) append(part);
-    return first_line + lines;
   }
 
   void append(Rows& part) {
@@ -489,6 +501,7 @@ class TableReader {
   Rows rows_;
   bool first_is_measure_ = false;
   BadCells first_bad_;
+  std::future<void> joining_;  // the last block's rows on their way into rows_
 };
 
 }  // namespace
