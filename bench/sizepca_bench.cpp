@@ -121,8 +121,8 @@ fs::path table(int columns) {
     text += cell;
     const double size = 0.3 * normal(random);
     for (const double mean : means) {
-      const int n = std::snprintf(cell, sizeof cell, ",%.7g",
-                                  std::exp(mean + size + 0.05 * normal(random)));
+      const int n =
+          std::snprintf(cell, sizeof cell, ",%.7g", std::exp(mean + size + 0.05 * normal(random)));
       text.append(cell, static_cast<std::size_t>(n));
     }
     text += '\n';
@@ -155,9 +155,8 @@ void Import(benchmark::State& state) {
   std::vector<double> seconds, cat_seconds, dd_seconds, peaks;
   for (auto _ : state) {
     cat_seconds.push_back(run({"/bin/cat", csv.string()}).seconds);
-    dd_seconds.push_back(run({"/bin/dd", "if=" + csv.string(), "of=copy.csv", "bs=1M",
-                              "conv=fsync"})
-                             .seconds);
+    dd_seconds.push_back(
+        run({"/bin/dd", "if=" + csv.string(), "of=copy.csv", "bs=1M", "conv=fsync"}).seconds);
     const Timed import = run({sizepca, "import", "-o", "table.dat", csv.string()});
     state.SetIterationTime(import.seconds);
     seconds.push_back(import.seconds);
@@ -217,17 +216,17 @@ void on_scores(benchmark::State& state, const std::vector<std::string>& command)
 
 void ExportScores(benchmark::State& state) {
   const RunFiles& files = run_files();
-  on_scores(state, {program("sizepca"), "export", "scores", "--report", files.report.string(),
-                    "--scores", files.scores.string(), "--specimens", files.specimens.string(),
-                    "-o", "scores.csv"});
+  on_scores(state,
+            {program("sizepca"), "export", "scores", "--report", files.report.string(), "--scores",
+             files.scores.string(), "--specimens", files.specimens.string(), "-o", "scores.csv"});
 }
 BENCHMARK(ExportScores)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void Plot(benchmark::State& state) {
   const RunFiles& files = run_files();
   on_scores(state, {program("sizepca"), "plot", "--report", files.report.string(), "--scores",
-                    files.scores.string(), "--specimens", files.specimens.string(),
-                    "--variables", files.variables.string(), "-o", "page.html"});
+                    files.scores.string(), "--specimens", files.specimens.string(), "--variables",
+                    files.variables.string(), "-o", "page.html"});
 }
 BENCHMARK(Plot)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -79,8 +79,7 @@ using PieceSink = std::function<void(std::string_view)>;
 // interrupts it, and the other threads do not take the signals.
 class OrderedPieces {
  public:
-  explicit OrderedPieces(PieceSink write,
-                         std::int64_t first_items_per_piece = kFirstItemsPerPiece);
+  explicit OrderedPieces(PieceSink write, std::int64_t first_items_per_piece = kFirstItemsPerPiece);
 
   // The next round, from item `first` on, at most up to `count`.
   void start_round(std::int64_t first, std::int64_t count);

@@ -192,9 +192,9 @@ TEST_P(ParallelWriter, PlainTextIsTheTextOfOneLoop) {
   constexpr std::size_t kBytesPerItem = 1000;  // first pieces of 262 items
   const auto per_piece = static_cast<std::int64_t>(textio::writer_detail::kPieceBytes / 1000);
   const std::int64_t per_round = per_piece * textio::writer_detail::pieces_per_round();
-  for (const std::int64_t count : {std::int64_t{0}, std::int64_t{1}, per_piece - 1, per_piece,
-                                   per_piece + 1, per_round - 1, per_round, per_round + 1,
-                                   5 * per_round + 17}) {
+  for (const std::int64_t count :
+       {std::int64_t{0}, std::int64_t{1}, per_piece - 1, per_piece, per_piece + 1, per_round - 1,
+        per_round, per_round + 1, 5 * per_round + 17}) {
     std::string plain;
     for (std::int64_t i = 0; i < count; ++i) text_item(i, plain);
     std::string written;
@@ -228,9 +228,9 @@ TEST_P(ParallelWriter, PlainTextAfterAFailure) {
     } catch (const std::runtime_error&) {
     }
     std::string written;
-    EXPECT_THROW(textio::write_text_items(kCount, 40, item,
-                                          [&](std::string_view text) { written += text; }),
-                 std::runtime_error);
+    EXPECT_THROW(
+        textio::write_text_items(kCount, 40, item, [&](std::string_view text) { written += text; }),
+        std::runtime_error);
     ASSERT_TRUE(written == plain) << "failing at " << failing;
   }
   std::string written;

@@ -43,8 +43,7 @@ std::string imported(const TempDir& dir, int threads, std::size_t block_size) {
   const sizepca::ImportedTable table = sizepca::import_table(dir / "t.csv", options, block_size);
   sizepca::write_imported_table(table, dir / "t.dat");
   numeric::set_thread_count(0);
-  return dir.read("t.dat") + "|" + dir.read("t.specimens.csv") + "|" +
-         dir.read("t.variables.csv");
+  return dir.read("t.dat") + "|" + dir.read("t.specimens.csv") + "|" + dir.read("t.variables.csv");
 }
 
 TEST(DataFile, OneThreadAndSeveralGiveTheSameFiles) {

@@ -110,8 +110,6 @@ Quick short_decimal(std::string_view text, double& value) {
   return Quick::read;
 }
 
-
-
 // The nearest double to a decimal number as a whole text: [sign] (digits [point [digits]] |
 // point digits) [e [sign] digits], or nothing for any other text. std::from_chars reads that
 // grammar except for a leading "+", and "inf", "nan" and hexadecimal forms, which the first

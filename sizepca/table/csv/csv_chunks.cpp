@@ -76,9 +76,9 @@ std::vector<CsvChunk> split_csv(std::string_view text, std::size_t first_line, s
   std::vector<CsvChunk> chunks;
   std::size_t start = 0;
   std::size_t line = first_line;
-  std::size_t quotes_before = 0;    // in text[0, bounds[k])
-  std::size_t lines_before = 0;     // the same for line ends
-  std::size_t lines_to_start = 0;   // the line ends in text[0, start)
+  std::size_t quotes_before = 0;   // in text[0, bounds[k])
+  std::size_t lines_before = 0;    // the same for line ends
+  std::size_t lines_to_start = 0;  // the line ends in text[0, start)
   for (std::size_t k = 1; k < pieces; ++k) {
     quotes_before += quotes[k - 1];
     lines_before += lines[k - 1];

@@ -47,8 +47,8 @@ struct CsvParserState {
   char delimiter;
   bool tab_is_blank;
 
-  CsvParserState(std::string_view file_name, char cell_delimiter,
-                 const CsvRecordHandler* on_record, CsvCellHandler* on_cells)
+  CsvParserState(std::string_view file_name, char cell_delimiter, const CsvRecordHandler* on_record,
+                 CsvCellHandler* on_cells)
       : name(file_name),
         handler(on_record),
         cells(on_cells),
@@ -127,8 +127,8 @@ struct CsvParserState {
     while (at < end && is_space(*at)) ++at;
     if (at == end) return;
     for (;;) {
-      const auto* found = static_cast<const char*>(
-          std::memchr(at, delimiter, static_cast<std::size_t>(end - at)));
+      const auto* found =
+          static_cast<const char*>(std::memchr(at, delimiter, static_cast<std::size_t>(end - at)));
       const char* cell_end = found != nullptr ? found : end;
       const char* last = cell_end;
       while (last > at && is_space(last[-1])) --last;

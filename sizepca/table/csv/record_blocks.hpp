@@ -41,8 +41,8 @@ class RecordBlocks {
 
   InputFile& input_;
   std::size_t block_size_;
-  Buffer current_;         // the block handed out, and the start of the next record after it
-  Buffer spare_;           // the next block, being read
+  Buffer current_;          // the block handed out, and the start of the next record after it
+  Buffer spare_;            // the next block, being read
   std::size_t length_ = 0;  // of the block handed out
   std::size_t handed_out_ = 0;
   bool started_ = false;

@@ -289,8 +289,9 @@ class TableReader {
     // the copy, and the first touch of the table's memory, are no longer in the way of the
     // parsing.
     if (joining_.valid()) joining_.get();
-    joining_ = std::async(std::launch::async,
-                          [this, parts = std::move(parts), share]() mutable { join(parts, share); });
+    joining_ = std::async(std::launch::async, [this, parts = std::move(parts), share]() mutable {
+      join(parts, share);
+    });
     return first_line + lines;
   }
 
