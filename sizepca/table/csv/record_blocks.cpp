@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "sizepca/table/files/beside.hpp"
+
 namespace sizepca {
 
 std::size_t whole_records_length(std::string_view text) {
@@ -27,10 +29,6 @@ RecordBlocks::RecordBlocks(InputFile& input, std::size_t block_size)
   // A file smaller than a block gets a buffer of its size (and a byte to see its end).
   if (input.size_at_start() > 0) block_size_ = std::min(block_size_, input.size_at_start() + 1);
   block_size_ = std::max<std::size_t>(block_size_, 1);
-}
-
-RecordBlocks::~RecordBlocks() {
-  if (ahead_.valid()) ahead_.wait();
 }
 
 std::size_t RecordBlocks::fill(Buffer& to, const Buffer& from, std::size_t from_start) {
@@ -74,7 +72,7 @@ std::string_view RecordBlocks::next() {
   handed_out_ += length_;
   // The block after this one is read meanwhile; it starts with what this one leaves.
   if (!at_end_) {
-    ahead_ = std::async(std::launch::async, [this] { return fill(spare_, current_, length_); });
+    ahead_ = run_beside([this] { return fill(spare_, current_, length_); });
   }
   return {current_.data.get(), length_};
 }

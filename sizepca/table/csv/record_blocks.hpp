@@ -18,8 +18,6 @@ class RecordBlocks {
   RecordBlocks(InputFile& input, std::size_t block_size);
   RecordBlocks(const RecordBlocks&) = delete;
   RecordBlocks& operator=(const RecordBlocks&) = delete;
-  // Waits for a read under way.
-  ~RecordBlocks();
 
   // The next block, empty at the end of the file; the view lasts until the next call. A read
   // error is raised by the call that would have returned its block.
@@ -47,7 +45,8 @@ class RecordBlocks {
   std::size_t handed_out_ = 0;
   bool started_ = false;
   bool at_end_ = false;
-  std::future<std::size_t> ahead_;  // the read of the next block, the last member to go
+  // The read of the next block: the last member, so that a read under way ends first.
+  std::future<std::size_t> ahead_;
 };
 
 // Where the last record of `text` ends: just after its last line end outside quotes (a CR LF as

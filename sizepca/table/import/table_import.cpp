@@ -11,6 +11,7 @@
 #include "sizepca/table/csv/csv_chunks.hpp"
 #include "sizepca/table/csv/csv_reader.hpp"
 #include "sizepca/table/csv/record_blocks.hpp"
+#include "sizepca/table/files/beside.hpp"
 #include "sizepca/table/files/concat.hpp"
 #include "sizepca/table/files/error.hpp"
 #include "sizepca/table/files/input_file.hpp"
@@ -506,7 +507,11 @@ class TableReader {
   Rows rows_;
   bool first_is_measure_ = false;
   BadCells first_bad_;
-  std::future<void> joining_;  // the last block's rows on their way into rows_
+  // The last block's rows on their way into rows_, and the joining under way (the last
+  // member, so that it ends first).
+  std::vector<Rows> joining_parts_;
+  double joining_share_ = 1;
+  std::future<void> joining_;
 };
 
 }  // namespace
