@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <optional>
 #include <string>
 
 #include "textio/powers_of_ten.hpp"
@@ -110,45 +109,45 @@ Quick short_decimal(std::string_view text, double& value) {
   return Quick::read;
 }
 
-// The nearest double to a decimal number as a whole text: [sign] (digits [point [digits]] |
-// point digits) [e [sign] digits], or nothing for any other text. std::from_chars reads that
-// grammar except for a leading "+", and "inf", "nan" and hexadecimal forms, which the first
-// character after the sign rules out; it must take the whole text.
-std::optional<double> decimal_number(std::string_view text) {
+// The nearest double to a decimal number as a whole text, into `value`: [sign] (digits [point
+// [digits]] | point digits) [e [sign] digits]; false for any other text. std::from_chars reads
+// that grammar except for a leading "+", and "inf", "nan" and hexadecimal forms, which the
+// first character after the sign rules out; it must take the whole text.
+bool decimal_number(std::string_view text, double& value) {
   if (!text.empty() && text.front() == '+') {
     text.remove_prefix(1);
-    if (!text.empty() && text.front() == '-') return std::nullopt;
+    if (!text.empty() && text.front() == '-') return false;
   }
   const std::size_t first = !text.empty() && text.front() == '-' ? 1 : 0;
-  if (first >= text.size() || !(is_digit(text[first]) || text[first] == '.')) return std::nullopt;
-  double value = 0;
+  if (first >= text.size() || !(is_digit(text[first]) || text[first] == '.')) return false;
   const Quick quick = short_decimal(text, value);
-  if (quick == Quick::read) return value;
-  if (quick == Quick::no_number) return std::nullopt;
+  if (quick != Quick::too_long) return quick == Quick::read;
   const char* end = text.data() + text.size();
   const auto result = std::from_chars(text.data(), end, value, std::chars_format::general);
-  if (result.ptr != end) return std::nullopt;
-  if (result.ec == std::errc()) return value;
-  if (result.ec != std::errc::result_out_of_range) return std::nullopt;
+  if (result.ptr != end) return false;
+  if (result.ec == std::errc()) return true;
+  if (result.ec != std::errc::result_out_of_range) return false;
   // Beyond the double range: infinity, or zero for a tiny value, as strtod gives them.
   const std::string copy(text);
-  return std::strtod(copy.c_str(), nullptr);
+  value = std::strtod(copy.c_str(), nullptr);
+  return true;
 }
 
 }  // namespace
 
 CellValue read_cell(std::string_view cell, bool decimal_comma) {
   const std::string_view text = trim(cell);
-  std::optional<double> value;
+  double value = 0;
+  bool number = false;
   if (decimal_comma && text.find('.') == std::string_view::npos) {
     std::string dotted(text);
     std::replace(dotted.begin(), dotted.end(), ',', '.');
-    if (std::count(dotted.begin(), dotted.end(), '.') <= 1) value = decimal_number(dotted);
+    if (std::count(dotted.begin(), dotted.end(), '.') <= 1) number = decimal_number(dotted, value);
   } else if (!decimal_comma) {
-    value = decimal_number(text);
+    number = decimal_number(text, value);
   }
-  if (!value) return {is_missing(text) ? CellKind::missing : CellKind::text, 0};
-  const auto stored = static_cast<float>(*value);
+  if (!number) return {is_missing(text) ? CellKind::missing : CellKind::text, 0};
+  const auto stored = static_cast<float>(value);
   if (!std::isfinite(stored)) return {CellKind::out_of_range, 0};
   return {CellKind::number, stored};
 }
