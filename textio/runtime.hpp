@@ -1,7 +1,7 @@
 // The process state above the floor: the signals received, the console, the files by number,
 // what an early end keeps, and the temporaries a terminating signal removes. With the floor's
-// own (numeric/runtime.hpp: breaks, the ending, threads, the workers), which sits below this
-// layer and so cannot be held here, this is all the mutable state the suite keeps outside the
+// own (numeric/runtime.hpp: breaks, the ending, threads, the workers), kept there because the
+// floor may not include this layer, this is all the mutable state the suite keeps outside the
 // values it passes; no other file defines a mutable variable of its own.
 //
 // Each piece says who sets it and when. The dialogue's state is used by the main thread only.
@@ -113,13 +113,13 @@ struct EarlyEnd {
 // The temporaries of the companion's outputs while they are written, which a terminating
 // signal removes before the program ends by it (sizepca/table/files/atomic_file.cpp). Fixed
 // tables, since a handler may neither allocate nor lock: any thread fills and empties a slot,
-// the handler reads them all.
+// the handler reads them all. All of it in sequentially consistent order: the handler and the
+// threads meet on several of these at once.
 struct Temporaries {
   std::array<std::atomic<const char*>, 256> files{};
   std::array<std::atomic<const char*>, 16> folders{};
   std::array<std::atomic<pid_t>, 16> children{};  // working programs, killed before the removal
-  // Signal holds in force (SignalsHeld), and a signal that came to another thread during one:
-  // sequentially consistent, since the handler and a hold ending meet on them.
+  // Signal holds in force (SignalsHeld), and a signal that came to another thread during one.
   std::atomic<int> holds{0};
   std::atomic<int> put_off{0};
   // The handlers are installed once, by the first temporary named.
