@@ -9,9 +9,9 @@
 namespace textio::runtime {
 
 constinit Signals signals;
-Console console;
+constinit Console console;
 Files files;
-EarlyEnd early_end;
+constinit EarlyEnd early_end;
 constinit Temporaries temporaries;
 
 OpenFile::OpenFile() = default;

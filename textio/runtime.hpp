@@ -94,7 +94,8 @@ struct OpenFile {
 inline constexpr int kFileNumbers = 16;  // file numbers run from 1 to 15
 
 // The run's files (textio/files.cpp), main thread only: opened and closed by the dialogue,
-// closed all at once at its end.
+// closed all at once at its end. The one piece here made before main rather than
+// constant-initialized (a std::set has no constant form).
 struct Files {
   std::array<std::unique_ptr<OpenFile>, kFileNumbers> open;
   // Every regular file this run has read or written, open or closed, which an output name may
@@ -131,9 +132,9 @@ static_assert(std::atomic<const char*>::is_always_lock_free &&
               std::atomic<pid_t>::is_always_lock_free);
 
 extern constinit Signals signals;
-extern Console console;
+extern constinit Console console;
 extern Files files;
-extern EarlyEnd early_end;
+extern constinit EarlyEnd early_end;
 extern constinit Temporaries temporaries;
 
 }  // namespace runtime
