@@ -7,6 +7,7 @@
 #include "analysis/matrix_file.hpp"
 #include "analysis/number_rows.hpp"
 #include "analysis/pages.hpp"
+#include "analysis/report_lines.hpp"
 #include "analysis/row_products.hpp"
 #include "numeric/arith.hpp"
 #include "numeric/parallel_each.hpp"
@@ -102,7 +103,7 @@ void save_size_free(const Channels& out, const Matrix& values, const Dimensions&
   out.console.text("THE SIZE-FREE DATA HAVE BEEN WRITTEN TO THE FILE:");
   out.console.text(file.name);
   out.console.end_line();
-  out.report.text("THE SIZE-FREE DATA HAVE BEEN WRITTEN TO THE FILE: ");
+  out.report.text(report_lines::kSizeFreeFile);
   out.report.text(file.name);
   out.report.end_line();
   if (scaled) out.both(" WITH THE ORIGINAL MEAN AND RESIDUAL VARIANCE (SIZE REMOVED).");
