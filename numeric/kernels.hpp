@@ -16,12 +16,14 @@ void add_scaled(float* y, const double* x, double a, int first, int last);
 
 // The sums of products of a tile of the correlation matrix over a run of observations, held in
 // registers a small block at a time: for c = 0..rows-1 in turn, sums[j * k_count + k] =
-// zj[c * j_count + j] zk[c * k_count + k] + sums[j * k_count + k], each evaluated in double and
-// stored as a float, for j < j_count and k < k_count. j_count must be a multiple of
-// kTileJ and k_count of kTileK (pad with zero values). The same bits as add_scaled term by term.
+// zj[c * stride + j] zk[c * stride + k] + sums[j * k_count + k], each evaluated in double and
+// stored as a float, for j < j_count and k < k_count. zj and zk point into the same rows of
+// values widened to double, `stride` apart. j_count must be a multiple of kTileJ and k_count of
+// kTileK (the rows padded with zeros beyond the last variable). The same bits as add_scaled term
+// by term.
 inline constexpr int kTileJ = 4;
 inline constexpr int kTileK = 8;
 void add_product_tile(float* sums, const double* zj, int j_count, const double* zk, int k_count,
-                      int rows);
+                      int rows, int stride);
 
 }  // namespace numeric
