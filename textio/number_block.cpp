@@ -58,8 +58,8 @@ std::size_t next_cut(std::string_view text, std::size_t from) {
 // significant digits fit 19 decimal places below 2^53 and their power of ten lies within 10^22,
 // both are exact doubles and one multiplication or division rounds the value to the nearest
 // double, as the rule's own conversion does; nullopt for every other field, which that conversion
-// takes ("&H", no digits, long digits or exponents, NULs).
-std::optional<float> common_form(const char* p, const char* const end) {
+// takes ("&H", no digits, long digits or exponents, NULs). `number_end` is where the number ends.
+std::optional<float> common_form(const char* p, const char* const end, const char*& number_end) {
   bool negative = false;
   if (p != end && (*p == '+' || *p == '-')) negative = *p++ == '-';
   std::uint64_t mantissa = 0;
@@ -93,6 +93,7 @@ std::optional<float> common_form(const char* p, const char* const end) {
     }
     if (exponent_negative) exponent = -exponent;
   }
+  number_end = p;
   double magnitude = 0;
   if (mantissa != 0) {
     const int power = exponent - point_shift;
@@ -108,7 +109,9 @@ std::optional<float> common_form(const char* p, const char* const end) {
 float field_value(std::string_view field, bool has_nul, bool& overflow) {
   overflow = false;
   if (!has_nul) {
-    if (const auto value = common_form(field.data(), field.data() + field.size())) return *value;
+    const char* number_end = nullptr;
+    if (const auto value = common_form(field.data(), field.data() + field.size(), number_end))
+      return *value;
   }
   TypedNumber number;
   if (has_nul) {
@@ -148,13 +151,25 @@ void decode_lines_sequentially(std::string_view text, BlockNumbers& out) {
   while (p != end) {
     while (p != end && is_skipped(*p)) ++p;
     if (p == end) break;
-    const char* const field = p;
-    bool has_nul = false;
-    while (p != end && !ends_field(*p)) {
-      has_nul |= *p == '\0';
-      ++p;
+    // Most fields are a number in the common form and nothing else: read in one pass.
+    const char* number_end = nullptr;
+    std::optional<float> number = common_form(p, end, number_end);
+    if (number && (number_end == end || ends_field(*number_end))) {
+      p = number_end;
+    } else {
+      const char* const field = p;
+      bool has_nul = false;
+      while (p != end && !ends_field(*p)) {
+        has_nul |= *p == '\0';
+        ++p;
+      }
+      bool overflow = false;
+      number = field_value({field, static_cast<std::size_t>(p - field)}, has_nul, overflow);
+      if (overflow) {
+        out.overflow = true;
+        break;
+      }
     }
-    const std::string_view text_of_field(field, static_cast<std::size_t>(p - field));
     while (p != end && is_skipped(*p)) ++p;
     if (p != end && (*p == ',' || *p == '\n')) {
       ++p;
@@ -163,22 +178,17 @@ void decode_lines_sequentially(std::string_view text, BlockNumbers& out) {
       while (p != end && *p == '\0') ++p;
       if (p != end && *p == '\n') ++p;
     }
-    bool overflow = false;
-    const float value = field_value(text_of_field, has_nul, overflow);
-    if (overflow) {
-      out.overflow = true;
-      break;
-    }
-    values.push_back(value);
+    values.push_back(*number);
   }
   out.values = std::move(values);
 }
 
-void decode_lines(std::string_view text, BlockNumbers& out, std::vector<BlockNumbers>& pieces) {
+std::size_t decode_lines(std::string_view text, std::vector<BlockNumbers>& pieces) {
   const std::size_t wanted = numeric::text_pieces(text.size(), kSmallestPiece);
+  if (pieces.empty()) pieces.resize(1);
   if (wanted <= 1) {
-    decode_lines_sequentially(text, out);
-    return;
+    decode_lines_sequentially(text, pieces[0]);
+    return 1;
   }
 
   std::vector<std::size_t> cuts{0};
@@ -194,21 +204,11 @@ void decode_lines(std::string_view text, BlockNumbers& out, std::vector<BlockNum
     const std::size_t first = cuts[piece];
     decode_lines_sequentially(text.substr(first, cuts[piece + 1] - first), pieces[piece]);
   });
-
-  // The pieces up to the first that overflowed, each at its running count. The copy is left
-  // out of the threads: it is short, and a Break can no longer leave `out` half filled.
-  std::size_t total = 0;
+  // The pieces up to the first that overflowed.
   std::size_t used = 0;
-  while (used < count) {
-    total += pieces[used].values.size();
-    if (pieces[used++].overflow) break;
+  while (used < count && !pieces[used++].overflow) {
   }
-  out.overflow = pieces[used - 1].overflow;
-  out.values.resize(total);
-  auto place = out.values.begin();
-  for (std::size_t piece = 0; piece < used; ++piece) {
-    place = std::copy(pieces[piece].values.begin(), pieces[piece].values.end(), place);
-  }
+  return used;
 }
 
 }  // namespace textio
