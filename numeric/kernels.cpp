@@ -19,6 +19,21 @@ __attribute__((target_clones("avx2", "default"))) void add_scaled(float* y, cons
   for (int j = first; j <= last; ++j) y[j] = static_cast<float>(a * x[j] + y[j]);
 }
 
+// Eight values to a comparison of two SSE registers, which every x86-64 processor has.
+bool any_not_above(const float* values, std::size_t count, float floor) {
+  const __m128 limit = _mm_set1_ps(floor);
+  std::size_t j = 0;
+  for (; j + 8 <= count; j += 8) {
+    const __m128 low = _mm_cmple_ps(_mm_loadu_ps(values + j), limit);
+    const __m128 high = _mm_cmple_ps(_mm_loadu_ps(values + j + 4), limit);
+    if (_mm_movemask_ps(_mm_or_ps(low, high)) != 0) return true;
+  }
+  for (; j < count; ++j) {
+    if (values[j] <= floor) return true;
+  }
+  return false;
+}
+
 namespace {
 
 // The tile's sums a block of kTileJ by kTileK at a time, loaded, carried over a run of rows in

@@ -1,6 +1,9 @@
 // The inner loops of the matrix products: y(j) = a × x(j) + y(j), each sum evaluated in double
-// and stored as a float, for j = first..last, and the correlation sums' tiles built on it.
+// and stored as a float, for j = first..last, and the correlation sums' tiles built on it; and the
+// search of a row of data for values to raise.
 #pragma once
+
+#include <cstddef>
 
 namespace numeric {
 
@@ -13,6 +16,9 @@ void add_scaled(float* y, const float* x, double a, int first, int last);
 // The same loop with x already widened to double, for a row that many products share: the same
 // sums, one conversion fewer for each term.
 void add_scaled(float* y, const double* x, double a, int first, int last);
+
+// Whether any of `count` values is not above `floor` (a NaN is not).
+bool any_not_above(const float* values, std::size_t count, float floor);
 
 // The sums of products of a tile of the correlation matrix over a run of observations, held in
 // registers a small block at a time: for c = 0..rows-1 in turn, sums[j * k_count + k] =

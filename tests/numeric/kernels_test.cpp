@@ -94,4 +94,29 @@ TEST(AddProductTile, SameBitsAsThePlainLoop) {
   }
 }
 
+// Every place of rows of every length up to three blocks of eight, holding a value at the floor,
+// below it, a NaN or nothing but values above it.
+TEST(AnyNotAbove, FindsAValueAtAnyPlace) {
+  constexpr float kFloor = 0.000001f;
+  const float larger = std::nextafter(kFloor, 1.0f);
+  struct Case {
+    float value;
+    bool found;
+  };
+  const Case cases[] = {{kFloor, true}, {-3.0f, true}, {0.0f, true}, {NAN, false}, {larger, false}};
+  for (std::size_t count = 0; count <= 24; ++count) {
+    std::vector<float> row(count + 1, 2.0f);  // one more beyond the end, never read
+    EXPECT_FALSE(numeric::any_not_above(row.data(), count, kFloor)) << count;
+    for (std::size_t at = 0; at < count; ++at) {
+      for (const Case& c : cases) {
+        row.assign(count + 1, 2.0f);
+        row[at] = c.value;
+        row[count] = 0.0f;
+        EXPECT_EQ(numeric::any_not_above(row.data(), count, kFloor), c.found)
+            << count << " values, " << c.value << " at " << at;
+      }
+    }
+  }
+}
+
 }  // namespace
