@@ -21,8 +21,6 @@ struct DataFileScan {
 // ending at a blank, tab, comma, CR, LF or the end, NULs ignored, one comma or line end taken
 // after it) and counts what the notes need about the first `wanted` fields and the lines.
 DataFileScan scan_data_file(std::string_view bytes, std::uint64_t wanted);
-// The same counts, the lines scanned in runs on all threads.
-DataFileScan scan_data_file_in_runs(std::string_view bytes, std::uint64_t wanted);
 
 // Whether a field's text holds a number for the reading rule: after an optional sign, a digit,
 // a point followed by a digit, or &H or &O followed by a hexadecimal or octal digit.

@@ -10,13 +10,11 @@
 #include <ostream>
 #include <random>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "analysis/component_scores.hpp"
 #include "analysis/correlation.hpp"
 #include "analysis/data_input.hpp"
-#include "analysis/data_notes.hpp"
 #include "analysis/results_report.hpp"
 #include "analysis/run.hpp"
 #include "analysis/size_component.hpp"
@@ -339,43 +337,6 @@ TEST(CorrelationSums, SameBitsAsThePlainLoop) {
               << size.rows << " x " << size.cols << ", " << threads << " threads, pair " << j
               << ", " << k;
         }
-      }
-    }
-  }
-}
-
-// The data file's notes counted in runs of lines on 2 and 7 threads: the counts of the plain scan,
-// for files of every separator and field, with the fields wanted ending anywhere.
-TEST(DataFileScan, InRunsAsInOnePass) {
-  using namespace std::string_view_literals;
-  const std::string_view fields[] = {"1.5"sv,  ""sv,   "abc"sv, "&H1F"sv, "-"sv,   ".5"sv,
-                                     "x\0y"sv, "\0"sv, "7"sv,   "-.e"sv,  "2D3"sv, "&Q"sv};
-  const std::string_view separators[] = {" "sv,  ","sv,      "\r\n"sv, "\n"sv, "\r"sv,
-                                         "\t"sv, "\r\0\n"sv, " ,"sv,   "\0"sv, "  \r\n"sv};
-  std::mt19937 random(17);
-  for (int text_number = 0; text_number < 6; ++text_number) {
-    std::string text;
-    const bool matrix = text_number % 2 == 0;  // every line of 5 numbers, one odd line at the end
-    while (text.size() < 300000) {
-      if (matrix) {
-        for (int j = 0; j < 5; ++j) text += j == 4 ? "2.5\r\n" : "2.5 ";
-      } else {
-        text += fields[random() % std::size(fields)];
-        text += separators[random() % std::size(separators)];
-      }
-    }
-    if (matrix && text_number == 2) text += "1 2 3";
-    for (const std::uint64_t wanted : {0ULL, 1ULL, 7ULL, 1000ULL, 30000ULL, 61000ULL, 1ULL << 40}) {
-      const analysis::DataFileScan plain = analysis::scan_data_file(text, wanted);
-      for (const int threads : kSharedCounts) {
-        numeric::set_thread_count(threads);
-        const analysis::DataFileScan runs = analysis::scan_data_file_in_runs(text, wanted);
-        numeric::set_thread_count(0);
-        SCOPED_TRACE("text " + std::to_string(text_number) + ", " + std::to_string(wanted) +
-                     " wanted, " + std::to_string(threads) + " threads");
-        EXPECT_EQ(runs.fields_without_number, plain.fields_without_number);
-        EXPECT_EQ(runs.more_after_wanted, plain.more_after_wanted);
-        EXPECT_EQ(runs.fields_per_line, plain.fields_per_line);
       }
     }
   }
