@@ -128,6 +128,18 @@ void sum_products(const Matrix& z, Matrix& products, int rows, int cols,
     const int k_count = round_up(t.last_k - t.first_k + 1, numeric::kTileK);
     sums.push_back({j_count, k_count, std::vector<float>(std::size_t(j_count) * k_count, 0.0f)});
   }
+  // The loop over a panel starts on the calling thread alone, the others joining once it has
+  // run a while: it begins with a first share of the next panel's widening, a short step; the
+  // tiles follow, the largest first, and the rest of the widening, in short steps, ends it, so
+  // that the threads finish together.
+  std::vector<std::int64_t> by_size(tiles.size());
+  for (std::size_t n = 0; n < by_size.size(); ++n) by_size[n] = static_cast<std::int64_t>(n);
+  std::stable_sort(by_size.begin(), by_size.end(), [&](std::int64_t a, std::int64_t b) {
+    return std::size_t(sums[a].j_count) * sums[a].k_count >
+           std::size_t(sums[b].j_count) * sums[b].k_count;
+  });
+  constexpr int kFirstWidening = 256;
+  constexpr int kWideningSteps = 16;
   const auto tile_count = static_cast<std::int64_t>(tiles.size());
   const int panel_count = (rows + kPanelRows - 1) / kPanelRows;
   for (int i = 1; i <= std::min(rows, kPanelRows); ++i)
@@ -138,16 +150,26 @@ void sum_products(const Matrix& z, Matrix& products, int rows, int cols,
     const double* panel = panels[p % 2].data();
     double* next = panels[(p + 1) % 2].data();
     const int next_run = std::max(0, std::min(kPanelRows, rows - first - kPanelRows + 1));
-    numeric::parallel_for(0, tile_count + next_run, [&](std::int64_t n) {
-      if (n >= tile_count) {
-        const int c = static_cast<int>(n - tile_count);
+    const int head = std::min(next_run, kFirstWidening);
+    // Rows from..to-1 of the next panel.
+    const auto widen = [&](int from, int to) {
+      for (int c = from; c < to; ++c)
         widen_row(z, first + kPanelRows + c, cols, next + std::ptrdiff_t{c} * stride);
-        return;
+    };
+    numeric::parallel_for(0, 1 + tile_count + kWideningSteps, [&](std::int64_t n) {
+      if (n == 0) {
+        widen(0, head);
+      } else if (n <= tile_count) {
+        const std::int64_t at = by_size[static_cast<std::size_t>(n - 1)];
+        const Tile& t = tiles[at];
+        Sums& s = sums[at];
+        numeric::add_product_tile(s.values.data(), panel + t.first, s.j_count, panel + t.first_k,
+                                  s.k_count, run, stride);
+      } else {
+        const auto step = static_cast<int>(n - 1 - tile_count);
+        const int rest = next_run - head;
+        widen(head + rest * step / kWideningSteps, head + rest * (step + 1) / kWideningSteps);
       }
-      const Tile& t = tiles[n];
-      Sums& s = sums[n];
-      numeric::add_product_tile(s.values.data(), panel + t.first, s.j_count, panel + t.first_k,
-                                s.k_count, run, stride);
     });
   }
   for (std::size_t n = 0; n < tiles.size(); ++n) {
