@@ -236,6 +236,22 @@ TEST_P(ParallelReader, DataMatrixFromAFileAndAPipe) {
   }
 }
 
+// Whole lines of just under and just over the length from which they are decoded in pieces on
+// the threads (two pieces of 64 KiB), and of a few pieces: the same numbers either way.
+TEST_P(ParallelReader, WhereTheThreadsTakeOverTheLines) {
+  const std::string text = mixed_text(1 << 20, 8);
+  for (const std::size_t length : {(std::size_t{1} << 17) - 1, std::size_t{1} << 17,
+                                   (std::size_t{1} << 17) + 1, std::size_t{3} << 17}) {
+    // The lines up to the last line end within `length`, a line end just at it.
+    const std::size_t end = text.rfind('\n', length - 2) + 1;
+    std::string lines = text.substr(0, end);
+    lines.resize(length - 1, ' ');
+    lines += '\n';
+    SCOPED_TRACE(length);
+    expect_as_the_rule(lines, 1 << 18, Source::text);
+  }
+}
+
 // Values beyond the float range at several places: the first one the rule meets fails, after
 // exactly the numbers before it.
 TEST_P(ParallelReader, TheFirstOverflowAfterTheNumbersBeforeIt) {
