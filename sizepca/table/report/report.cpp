@@ -18,11 +18,14 @@ namespace {
 using namespace analysis::report_lines;
 constexpr int kMaxCount = numeric::kMostPerDimension;
 
-std::string_view trim(std::string_view text) {
+constexpr std::string_view trim(std::string_view text) {
   while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
   while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
   return text;
 }
+
+// The sign that ends an eigenvalue line, its blanks aside.
+constexpr std::string_view kPercentSign = trim(kPercentEnd);
 
 bool is_blank_line(std::string_view line) {
   return trim(line).empty();
@@ -52,7 +55,9 @@ class ReportParser {
     const std::size_t title = find_line(0, kTitle, true);
     if (title == npos) not_a_report("its title line is missing");
     const std::size_t data = find_line(title, kDataLine, false);
-    if (data == npos) not_a_report("the line \"DATA WERE READ FROM FILE:\" is missing");
+    if (data == npos) {
+      not_a_report(concat({"the line \"", trim(kDataLine), "\" is missing"}));
+    }
     report_.method = method_from_header(title, data);
     const std::size_t columns_line = read_data_line(data);
     read_columns_line(columns_line);
@@ -121,28 +126,31 @@ class ReportParser {
     std::string joined;
     for (std::size_t i = data; i < lines_.size(); ++i) {
       joined += lines_[i];
-      if (!joined.ends_with(" ROWS") || i + 1 >= lines_.size() ||
-          !lines_[i + 1].starts_with("AND ")) {
+      if (!joined.ends_with(kRowsEnd) || i + 1 >= lines_.size() ||
+          !lines_[i + 1].starts_with(kColumnsLine)) {
         continue;
       }
       const std::string_view rest = std::string_view(joined).substr(kDataLine.size());
-      const std::size_t as = rest.rfind(" AS ");
+      const std::size_t as = rest.rfind(kDataAs);
       if (as == npos) bad_line(data, "unreadable data file line");
       report_.data_file = std::string(rest.substr(0, as));
-      const std::string_view rows = rest.substr(as + 4, rest.size() - as - 4 - 5);
+      const std::size_t rows_at = as + kDataAs.size();
+      const std::string_view rows = rest.substr(rows_at, rest.size() - rows_at - kRowsEnd.size());
       report_.rows = count(rows, data, "R", 1, kMaxCount);
       return i + 1;
     }
-    bad_line(data, "the data file line has no \" ROWS\" and \"AND ... COLUMNS.\"");
+    bad_line(data, concat({"the data file line has no \"", kRowsEnd, "\" and \"", kColumnsLine,
+                           "...", kColumnsEnd, "\""}));
   }
 
   void read_columns_line(std::size_t index) {
     std::string_view line = trim(lines_[index]);
-    // "AND " and " COLUMNS." must not overlap ("AND COLUMNS.").
-    if (!line.ends_with(" COLUMNS.") || line.size() < 13)
+    // The start and the end must not overlap ("AND COLUMNS.").
+    if (!line.ends_with(kColumnsEnd) || line.size() < kColumnsLine.size() + kColumnsEnd.size()) {
       bad_line(index, "unreadable columns line");
-    line.remove_prefix(4);
-    line.remove_suffix(9);
+    }
+    line.remove_prefix(kColumnsLine.size());
+    line.remove_suffix(kColumnsEnd.size());
     report_.columns = count(line, index, "C", 1, kMaxCount);
   }
 
@@ -177,9 +185,9 @@ class ReportParser {
   // "EIGENVALUE  j  =  E  OR  P   %", "----------", "CUMULATIVE % =  CP ".
   void read_eigenvalue(std::size_t index) {
     std::string_view line = lines_[index].substr(kEigenvalue.size());
-    const std::size_t equals = line.find(" = ");
-    const std::size_t or_at = line.find(" OR ");
-    if (equals == npos || or_at == npos || or_at < equals || !trim(line).ends_with("%")) {
+    const std::size_t equals = line.find(kEigenvalueIs);
+    const std::size_t or_at = line.find(kEigenvalueOr);
+    if (equals == npos || or_at == npos || or_at < equals || !trim(line).ends_with(kPercentSign)) {
       bad_line(index, "unreadable eigenvalue line");
     }
     const int j = count(line.substr(0, equals), index, "component number", 1, report_.columns);
@@ -190,9 +198,10 @@ class ReportParser {
     if (j > report_.components) return;
     EigenvalueLine entry;
     entry.component = j;
-    entry.eigenvalue_text = trim(line.substr(equals + 3, or_at - equals - 3));
-    std::string_view percent = trim(line.substr(or_at + 4));
-    percent.remove_suffix(1);
+    const std::size_t value_at = equals + kEigenvalueIs.size();
+    entry.eigenvalue_text = trim(line.substr(value_at, or_at - value_at));
+    std::string_view percent = trim(line.substr(or_at + kEigenvalueOr.size()));
+    percent.remove_suffix(kPercentSign.size());
     entry.percent_text = trim(percent);
     entry.eigenvalue = number(entry.eigenvalue_text, index, "eigenvalue");
     entry.percent = number(entry.percent_text, index, "percentage");
@@ -208,7 +217,7 @@ class ReportParser {
   // row per variable: element, loading and share, each through "##.######" (or its "%" form).
   void read_table(std::size_t index) {
     const std::string_view line = lines_[index].substr(kTable.size());
-    const std::size_t component = line.find("COMPONENT");
+    const std::size_t component = line.find(trim(kTableComponent));
     if (component == npos) bad_line(index, "unreadable eigenvector table heading");
     const int j = count(line.substr(0, component), index, "component number", 1, report_.columns);
     if (j > report_.components || j != static_cast<int>(report_.tables.size()) + 1) return;
