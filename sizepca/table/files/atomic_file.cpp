@@ -288,6 +288,12 @@ void AtomicFile::write_through(std::string_view bytes) {
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) fail_system(concat({target_.string(), ": cannot write"}), errno);
     bytes.remove_prefix(static_cast<std::size_t>(n));
+    written_ += n;
+  }
+  // Starts the disk on what was written so far, in the background; a failure shows at the sync.
+  if (!device_ && written_ - written_back_ >= kWritebackSize) {
+    ::sync_file_range(fd_, written_back_, written_ - written_back_, SYNC_FILE_RANGE_WRITE);
+    written_back_ = written_;
   }
 }
 

@@ -3,12 +3,14 @@
 #include "sizepca/table/report/report.hpp"
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "analysis/report_lines.hpp"
 #include "numeric/limits.hpp"
 #include "sizepca/table/files/concat.hpp"
 #include "sizepca/table/files/error.hpp"
-#include "sizepca/table/files/whole_file.hpp"
+#include "sizepca/table/files/input_file.hpp"
 #include "textio/number_text.hpp"
 
 namespace sizepca {
@@ -325,6 +327,87 @@ class ReportParser {
   int last_eigenvalue_ = 0;
 };
 
+// A report's lines as read, without the listing of the scores: it can be as large as the scores
+// file and holds nothing the parser reads. Once the results have begun, the lines after the
+// scores heading are left out, but for the confirmations of the files written and the line
+// after each (a printer moves a long name there). The lines kept end in LF.
+class ReportLines {
+ public:
+  void take(std::string_view line) {
+    if (!listing_) {
+      keep(line);
+      const std::string_view text = trim(line);
+      if (text == kResults) results_ = true;
+      if (results_ && text == kScores) listing_ = true;
+      return;
+    }
+    const bool after_confirmation = keep_next_;
+    keep_next_ = false;
+    for (const std::string_view prefix : {kMatrixFile, kScoresFile, kSizeFreeFile}) {
+      if (line.starts_with(trim(prefix))) keep_next_ = true;
+    }
+    if (keep_next_ || after_confirmation) keep(line);
+  }
+  std::string& text() { return kept_; }
+
+ private:
+  void keep(std::string_view line) {
+    kept_ += line;
+    kept_ += '\n';
+  }
+
+  std::string kept_;
+  bool results_ = false;
+  bool listing_ = false;
+  bool keep_next_ = false;
+};
+
+// Reads `file` in blocks, line by line (CR LF, LF or CR), into `lines`.
+void read_lines(const std::filesystem::path& file, ReportLines& lines) {
+  constexpr std::size_t kBlock = 1 << 20;
+  InputFile input(file);
+  std::vector<char> block(kBlock);
+  std::string partial;  // a line that runs on into the next block
+  bool after_cr = false;
+  try {
+    for (;;) {
+      const std::size_t n = input.read(block.data(), block.size());
+      if (n == 0) break;
+      std::string_view text(block.data(), n);
+      if (after_cr && text.front() == '\n') text.remove_prefix(1);
+      after_cr = false;
+      for (;;) {
+        const std::size_t end = text.find_first_of("\r\n");
+        if (end == std::string_view::npos) {
+          partial += text;
+          break;
+        }
+        if (partial.empty()) {
+          lines.take(text.substr(0, end));
+        } else {
+          partial += text.substr(0, end);
+          lines.take(partial);
+          partial.clear();
+        }
+        std::size_t next = end + 1;
+        if (text[end] == '\r') {
+          if (next < text.size() && text[next] == '\n') {
+            ++next;
+          } else if (next == text.size()) {
+            after_cr = true;
+          }
+        }
+        text.remove_prefix(next);
+      }
+    }
+    if (!partial.empty()) lines.take(partial);
+    input.check_unchanged();
+  } catch (const DataError&) {
+    input.check_unchanged();
+    throw;
+  }
+}
+
 }  // namespace
 
 std::string_view method_name(Method method) {
@@ -336,7 +419,9 @@ Report parse_report(std::string_view text, std::string_view name) {
 }
 
 Report read_report(const std::filesystem::path& file) {
-  return parse_report(read_whole_file(file), file.string());
+  ReportLines lines;
+  read_lines(file, lines);
+  return parse_report(lines.text(), file.string());
 }
 
 std::string root_notes(const EigenvalueLine& line) {
