@@ -1,6 +1,8 @@
 // The iteration's product y = A x, from A laid out by columns, is bit for bit the plain loop
-// that stores every partial sum, on 1, 2 and 7 threads, on either side of the size where the
-// product leaves the calling thread for the blocks shared over the threads.
+// that stores every partial sum, on 1, 2 and 7 threads: at every size up to two blocks and a
+// bit (each height of a short block, whose last rows go through a mask, and the whole blocks
+// that take over from it at 32 rows), and on either side of the size where the product leaves
+// the calling thread for the blocks shared over the threads.
 #include "numeric/column_product.hpp"
 
 #include <gtest/gtest.h>
@@ -47,7 +49,10 @@ class ColumnProduct : public ::testing::TestWithParam<int> {
 
 TEST_P(ColumnProduct, AsThePlainLoop) {
   constexpr int kBlock = numeric::kProductBlockRows;
-  for (int n : {1, 2, kBlock - 1, kBlock, kBlock + 1, 2 * kBlock, 2 * kBlock + 3, 301, 1000}) {
+  std::vector<int> sizes;
+  for (int n = 1; n <= 2 * kBlock + 5; ++n) sizes.push_back(n);
+  for (int n : {301, 1000}) sizes.push_back(n);
+  for (int n : sizes) {
     SCOPED_TRACE(testing::Message() << "n = " << n);
     const numeric::Matrix columns = random_columns(n, static_cast<unsigned>(n));
     std::mt19937 random(99);
