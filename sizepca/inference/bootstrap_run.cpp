@@ -96,18 +96,18 @@ std::vector<QuantityRow> summarise(const RunInputs& inputs, const BootstrapResul
   const analysis::ValuesResult& original = result.original;
   const int components = inputs.report.components;
   const int columns = inputs.report.columns;
+  // Each row's place in a replicate's results: a field and an element of it, or no field for
+  // the isometry angle.
+  struct Source {
+    std::vector<float> Replicate::*field;
+    std::size_t at;
+  };
   std::vector<QuantityRow> rows;
-  std::vector<double> values;
-  values.reserve(result.replicates.size());
-  // One quantity at one place of each replicate's results.
+  std::vector<Source> sources;
   const auto add = [&](std::string quantity, int component, std::string variable, double estimate,
                        std::vector<float> Replicate::*field, std::size_t at) {
-    values.clear();
-    for (const Replicate& replicate : result.replicates) {
-      if (replicate.stopped.empty()) values.push_back((replicate.*field)[at]);
-    }
-    rows.push_back({std::move(quantity), component, std::move(variable), estimate,
-                    percentile_interval(values, level)});
+    rows.push_back({std::move(quantity), component, std::move(variable), estimate, {}});
+    sources.push_back({field, at});
   };
   struct Series {
     const char* name;
@@ -132,12 +132,20 @@ std::vector<QuantityRow> summarise(const RunInputs& inputs, const BootstrapResul
       }
     }
   }
-  values.clear();
-  for (const Replicate& replicate : result.replicates) {
-    if (replicate.stopped.empty()) values.push_back(replicate.isometry_angle);
-  }
-  rows.push_back(
-      {"isometry_angle", 0, "", result.isometry_angle, percentile_interval(values, level)});
+  add("isometry_angle", 0, "", result.isometry_angle, nullptr, 0);
+
+  // The rows are independent of each other: each is summarised on whichever thread takes it.
+  numeric::parallel_for(0, static_cast<std::int64_t>(rows.size()), [&](std::int64_t row) {
+    const Source source = sources[static_cast<std::size_t>(row)];
+    std::vector<double> values;
+    values.reserve(result.replicates.size());
+    for (const Replicate& replicate : result.replicates) {
+      if (!replicate.stopped.empty()) continue;
+      values.push_back(source.field == nullptr ? replicate.isometry_angle
+                                               : (replicate.*source.field)[source.at]);
+    }
+    rows[static_cast<std::size_t>(row)].interval = percentile_interval(std::move(values), level);
+  });
   return rows;
 }
 
