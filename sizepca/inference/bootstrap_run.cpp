@@ -16,8 +16,10 @@ namespace sizepca::inference {
 
 namespace {
 
+// Replicate b; `logs` are the data's logs for its isometry angle.
 Replicate run_replicate(const RunInputs& inputs, const BootstrapSettings& settings,
-                        const analysis::ValuesResult& original, int b) {
+                        const analysis::ValuesResult& original, const std::vector<double>& logs,
+                        int b) {
   const Report& report = inputs.report;
   const std::vector<int> picked =
       resample_rows(report.rows, settings.strata, settings.seed, static_cast<std::uint64_t>(b));
@@ -41,7 +43,7 @@ Replicate run_replicate(const RunInputs& inputs, const BootstrapSettings& settin
   }
   replicate.vectors = vectors_in_original_order(result.vectors, match, report.columns);
   replicate.loadings = vectors_in_original_order(result.loadings, match, report.columns);
-  replicate.isometry_angle = isometry_angle(values, report.rows, report.columns);
+  replicate.isometry_angle = isometry_angle(logs, picked, report.columns);
   return replicate;
 }
 
@@ -68,6 +70,7 @@ BootstrapResult run_bootstrap(const RunInputs& inputs, const BootstrapSettings& 
                  ": the analysis of all specimens stops: ", stop_text(result.original)}));
   }
   require_report_results(inputs, result.original);
+  const std::vector<double> logs = isometry_logs(inputs.values.data(), report.rows, report.columns);
   result.isometry_angle = isometry_angle(inputs.values, report.rows, report.columns);
 
   result.replicates.resize(static_cast<std::size_t>(settings.replicates));
@@ -75,7 +78,7 @@ BootstrapResult run_bootstrap(const RunInputs& inputs, const BootstrapSettings& 
     ProgressBar bar("bootstrap", settings.progress ? settings.replicates : 0);
     numeric::parallel_for(1, std::int64_t{settings.replicates} + 1, [&](std::int64_t b) {
       result.replicates[static_cast<std::size_t>(b - 1)] =
-          run_replicate(inputs, settings, result.original, static_cast<int>(b));
+          run_replicate(inputs, settings, result.original, logs, static_cast<int>(b));
       bar.advance();
     });
   }
