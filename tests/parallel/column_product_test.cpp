@@ -72,6 +72,38 @@ TEST_P(ColumnProduct, AsThePlainLoop) {
   }
 }
 
+// The product with the running sum formed beside it: the product's bits as above, and the sum
+// stored after every term in order, at the same sizes.
+TEST_P(ColumnProduct, AddingAsThePlainLoops) {
+  constexpr int kBlock = numeric::kProductBlockRows;
+  for (int n = 1; n <= 2 * kBlock + 5; ++n) {
+    SCOPED_TRACE(testing::Message() << "n = " << n);
+    const numeric::Matrix columns = random_columns(n, static_cast<unsigned>(n) + 500);
+    std::mt19937 random(static_cast<unsigned>(n));
+    std::uniform_real_distribution<float> value(-2.0f, 2.0f);
+    std::uniform_int_distribution<int> exponent(-30, 5);
+    std::vector<float> x(n + 1, 0.0f);
+    std::vector<double> terms(n + 1, 0.0);
+    for (int j = 1; j <= n; ++j) {
+      x[j] = value(random);
+      terms[j] = std::ldexp(std::fabs(double(value(random))), exponent(random));
+    }
+    const float start = 0.375f;
+    float expected_sum = start;
+    for (int j = 1; j <= n; ++j) expected_sum = static_cast<float>(terms[j] + expected_sum);
+    std::vector<float> y(n + 2, 7.0f);
+    const float sum =
+        numeric::multiply_by_columns_adding(columns, x.data(), y.data(), n, terms.data(), start);
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(sum), std::bit_cast<std::uint32_t>(expected_sum));
+    const std::vector<float> expected = plain_product(columns, x, n);
+    EXPECT_EQ(y[n + 1], 7.0f);
+    for (int i = 1; i <= n; ++i) {
+      ASSERT_EQ(std::bit_cast<std::uint32_t>(y[i]), std::bit_cast<std::uint32_t>(expected[i]))
+          << "row " << i;
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Threads, ColumnProduct, ::testing::Values(1, 2, 7));
 
 }  // namespace
