@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "analysis/channels.hpp"
@@ -149,19 +150,23 @@ float take_scaled_product_ahead(const Eigenanalysis& e, float k, int cols, Looka
   Matrix& v = e.vectors;
   const int col = v.checked_col(k);
   if (y[1] == 0) return take_scaled_product(e, k, cols);
-  float* q = ahead.quotients.data();
-  bool finite = true;
+  // The quotients a whole vector at a time. For float operands the float quotient is the
+  // double quotient rounded once to float: the same bits.
+  float* __restrict q = ahead.quotients.data();
+  const float* __restrict image = y;
+  const float first = y[1];
+  for (int i = 1; i <= cols; ++i) q[i] = image[i] / first;
+  int beyond = 0;  // a quotient that is not finite (NaN compares false)
+  for (int i = 1; i <= cols; ++i) beyond |= !(std::fabs(q[i]) <= std::numeric_limits<float>::max());
+  if (beyond != 0) return take_scaled_product(e, k, cols);
+  double* __restrict terms = ahead.terms.data();
+  float* __restrict previous = ahead.previous.data();
   for (int i = 1; i <= cols; ++i) {
-    q[i] = static_cast<float>(double(y[i]) / y[1]);
-    finite = finite && std::isfinite(q[i]);
-  }
-  if (!finite) return take_scaled_product(e, k, cols);
-  for (int i = 1; i <= cols; ++i) {
-    ahead.terms[static_cast<std::size_t>(i)] = std::fabs(double(x[i]) - q[i]);
-    ahead.previous[static_cast<std::size_t>(i)] = x[i];
-    v.at(i, col) = q[i];
+    terms[i] = std::fabs(double(x[i]) - q[i]);
+    previous[i] = x[i];
     x[i] = q[i];
   }
+  for (int i = 1; i <= cols; ++i) v.at(i, col) = q[i];
   ahead.product[0] = 0;
   const float change = numeric::multiply_by_columns_adding(e.transposed, x, ahead.product.data(),
                                                            cols, ahead.terms.data(), 0.0f);
