@@ -55,6 +55,27 @@ __attribute__((target("avx2"))) void add_block_avx2(double* sums, const float* v
   for (int g = 0; g < 4; ++g) _mm256_storeu_pd(sums + 4 * g, block[g]);
 }
 
+// Two blocks in one pass over the columns: eight sums in flight instead of four, so that the
+// additions of one block wait less on their own previous ones.
+__attribute__((target("avx2"))) void add_two_blocks_avx2(double* sums, const float* values,
+                                                         const float* more_values, const double* x,
+                                                         int cols) {
+  __m256d block[8];
+  for (int g = 0; g < 8; ++g) block[g] = _mm256_loadu_pd(sums + 4 * g);
+  for (int j = 1; j <= cols; ++j) {
+    const __m256d xj = _mm256_set1_pd(x[j]);
+    const float* column = values + static_cast<std::size_t>(j - 1) * kBlockRows;
+    const float* more = more_values + static_cast<std::size_t>(j - 1) * kBlockRows;
+    for (int g = 0; g < 4; ++g) {
+      const __m256d term = _mm256_mul_pd(_mm256_cvtps_pd(_mm_loadu_ps(column + 4 * g)), xj);
+      block[g] = _mm256_add_pd(block[g], term);
+      const __m256d more_term = _mm256_mul_pd(_mm256_cvtps_pd(_mm_loadu_ps(more + 4 * g)), xj);
+      block[4 + g] = _mm256_add_pd(block[4 + g], more_term);
+    }
+  }
+  for (int g = 0; g < 8; ++g) _mm256_storeu_pd(sums + 4 * g, block[g]);
+}
+
 // The index of the element of largest magnitude, the first of them on a tie.
 int largest(const std::vector<double>& y, int cols) {
   int p = 1;
@@ -126,7 +147,20 @@ void multiply_in_double(const BlockedMatrix& a, const std::vector<double>& x,
     const int count = std::min(kBlockRows, cols - first + 1);
     for (int i = 0; i < count; ++i) y[static_cast<std::size_t>(first + i)] = sums[i];
   };
-  if (cols < kSharedColumns) {
+  if (cols < kSharedColumns && avx2) {
+    // Blocks two at a time, then the last one alone.
+    int block = 0;
+    for (; block + 1 < a.blocks; block += 2) {
+      double sums[2 * kBlockRows] = {};
+      const float* values = a.values.data() + static_cast<std::size_t>(block) * cols * kBlockRows;
+      add_two_blocks_avx2(sums, values, values + static_cast<std::size_t>(cols) * kBlockRows,
+                          x.data(), cols);
+      const int first = block * kBlockRows + 1;
+      const int count = std::min(2 * kBlockRows, cols - first + 1);
+      for (int i = 0; i < count; ++i) y[static_cast<std::size_t>(first + i)] = sums[i];
+    }
+    if (block < a.blocks) block_product(block);
+  } else if (cols < kSharedColumns) {
     for (int block = 0; block < a.blocks; ++block) block_product(block);
   } else {
     numeric::parallel_for(0, a.blocks, block_product);
@@ -167,11 +201,19 @@ RefinedRoot refine_root_constrained(const numeric::Matrix& a, std::vector<double
     for (int i = 1; i <= cols; ++i) next[i] = y[i] / y[p];
     // The largest element may move to another index with the opposite sign; keeping the new
     // vector on the side of the old one lets the change measure see the direction, not the sign.
-    if (dot(next, x, cols) < 0) {
+    // The side (the sign of next . x) and the change measure for either side are three sums
+    // over i in index order, independent of each other, so they are formed in one pass.
+    double side = 0, change_as_is = 0, change_negated = 0;
+    for (int i = 1; i <= cols; ++i) {
+      side += next[i] * x[i];
+      change_as_is += std::fabs(next[i] - x[i]);
+      change_negated += std::fabs(-next[i] - x[i]);
+    }
+    const bool negate = side < 0;
+    if (negate) {
       for (int i = 1; i <= cols; ++i) next[i] = -next[i];
     }
-    double change = 0;
-    for (int i = 1; i <= cols; ++i) change += std::fabs(next[i] - x[i]);
+    const double change = negate ? change_negated : change_as_is;
     x.swap(next);
     if (change <= kTolerance) break;
     if (n >= kStallIterations && !(change < previous_change)) {
