@@ -212,7 +212,7 @@ void PairedRuns(benchmark::State& state, const Case& c, bool loaded) {
 }
 
 // The example folder copied, with what the commands read made by the runs a user makes first:
-// the analyses' reports and scores, the imports' sidecars and the eigenvectors VUZEDI compares.
+// the analyses' reports and scores and the imports' sidecars.
 void prepare() {
   for (const auto& entry : fs::directory_iterator(fs::path(SIZEPCA_SOURCE_DIR) / "examples")) {
     if (entry.is_regular_file()) {
@@ -230,12 +230,6 @@ void prepare() {
         "../crabs.csv"}},
       {"", {"sizepca", "import", "--group", "Species", "-o", "iris.dat", "../iris.csv"}},
       {"", {"sizepca", "import", "--group", "species,sex", "-o", "apes.dat", "../apes.csv"}},
-      {"",
-       {"sizepca", "export", "eigenvectors", "--report", "crabs-shapepc.rep", "--matrix", "-o",
-        "crabs-shapepc-vectors.txt"}},
-      {"",
-       {"sizepca", "export", "eigenvectors", "--report", "crabs-gencomp.rep", "--matrix", "-o",
-        "crabs-gencomp-vectors.txt"}},
   };
   for (const Case& step : steps) run(step, true);
 }
