@@ -3,7 +3,9 @@
 
 #include <cstddef>
 
+#include "analysis/report_lines.hpp"
 #include "numeric/arith.hpp"
+#include "numeric/kernels.hpp"
 #include "numeric/parallel_each.hpp"
 
 namespace analysis {
@@ -15,17 +17,18 @@ constexpr float kSmallestValue = 0.000001f;
 }  // namespace
 
 void report_source(const Channels& out, std::string_view data_file, float rows, float cols) {
+  namespace text = report_lines;
   const Channel& report = out.report;
   out.spacer(9);
-  report.text("DATA WERE READ FROM FILE: ");
+  report.text(text::kDataLine);
   report.text(data_file);
-  report.text(" AS ");
+  report.text(text::kDataAs);
   report.number(rows);
-  report.text(" ROWS");
+  report.text(text::kRowsEnd);
   report.end_line();
-  report.text("AND ");
+  report.text(text::kColumnsLine);
   report.number(cols);
-  report.text(" COLUMNS.");
+  report.text(text::kColumnsEnd);
   report.end_line();
   out.spacer(9);
 }
@@ -38,6 +41,10 @@ long read_values(const Channels& out, Matrix& data, const Dimensions& dims, Dial
     float* row = data.row(i);
     // A row at a time; a read that stops short fails at the value it stopped before.
     const std::size_t read = source.read_row(row + 1, static_cast<std::size_t>(cols));
+    // Most rows hold nothing to raise, which one quick pass finds out.
+    if (read == static_cast<std::size_t>(cols) &&
+        !numeric::any_not_above(row + 1, read, kSmallestValue))
+      continue;
     for (int j = 1; j <= cols; ++j) {
       if (static_cast<std::size_t>(j) > read) source.raise_read_failure();
       float value = row[j];
