@@ -15,9 +15,10 @@ namespace {
 
 // A block's rows of X and a block of W's columns as doubles for every term: 16 x 1000 and
 // 1000 x 32 doubles at C = 1000, which together stay in a core's second-level cache.
-constexpr int kBlockRows = 16;  // a multiple of numeric::kTileJ
+constexpr int kBlockRows = 16;  // a multiple of numeric::kTileJ, at most kBlockCols
 constexpr int kBlockCols = 32;  // a multiple of numeric::kTileK
-static_assert(kBlockRows % numeric::kTileJ == 0 && kBlockCols % numeric::kTileK == 0);
+static_assert(kBlockRows % numeric::kTileJ == 0 && kBlockCols % numeric::kTileK == 0 &&
+              kBlockRows <= kBlockCols);
 
 int blocks_of(int count, int block) {
   return (count + block - 1) / block;
@@ -46,12 +47,13 @@ void accumulate_products(const numeric::Matrix& x, int l_first, int l_last,
   numeric::parallel_for(0, blocks_of(rows, kBlockRows), [&](std::int64_t block) {
     const int i0 = static_cast<int>(block) * kBlockRows + 1;
     const int count = std::min(kBlockRows, rows - i0 + 1);
-    // The rows' values term by term, zero for the rows beyond the last.
-    std::vector<double> values(static_cast<std::size_t>(terms) * kBlockRows, 0.0);
+    // The rows' values term by term, as far apart as the weights (the kernel steps through
+    // both by one stride), zero for the rows beyond the last.
+    std::vector<double> values(block_terms, 0.0);
     for (int r = 0; r < count; ++r) {
       const float* xi = x.row(i0 + r);
       for (int t = 0; t < terms; ++t)
-        values[static_cast<std::size_t>(t) * kBlockRows + static_cast<std::size_t>(r)] =
+        values[static_cast<std::size_t>(t) * kBlockCols + static_cast<std::size_t>(r)] =
             xi[l_first + t];
     }
     float sums[kBlockRows * kBlockCols];
@@ -62,7 +64,7 @@ void accumulate_products(const numeric::Matrix& x, int l_first, int l_last,
       for (int r = 0; r < count; ++r) std::copy_n(y.row(i0 + r) + j0, width, sums + r * kBlockCols);
       numeric::add_product_tile(sums, values.data(), kBlockRows,
                                 weights.data() + static_cast<std::size_t>(b) * block_terms,
-                                kBlockCols, terms);
+                                kBlockCols, terms, kBlockCols);
       for (int r = 0; r < count; ++r) std::copy_n(sums + r * kBlockCols, width, y.row(i0 + r) + j0);
     }
   });
