@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "sizepca/plot/angles_figure.hpp"
 #include "sizepca/plot/bootstrap_figures.hpp"
@@ -88,7 +89,7 @@ void run_plot(const PlotArguments& arguments) {
   const Report report = read_report(arguments.report);
   const auto rows = static_cast<std::size_t>(report.rows);
   const auto columns = static_cast<std::size_t>(report.columns);
-  const std::vector<float> scores = read_value_file(arguments.scores, rows, columns, "scores");
+  std::vector<float> scores = read_value_file(arguments.scores, rows, columns, "scores");
   const SpecimensTable specimens = arguments.specimens.empty()
                                        ? SpecimensTable{}
                                        : read_specimens_table(arguments.specimens, rows);
@@ -101,8 +102,8 @@ void run_plot(const PlotArguments& arguments) {
   if (!arguments.specimens.empty()) inputs.emplace_back(arguments.specimens);
   if (!arguments.variables.empty()) inputs.emplace_back(arguments.variables);
   if (!arguments.choices.bootstrap.empty()) inputs.emplace_back(arguments.choices.bootstrap);
-  print_written(page, draw_page(report, arguments.report, scores, specimens, std::move(names),
-                                arguments.choices, page, inputs)
+  print_written(page, draw_page(report, arguments.report, std::move(scores), specimens,
+                                std::move(names), arguments.choices, page, inputs)
                           .size());
 }
 
@@ -159,11 +160,11 @@ void add_page_options(CLI::App& command, PageChoices& choices) {
 }
 
 std::vector<fs::path> draw_page(const Report& report, const std::string& report_file,
-                                const std::vector<float>& scores, const SpecimensTable& specimens,
+                                std::vector<float> scores, const SpecimensTable& specimens,
                                 std::vector<std::string> variable_names, const PageChoices& choices,
                                 const fs::path& page, const std::vector<fs::path>& inputs) {
   const plot::PlotData data =
-      plot::plot_data(report, report_file, scores, specimens, std::move(variable_names));
+      plot::plot_data(report, report_file, std::move(scores), specimens, std::move(variable_names));
   plot::PlotOptions options;
   std::optional<std::vector<plot::ComponentPair>> requested;
   if (!choices.pairs.empty()) requested = plot::parse_pairs(choices.pairs);
@@ -186,11 +187,10 @@ std::vector<fs::path> draw_page(const Report& report, const std::string& report_
 }
 
 std::vector<fs::path> draw_page(const Report& report, const std::string& report_file,
-                                const std::vector<float>& scores,
-                                const std::vector<Specimen>& specimens,
+                                std::vector<float> scores, const std::vector<Specimen>& specimens,
                                 std::vector<std::string> variable_names, const PageChoices& choices,
                                 const fs::path& page, const std::vector<fs::path>& inputs) {
-  return draw_page(report, report_file, scores, SpecimensTable{{}, specimens},
+  return draw_page(report, report_file, std::move(scores), SpecimensTable{{}, specimens},
                    std::move(variable_names), choices, page, inputs);
 }
 

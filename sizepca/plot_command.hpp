@@ -33,10 +33,11 @@ void add_page_options(CLI::App& command, PageChoices& choices);
 
 // Draws the page of a run at `page` with its figures beside it, as `plot` draws it: `report`
 // and its name as the captions give it, the scores as the scores file holds them (R x C, row
-// after row), the specimens sidecar (may be empty) and the variables' names. None of the files
-// written may be one of `inputs`. Returns the paths written, the page last.
+// after row; taken, so that the page's data keeps them in the same storage), the specimens sidecar
+// (may be empty) and the variables' names. None of the files written may be one of `inputs`.
+// Returns the paths written, the page last.
 std::vector<std::filesystem::path> draw_page(const Report& report, const std::string& report_file,
-                                             const std::vector<float>& scores,
+                                             std::vector<float> scores,
                                              const SpecimensTable& specimens,
                                              std::vector<std::string> variable_names,
                                              const PageChoices& choices,
@@ -44,7 +45,7 @@ std::vector<std::filesystem::path> draw_page(const Report& report, const std::st
                                              const std::vector<std::filesystem::path>& inputs);
 // The same with the specimens' labels and groups alone (no group columns).
 std::vector<std::filesystem::path> draw_page(const Report& report, const std::string& report_file,
-                                             const std::vector<float>& scores,
+                                             std::vector<float> scores,
                                              const std::vector<Specimen>& specimens,
                                              std::vector<std::string> variable_names,
                                              const PageChoices& choices,

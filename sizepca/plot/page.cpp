@@ -106,7 +106,22 @@ std::string report_notes(const PlotData& data) {
   return html;
 }
 
-std::string figure_section(const PageFigure& entry, int number) {
+std::string page_start_text(const std::string& title, const std::string& summary,
+                            const std::vector<std::string>& notes, const std::string& table) {
+  std::string html = kHead;
+  html += "<title>" + html_escaped(title) + "</title>\n";
+  html += kStyle;
+  html += "<body>\n<main>\n<h1>" + html_escaped(title) + "</h1>\n";
+  html += summary;
+  for (const std::string& note : notes)
+    html += "<p class=\"note\">" + html_escaped(note) + "</p>\n";
+  html += table;
+  return html;
+}
+
+}  // namespace
+
+std::string figure_html(const PageFigure& entry, int number) {
   const Figure& figure = *entry.figure;
   std::string html = "<h2 id=\"" + html_escaped(figure.name) + "\">" +
                      html_escaped(figure.heading) + "</h2>\n<figure>\n" + entry.svg +
@@ -124,46 +139,28 @@ std::string figure_section(const PageFigure& entry, int number) {
   return html;
 }
 
-std::string page_text(const std::string& title, const std::string& summary,
-                      const std::vector<std::string>& notes, const std::string& table,
-                      const std::vector<PageFigure>& figures) {
-  std::string html = kHead;
-  html += "<title>" + html_escaped(title) + "</title>\n";
-  html += kStyle;
-  html += "<body>\n<main>\n<h1>" + html_escaped(title) + "</h1>\n";
-  html += summary;
-  for (const std::string& note : notes)
-    html += "<p class=\"note\">" + html_escaped(note) + "</p>\n";
-  html += table;
-  int number = 0;
-  for (const PageFigure& entry : figures) html += figure_section(entry, ++number);
-  html +=
-      "<footer>Drawn with gnuplot by <code>sizepca plot</code>.</footer>\n</main>\n</body>\n"
-      "</html>\n";
-  return html;
+std::string page_end() {
+  return "<footer>Drawn with gnuplot by <code>sizepca plot</code>.</footer>\n</main>\n</body>\n"
+         "</html>\n";
 }
 
-}  // namespace
-
-std::string angles_page_html(const Angles& angles, const std::vector<PageFigure>& figures) {
+std::string angles_page_start(const Angles& angles) {
   const std::string title =
       "Angles between the eigenvectors of " + angles.first_file + " and " + angles.second_file;
   const std::string summary =
       "<p class=\"summary\">VUZEDI: " + std::to_string(angles.rows) + " eigenvectors of " +
       html_escaped(angles.first_file) + " against " + std::to_string(angles.columns) + " of " +
       html_escaped(angles.second_file) + ". Listing: " + html_escaped(angles.listing) + ".</p>\n";
-  return page_text(title, summary, {}, "", figures);
+  return page_start_text(title, summary, {}, "");
 }
 
-std::string page_html(const PlotData& data, const std::vector<PageFigure>& figures,
-                      const std::vector<std::string>& notes) {
-  return page_text(title_text(data), summary(data), notes,
-                   report_notes(data) + eigenvalue_table(data), figures);
+std::string page_start(const PlotData& data, const std::vector<std::string>& notes) {
+  return page_start_text(title_text(data), summary(data), notes,
+                         report_notes(data) + eigenvalue_table(data));
 }
 
-std::string figures_page_html(const std::string& title, const std::string& summary,
-                              const std::vector<PageFigure>& figures) {
-  return page_text(title, summary, {}, "", figures);
+std::string figures_page_start(const std::string& title, const std::string& summary) {
+  return page_start_text(title, summary, {}, "");
 }
 
 }  // namespace plot

@@ -17,15 +17,21 @@ struct PageFigure {
   std::vector<std::string> files;  // the files written beside the page for it
 };
 
-// `notes` are shown below the title, one paragraph each (what could not be drawn, and why).
-std::string page_html(const PlotData& data, const std::vector<PageFigure>& figures,
-                      const std::vector<std::string>& notes);
+// The page is written in pieces as its figures are drawn, so that it is never held whole: its
+// start (everything above the first figure), then each figure's section, then its end.
 
-// The page of VUZEDI's angles: a title naming the two files and the heat map.
-std::string angles_page_html(const Angles& angles, const std::vector<PageFigure>& figures);
+// `notes` are shown below the title, one paragraph each (what could not be drawn, and why).
+std::string page_start(const PlotData& data, const std::vector<std::string>& notes);
+
+// The page of VUZEDI's angles: a title naming the two files above the heat map.
+std::string angles_page_start(const Angles& angles);
 
 // A page of figures under `title`, with `summary` (HTML) below it.
-std::string figures_page_html(const std::string& title, const std::string& summary,
-                              const std::vector<PageFigure>& figures);
+std::string figures_page_start(const std::string& title, const std::string& summary);
+
+// The section of the figure numbered `number` (from 1): its heading, picture, caption and files.
+std::string figure_html(const PageFigure& entry, int number);
+
+std::string page_end();
 
 }  // namespace plot

@@ -2,10 +2,33 @@
 // scores and the names of the specimens and variables.
 #include "sizepca/plot/plot_data.hpp"
 
+#include <algorithm>
+
 namespace plot {
+namespace {
+
+// The first K of each specimen's C scores, moved down within the scores' own storage (each value
+// goes to a place before its own), so that a large run's scores are held only once.
+std::vector<float> first_components(std::vector<float> scores, const sizepca::Report& report) {
+  const auto rows = static_cast<std::size_t>(report.rows);
+  const auto columns = static_cast<std::size_t>(report.columns);
+  const auto kept = static_cast<std::size_t>(report.components);
+  if (kept > columns) return {};  // no run has more components than variables
+  const std::size_t whole = columns == 0 ? 0 : std::min(rows, scores.size() / columns);
+  if (kept < columns) {
+    for (std::size_t row = 1; row < whole; ++row) {
+      const auto from = scores.begin() + static_cast<std::ptrdiff_t>(row * columns);
+      std::copy_n(from, kept, scores.begin() + static_cast<std::ptrdiff_t>(row * kept));
+    }
+  }
+  scores.resize(whole * kept);
+  return scores;
+}
+
+}  // namespace
 
 PlotData plot_data(const sizepca::Report& report, std::string report_file,
-                   const std::vector<float>& all_scores, const sizepca::SpecimensTable& specimens,
+                   std::vector<float> all_scores, const sizepca::SpecimensTable& specimens,
                    std::vector<std::string> variable_names) {
   PlotData data;
   data.method = report.method;
@@ -25,11 +48,7 @@ PlotData plot_data(const sizepca::Report& report, std::string report_file,
   for (const sizepca::ComponentTable& table : report.tables) {
     data.loadings.emplace_back(table.loadings.begin(), table.loadings.end());
   }
-  const auto columns = static_cast<std::size_t>(report.columns);
-  const auto kept = static_cast<std::size_t>(report.components);
-  for (std::size_t row = 0; row < static_cast<std::size_t>(report.rows); ++row) {
-    for (std::size_t k = 0; k < kept; ++k) data.scores.push_back(all_scores[row * columns + k]);
-  }
+  data.scores = first_components(std::move(all_scores), report);
   data.factor_names = specimens.factor_names;
   for (const sizepca::Specimen& specimen : specimens.specimens) {
     data.labels.push_back(specimen.label);

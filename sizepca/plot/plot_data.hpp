@@ -49,9 +49,10 @@ struct PlotData {
 };
 
 // The plot's data from a report, the scores file's R x C values (of which the first K of each
-// specimen are kept), the specimens sidecar (empty when there is none) and the variable names.
+// specimen are kept, in the same storage), the specimens sidecar (empty when there is none) and
+// the variable names.
 PlotData plot_data(const sizepca::Report& report, std::string report_file,
-                   const std::vector<float>& all_scores, const sizepca::SpecimensTable& specimens,
+                   std::vector<float> all_scores, const sizepca::SpecimensTable& specimens,
                    std::vector<std::string> variable_names);
 
 // Whether a component is neither reported as not positive nor found again: a component fit for

@@ -2,7 +2,8 @@
 // scripts, and the page that holds them, all put in place together once all are complete.
 #include "sizepca/plot/plot_page.hpp"
 
-#include <functional>
+#include <string_view>
+#include <utility>
 
 #include "sizepca/plot/bootstrap_figures.hpp"
 #include "sizepca/plot/compare_figures.hpp"
@@ -160,12 +161,13 @@ fs::path default_page_path(const fs::path& report) {
 
 namespace {
 
-// Draws `figures` and writes them with the page that `html` makes of them, as one set of pending
-// outputs: every file complete under a temporary name first, renamed only when all are.
-std::vector<fs::path> write_figures(
-    const std::vector<Figure>& figures, FigureFormat format, const fs::path& page,
-    const std::vector<fs::path>& inputs,
-    const std::function<std::string(const std::vector<PageFigure>&)>& html) {
+// Draws `figures` and writes them with the page that starts with `page_top`, as one set of
+// pending outputs: every file complete under a temporary name first, renamed only when all are.
+// Each figure's section goes to the page as soon as it is drawn, so that the page (which holds
+// every picture) is never held whole.
+std::vector<fs::path> write_figures(const std::vector<Figure>& figures, FigureFormat format,
+                                    const fs::path& page, const std::vector<fs::path>& inputs,
+                                    const std::string& page_top) {
   const std::vector<fs::path> outputs = output_paths(figures, format, page);
   // Every destination is checked before anything is drawn; the page's first, so that a folder
   // that cannot be written names the page, and the page is renamed last.
@@ -183,24 +185,38 @@ std::vector<fs::path> write_figures(
         {page.string(), " is not a regular file: the figure files beside it are not written"}));
   }
 
+  // A page on a device is written only once every figure is drawn, so that a figure that
+  // cannot be drawn leaves nothing of it there.
+  std::string held;
+  const auto to_page = [&](std::string_view text) {
+    if (beside_page) {
+      page_file.write(text);
+    } else {
+      held += text;
+    }
+  };
+  to_page(page_top);
   const WorkFolder work;
-  std::vector<PageFigure> entries;
   for (std::size_t f = 0; f < figures.size(); ++f) {
-    const DrawnFigure drawn = draw(figures[f], format, work);
+    DrawnFigure drawn = draw(figures[f], format, work);
     std::vector<std::string> names;
     for (std::size_t n = 0; n < 3; ++n) names.push_back(outputs[3 * f + n].filename().string());
-    entries.push_back({&figures[f],
-                       // A scatter's titles are its points' tooltips, one per specimen.
-                       inline_svg(drawn.svg, "figure" + std::to_string(f + 1) + "-",
-                                  figures[f].tooltips.empty() ? figures[f].heading : std::string()),
-                       names});
     if (beside_page) {
       files[3 * f]->write(drawn.picture);
       files[3 * f + 1]->write(figures[f].data);
       files[3 * f + 2]->write(script_text(figures[f], format, names[0]));
     }
+    drawn.picture = std::string();
+    // A scatter's titles are its points' tooltips, one per specimen.
+    PageFigure entry{&figures[f],
+                     inline_svg(drawn.svg, "figure" + std::to_string(f + 1) + "-",
+                                figures[f].tooltips.empty() ? figures[f].heading : std::string()),
+                     std::move(names)};
+    drawn.svg = std::string();
+    to_page(figure_html(entry, static_cast<int>(f + 1)));
   }
-  page_file.write(html(entries));
+  to_page(page_end());
+  if (!beside_page) page_file.write(held);
   pending.commit();
   if (!beside_page) return {page};
   return outputs;
@@ -213,26 +229,22 @@ std::vector<fs::path> write_plot_page(const PlotData& data, const PlotOptions& o
   check_sizes(data);
   std::vector<std::string> notes;
   const std::vector<Figure> figures = figures_of(data, options, stem_of(page), notes);
-  return write_figures(
-      figures, options.format, page, inputs,
-      [&](const std::vector<PageFigure>& entries) { return page_html(data, entries, notes); });
+  return write_figures(figures, options.format, page, inputs, page_start(data, notes));
 }
 
 std::vector<fs::path> write_angles_page(const Angles& angles, FigureFormat format,
                                         const fs::path& page, const std::vector<fs::path>& inputs) {
   const std::vector<Figure> figures = {angles_figure(angles, stem_of(page))};
-  return write_figures(figures, format, page, inputs, [&](const std::vector<PageFigure>& entries) {
-    return angles_page_html(angles, entries);
-  });
+  return write_figures(figures, format, page, inputs, angles_page_start(angles));
 }
 
 std::vector<fs::path> write_compare_page(const Comparison& comparison, FigureFormat format,
                                          const fs::path& page,
                                          const std::vector<fs::path>& inputs) {
   const std::vector<Figure> figures = comparison_figures(comparison, stem_of(page));
-  return write_figures(figures, format, page, inputs, [&](const std::vector<PageFigure>& entries) {
-    return figures_page_html(comparison_title(comparison), comparison_summary(comparison), entries);
-  });
+  return write_figures(
+      figures, format, page, inputs,
+      figures_page_start(comparison_title(comparison), comparison_summary(comparison)));
 }
 
 }  // namespace plot
