@@ -121,17 +121,18 @@ std::string page_start_text(const std::string& title, const std::string& summary
 
 }  // namespace
 
-std::string figure_html(const PageFigure& entry, int number) {
-  const Figure& figure = *entry.figure;
-  std::string html = "<h2 id=\"" + html_escaped(figure.name) + "\">" +
-                     html_escaped(figure.heading) + "</h2>\n<figure>\n" + entry.svg +
-                     "\n<figcaption>Figure " + std::to_string(number) + ". " +
+std::string figure_top(const Figure& figure) {
+  return "<h2 id=\"" + html_escaped(figure.name) + "\">" + html_escaped(figure.heading) +
+         "</h2>\n<figure>\n";
+}
+
+std::string figure_bottom(const Figure& figure, int number, const std::vector<std::string>& files) {
+  std::string html = "\n<figcaption>Figure " + std::to_string(number) + ". " +
                      html_escaped(figure.caption) + "</figcaption>\n</figure>\n";
-  if (!entry.files.empty()) {
+  if (!files.empty()) {
     html += "<p class=\"files\">Beside this page:";
-    for (std::size_t f = 0; f < entry.files.size(); ++f) {
-      html +=
-          (f == 0 ? " " : ", ") + std::string("<code>") + html_escaped(entry.files[f]) + "</code>";
+    for (std::size_t f = 0; f < files.size(); ++f) {
+      html += (f == 0 ? " " : ", ") + std::string("<code>") + html_escaped(files[f]) + "</code>";
     }
     html += " (run <code>gnuplot " + html_escaped(figure.name) +
             ".gp</code> in this folder to draw it again).</p>\n";

@@ -208,12 +208,13 @@ std::vector<fs::path> write_figures(const std::vector<Figure>& figures, FigureFo
     }
     drawn.picture = std::string();
     // A scatter's titles are its points' tooltips, one per specimen.
-    PageFigure entry{&figures[f],
-                     inline_svg(drawn.svg, "figure" + std::to_string(f + 1) + "-",
-                                figures[f].tooltips.empty() ? figures[f].heading : std::string()),
-                     std::move(names)};
+    std::string svg = inline_svg(drawn.svg, "figure" + std::to_string(f + 1) + "-",
+                                 figures[f].tooltips.empty() ? figures[f].heading : std::string());
     drawn.svg = std::string();
-    to_page(figure_html(entry, static_cast<int>(f + 1)));
+    to_page(figure_top(figures[f]));
+    to_page(svg);
+    svg = std::string();
+    to_page(figure_bottom(figures[f], static_cast<int>(f + 1), names));
   }
   to_page(page_end());
   if (!beside_page) page_file.write(held);

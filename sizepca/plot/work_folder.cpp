@@ -3,7 +3,6 @@
 #include "sizepca/plot/work_folder.hpp"
 
 #include <fstream>
-#include <iterator>
 
 #include "sizepca/table/files/error.hpp"
 
@@ -21,7 +20,16 @@ void WorkFolder::write(const std::string& name, std::string_view content) const 
 std::string WorkFolder::read(const std::string& name) const {
   std::ifstream in(path() / name, std::ios::binary);
   if (!in) sizepca::fail("gnuplot wrote no " + name);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  // One read of the whole file: a scatter of many specimens is tens of megabytes.
+  in.seekg(0, std::ios::end);
+  const std::streamoff size = in.tellg();
+  in.seekg(0, std::ios::beg);
+  std::string text(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  if (in.gcount() != static_cast<std::streamsize>(text.size())) {
+    sizepca::fail("cannot read " + (path() / name).string() + " that gnuplot wrote");
+  }
+  return text;
 }
 
 }  // namespace plot
