@@ -105,6 +105,28 @@ TEST(PlotOutputs, APageToAFifoIsThePageAloneWithNoFigureFiles) {
   EXPECT_NE(page.find("</html>"), std::string::npos);
 }
 
+// A page on a FIFO is written only when every figure is drawn: a gnuplot that fails on a later
+// figure leaves the reader nothing, not the page's start.
+TEST(PlotOutputs, AFigureThatFailsLeavesAFifoPageEmpty) {
+  const CrabsRun run("shapepc", 3);
+  fs::create_directory(run.folder / "bin");
+  run.folder.write("bin/gnuplot",
+                   "#!/bin/sh\n"
+                   "case \"$1\" in *-loadings-*) echo 'no loadings today' >&2; exit 1;; esac\n"
+                   "exec " SIZEPCA_GNUPLOT " \"$@\"\n");
+  fs::permissions(run.folder / "bin/gnuplot", fs::perms::owner_all);
+  const PathForRuns path((run.folder / "bin").string() + ":" + std::getenv("PATH"));
+  const fs::path fifo = run.folder / "page.fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::string page = "unread";
+  std::thread reader([&] { page = read_whole(fifo); });
+  const auto result = run.plot({"-o", "page.fifo"});
+  reader.join();
+  EXPECT_EQ(result.status, 1);
+  EXPECT_NE(result.errors.find("no loadings today"), std::string::npos) << result.errors;
+  EXPECT_EQ(page, "");
+}
+
 // The end of a child process: the signal that ended it, or 0 for a normal exit.
 int ending_signal(pid_t child) {
   int status = 0;
