@@ -7,6 +7,7 @@
 #include "analysis/channels.hpp"
 #include "analysis/matrix_file.hpp"
 #include "analysis/pages.hpp"
+#include "analysis/report_lines.hpp"
 #include "numeric/arith.hpp"
 #include "numeric/kernels.hpp"
 #include "numeric/parallel_each.hpp"
@@ -85,10 +86,10 @@ void clear_scores(Matrix& scores, const Dimensions& dims) {
 }
 
 void print_scores_heading(const Channels& out) {
-  out.console.line("COMPONENT SCORES:");
+  out.console.line(report_lines::kScores);
   out.console.line("--------- ------");
   out.console.line();
-  out.report.line("COMPONENT SCORES:");
+  out.report.line(report_lines::kScores);
   out.report.line("--------- ------");
   out.spacer(9);
 }
@@ -138,7 +139,7 @@ void save_scores(const Channels& out, const Matrix& scores, const Dimensions& di
   console.line(" AS A STRING OF NUMBERS BY ROWS (I.E., ALL SCORES FOR");
   console.line(" OBSERVATION i THEN OBSERVATION i+1 AND SO ON).");
   out.spacer(wording.confirmation_spacer);
-  report.text("THE COMPONENT SCORES HAVE BEEN WRITTEN TO THE FILE: ");
+  report.text(report_lines::kScoresFile);
   report.text(file.name);
   report.end_line();
   report.line(" AS A STRING OF NUMBERS BY ROWS (I.E., ALL SCORES FOR");

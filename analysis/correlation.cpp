@@ -9,6 +9,7 @@
 
 #include "analysis/channels.hpp"
 #include "analysis/matrix_file.hpp"
+#include "analysis/report_lines.hpp"
 #include "numeric/arith.hpp"
 #include "numeric/kernels.hpp"
 #include "numeric/parallel_each.hpp"
@@ -178,7 +179,7 @@ void save_correlations(const Channels& out, const Matrix& correlations, int cols
   out.console.line();
   out.spacer(9);
   for (const Channel& channel : {out.console, out.report}) {
-    channel.text("THE MATRIX HAS BEEN WRITTEN TO THE FILE: ");
+    channel.text(report_lines::kMatrixFile);
     channel.text(file.name);
     channel.end_line();
   }

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 
+#include "analysis/report_lines.hpp"
 #include "numeric/arith.hpp"
 #include "numeric/parallel_each.hpp"
 
@@ -15,17 +16,18 @@ constexpr float kSmallestValue = 0.000001f;
 }  // namespace
 
 void report_source(const Channels& out, std::string_view data_file, float rows, float cols) {
+  namespace text = report_lines;
   const Channel& report = out.report;
   out.spacer(9);
-  report.text("DATA WERE READ FROM FILE: ");
+  report.text(text::kDataLine);
   report.text(data_file);
-  report.text(" AS ");
+  report.text(text::kDataAs);
   report.number(rows);
-  report.text(" ROWS");
+  report.text(text::kRowsEnd);
   report.end_line();
-  report.text("AND ");
+  report.text(text::kColumnsLine);
   report.number(cols);
-  report.text(" COLUMNS.");
+  report.text(text::kColumnsEnd);
   report.end_line();
   out.spacer(9);
 }

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "analysis/channels.hpp"
+#include "analysis/report_lines.hpp"
 
 namespace analysis {
 
@@ -17,7 +18,7 @@ extern const std::span<const std::string_view> kSizeRemovalCaveats;
 extern const std::span<const std::string_view> kSizeFreeOption;
 
 // The title both programs show in their banner and report header, and its underline.
-inline constexpr std::string_view kTitle = "PRINCIPAL COMPONENT ANALYSIS: SIZE-CONSTRAINED METHOD";
+inline constexpr std::string_view kTitle = report_lines::kTitle;
 inline constexpr std::string_view kTitleUnderline = "========= ========= ========";
 
 // The files both programs read and write, as their --help lists them.

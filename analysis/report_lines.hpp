@@ -7,15 +7,35 @@
 namespace analysis::report_lines {
 
 inline constexpr std::string_view kTitle = "PRINCIPAL COMPONENT ANALYSIS: SIZE-CONSTRAINED METHOD";
+
+// "DATA WERE READ FROM FILE: <name> AS <R> ROWS", then "AND <C> COLUMNS.".
 inline constexpr std::string_view kDataLine = "DATA WERE READ FROM FILE: ";
+inline constexpr std::string_view kDataAs = " AS ";
+inline constexpr std::string_view kRowsEnd = " ROWS";
+inline constexpr std::string_view kColumnsLine = "AND ";
+inline constexpr std::string_view kColumnsEnd = " COLUMNS.";
+
 inline constexpr std::string_view kResults = "PRINCIPAL COMPONENT ANALYSIS RESULTS:";
+
+// "EIGENVALUE <j> = <E> OR <P>  %", then "CUMULATIVE % = <CP>" two lines below.
 inline constexpr std::string_view kEigenvalue = "EIGENVALUE ";
+inline constexpr std::string_view kEigenvalueIs = " = ";
+inline constexpr std::string_view kEigenvalueOr = " OR ";
+inline constexpr std::string_view kPercentEnd = "  %";
 inline constexpr std::string_view kCumulative = "CUMULATIVE % = ";
+
+// A component's table heading: "EIGENVECTOR <j>   COMPONENT     % OF TOTAL".
 inline constexpr std::string_view kTable = "EIGENVECTOR ";
+inline constexpr std::string_view kTableComponent = "   COMPONENT   ";
+inline constexpr std::string_view kTableShare = "  % OF TOTAL";
+
 inline constexpr std::string_view kScores = "COMPONENT SCORES:";
+// When K is less than C: "ALSO NOTE: ", then "  THAT ONLY <K> DIMENSIONS/COMPONENTS WERE
+// SELECTED.".
 inline constexpr std::string_view kAlsoNote = "ALSO NOTE: ";
 inline constexpr std::string_view kOnly = "  THAT ONLY ";
 inline constexpr std::string_view kSelected = " DIMENSIONS/COMPONENTS WERE SELECTED.";
+// The confirmations of the files written, each followed by the name as typed.
 inline constexpr std::string_view kMatrixFile = "THE MATRIX HAS BEEN WRITTEN TO THE FILE: ";
 inline constexpr std::string_view kScoresFile =
     "THE COMPONENT SCORES HAVE BEEN WRITTEN TO THE FILE: ";

@@ -6,6 +6,7 @@
 
 #include "analysis/channels.hpp"
 #include "analysis/pages.hpp"
+#include "analysis/report_lines.hpp"
 #include "numeric/arith.hpp"
 #include "numeric/kernels.hpp"
 #include "numeric/parallel_each.hpp"
@@ -16,15 +17,14 @@ namespace {
 
 using numeric::divide;
 using numeric::store;
-
-constexpr float kSmallestEigenvalue = 1.0E-8f;
+namespace text = report_lines;
 
 void print_header(const Channels& out, const Dimensions& dims, const ComponentCount& k) {
   const Channel& console = out.console;
   const Channel& report = out.report;
   console.line();
   console.line();
-  console.line("PRINCIPAL COMPONENT ANALYSIS RESULTS:");
+  console.line(text::kResults);
   console.line("========= ========= ======== =======");
   console.line();
   console.line();
@@ -33,7 +33,7 @@ void print_header(const Channels& out, const Dimensions& dims, const ComponentCo
   console.line();
   out.spacer(9);
   out.spacer(9);
-  report.line("PRINCIPAL COMPONENT ANALYSIS RESULTS:");
+  report.line(text::kResults);
   report.line("========= ========= ======== =======");
   out.spacer(9);
   out.spacer(9);
@@ -41,10 +41,10 @@ void print_header(const Channels& out, const Dimensions& dims, const ComponentCo
   report.line("----");
   out.spacer(9);
   if (k.typed != dims.typed_cols) {
-    report.line("ALSO NOTE: ");
-    report.text("  THAT ONLY ");
+    report.line(text::kAlsoNote);
+    report.text(text::kOnly);
     report.number(k.typed);
-    report.text(" DIMENSIONS/COMPONENTS WERE SELECTED.");
+    report.text(text::kSelected);
     report.end_line();
     out.spacer(10);
   }
@@ -52,18 +52,18 @@ void print_header(const Channels& out, const Dimensions& dims, const ComponentCo
 
 void print_eigenvalue(const Channels& out, const Results& r, int j) {
   for (const Channel& channel : {out.console, out.report}) {
-    channel.text("EIGENVALUE ");
+    channel.text(text::kEigenvalue);
     channel.number(static_cast<float>(j));
-    channel.text(" = ");
+    channel.text(text::kEigenvalueIs);
     channel.number(r.eigenvalues.at(j));
-    channel.text(" OR ");
+    channel.text(text::kEigenvalueOr);
     channel.number(r.percent.at(j));
-    channel.text("  %");
+    channel.text(text::kPercentEnd);
     channel.end_line();
   }
   out.both("----------");
   for (const Channel& channel : {out.console, out.report}) {
-    channel.text("CUMULATIVE % = ");
+    channel.text(text::kCumulative);
     channel.number(r.cumulative.at(j));
     channel.end_line();
   }
@@ -74,10 +74,10 @@ void print_eigenvalue(const Channels& out, const Results& r, int j) {
 // The three heading lines of component j's table, on the console and in the report.
 void print_table_heading(const Channels& out, int j) {
   for (const Channel& channel : {out.console, out.report}) {
-    channel.text("EIGENVECTOR ");
+    channel.text(text::kTable);
     channel.number(static_cast<float>(j));
-    channel.text("   COMPONENT   ");
-    channel.text("  % OF TOTAL");
+    channel.text(text::kTableComponent);
+    channel.text(text::kTableShare);
     channel.end_line();
   }
   // The console's indent is one blank wider than the report's.
@@ -127,7 +127,7 @@ void complete_eigenvalues(const Spectrum& s, const Dimensions& dims, const Compo
   float total = 0;
   for (int j = 1; j <= cols; ++j) {
     float& e = s.eigenvalues.at(j);
-    if (e <= 0) e = kSmallestEigenvalue;
+    if (e <= 0) e = text::kNotPositiveEigenvalue;
     s.root_values.at(j) = store(numeric::square_root(e));
     total = store(double(e) + total);
   }

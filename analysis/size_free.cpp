@@ -3,6 +3,7 @@
 
 #include "analysis/matrix_file.hpp"
 #include "analysis/pages.hpp"
+#include "analysis/report_lines.hpp"
 #include "numeric/arith.hpp"
 #include "numeric/kernels.hpp"
 #include "numeric/parallel_each.hpp"
@@ -99,7 +100,7 @@ void save_size_free(const Channels& out, const Matrix& values, const Dimensions&
   out.console.text("THE SIZE-FREE DATA HAVE BEEN WRITTEN TO THE FILE:");
   out.console.text(file.name);
   out.console.end_line();
-  out.report.text("THE SIZE-FREE DATA HAVE BEEN WRITTEN TO THE FILE: ");
+  out.report.text(report_lines::kSizeFreeFile);
   out.report.text(file.name);
   out.report.end_line();
   if (scaled) out.both(" WITH THE ORIGINAL MEAN AND RESIDUAL VARIANCE (SIZE REMOVED).");

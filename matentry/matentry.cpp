@@ -2,6 +2,7 @@
 // values, and the matrix is then written to a data-matrix file, one row per line. A run that
 // ends early writes what was typed so far.
 #include <cmath>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -207,13 +208,14 @@ void enter_matrix() {
       textio::ask_file_name("SPECIFY THE FILE WHERE YOU WANT THE DATA SAVED...");
   textio::open_output(kDataFile, file_name);
 
-  // Kept past the end of this function: the early end writes it after the unwinding.
-  static Typed typed;
+  // Shared with the early end, which writes it after the unwinding has left this function.
+  const auto kept = std::make_shared<Typed>();
+  Typed& typed = *kept;
   ask_dimensions(typed);
   screen.text("BEGIN ENTERING THE DATA FOR THE FILE: ");
   screen.line(file_name);
   typed.data = numeric::Matrix(typed.rows, typed.columns);
-  textio::keep_at_early_end([] { keep_typed(typed); });
+  textio::keep_at_early_end([kept] { keep_typed(*kept); });
 
   enter_values(typed);
   double_check(typed);

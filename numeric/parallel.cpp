@@ -1,49 +1,30 @@
-// The thread count from the environment and the worker side of the parallel loops: a small pool
-// of std::threads that sleep between loops.
+// The reading of the thread count's settings and the worker side of the parallel loops: a small
+// pool of std::threads that sleep between loops, its state held in the runtime.
 #include "numeric/parallel.hpp"
 
 #include <pthread.h>
-#include <sched.h>
 #include <signal.h>
 
 #include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string_view>
 #include <system_error>
 #include <thread>
-#include <vector>
+
+#include "numeric/runtime.hpp"
 
 namespace numeric {
 
 namespace {
-
-std::atomic<int> chosen_count{0};
 
 // A whole number from 1 up, and nothing else.
 int whole_count(std::string_view text) {
   int count = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), count);
   if (error != std::errc{} || end != text.data() + text.size() || count < 1) return 0;
-  return count;
-}
-
-int processors_available() {
-  cpu_set_t mask;
-  CPU_ZERO(&mask);
-  if (sched_getaffinity(0, sizeof mask, &mask) != 0) return 1;
-  return std::max(1, CPU_COUNT(&mask));
-}
-
-int environment_count() {
-  static const int count = [] {
-    const int set =
-        thread_count_setting(std::getenv("SIZEPCA_THREADS"), std::getenv("OMP_NUM_THREADS"));
-    return set > 0 ? set : processors_available();
-  }();
   return count;
 }
 
@@ -68,8 +49,6 @@ class SignalsHeldFromNewThreads {
   sigset_t previous_;
 };
 
-constexpr int kMostThreads = 256;
-
 // Pieces enough for a balanced load when the indices differ in cost.
 constexpr std::int64_t kPiecesPerThread = 32;
 
@@ -90,16 +69,6 @@ int thread_count_setting(const char* sizepca_threads, const char* omp_num_thread
   return 0;
 }
 
-// A count far beyond any machine's processors is held to kMostThreads.
-int thread_count() {
-  const int chosen = chosen_count.load(std::memory_order_relaxed);
-  return std::min(chosen > 0 ? chosen : environment_count(), kMostThreads);
-}
-
-void set_thread_count(int count) {
-  chosen_count.store(count > 0 ? count : 0, std::memory_order_relaxed);
-}
-
 std::size_t text_pieces(std::size_t bytes, std::size_t smallest_piece) {
   const auto wanted = static_cast<std::size_t>(thread_count()) * 4;
   return std::max<std::size_t>(1,
@@ -117,33 +86,14 @@ void LoopState::fail(std::int64_t i, std::exception_ptr error) noexcept {
 
 namespace {
 
-// Set for the whole life of a worker, and for a loop's caller while it runs the loop: a loop
-// started inside another runs plainly in its thread.
-thread_local bool in_loop = false;
-
 // A loop takes the workers only once it has run this long on its calling thread: below it, the
 // wake-up would cost more than the work it shares.
 constexpr auto kWakeAfter = std::chrono::microseconds(100);
 // The share of a loop that pays for starting one more thread.
 constexpr auto kWorkPerNewThread = std::chrono::microseconds(200);
 
-std::atomic<int> starts_left{-1};  // limit_thread_starts: negative for no limit
-
-// The one loop the workers share at a time. Its fields are written by the loop's caller while
-// `generation` is even (closed) and no worker is inside (`active` is 0); an odd generation opens
-// the loop to the workers, whose `index` is below `workers`.
-struct SharedLoop {
-  std::atomic<std::uint64_t> generation{0};
-  std::atomic<int> active{0};
-  PieceRunner runner = nullptr;
-  void* body = nullptr;
-  std::int64_t begin = 0;
-  std::int64_t count = 0;
-  std::int64_t pieces = 0;
-  int workers = 0;
-  std::atomic<std::int64_t> next_piece{0};
-  LoopState* state = nullptr;
-};
+using runtime::SharedLoop;
+using runtime::WorkerPool;
 
 // Takes pieces of the open loop until none is left or the loop should stop.
 void take_pieces(SharedLoop& loop) {
@@ -158,140 +108,127 @@ void take_pieces(SharedLoop& loop) {
   }
 }
 
-class Pool {
- public:
-  // The loop on the caller and up to `threads` - 1 workers; false when another thread's loop
-  // holds the workers, and the caller should run its loop alone.
-  bool run(std::int64_t begin, std::int64_t end, int threads, PieceRunner runner, void* body,
-           LoopState& state) {
-    std::unique_lock lock(mutex_, std::try_to_lock);
-    if (!lock.owns_lock()) return false;
-
-    const std::int64_t count = end - begin;
-    loop_.runner = runner;
-    loop_.body = body;
-    loop_.begin = begin;
-    loop_.count = count;
-    loop_.pieces = std::min(count, kPiecesPerThread * threads);
-    loop_.workers = 0;
-    loop_.next_piece.store(0, std::memory_order_relaxed);
-    loop_.state = &state;
-
-    // Until the loop proves long, the caller takes its pieces in batches of 1, 2, 4, ...
-    // consecutive pieces (one stretch of indices each), reading the clock after each batch; the
-    // workers are started, as many as the system gives, only when a loop first needs them.
-    const auto started = std::chrono::steady_clock::now();
-    std::int64_t batch = 1;
-    bool opened = false;
-    for (;;) {
-      const std::int64_t piece = loop_.next_piece.fetch_add(batch, std::memory_order_relaxed);
-      if (piece >= loop_.pieces) break;
-      const std::int64_t after = std::min(loop_.pieces, piece + batch);
-      // Piece p holds the indices from p * count / pieces on: sizes differ by one at most.
-      const std::int64_t first = begin + piece * count / loop_.pieces;
-      const std::int64_t last = begin + after * count / loop_.pieces;
-      if (state.should_stop(first)) break;
-      runner(body, first, last, state);
-      if (opened) continue;
-      const auto elapsed = std::chrono::steady_clock::now() - started;
-      if (elapsed < kWakeAfter) {
-        batch *= 2;
-        continue;
-      }
-      opened = true;
-      batch = 1;
-      // The workers already started are all woken (a wake-up is cheap); new ones are started
-      // only as far as the work left, judged by the caller's pace so far, gives each of them
-      // kWorkPerNewThread: starting a thread costs more than a small loop's share.
-      const auto left = elapsed * (loop_.pieces - after) / after;
-      const auto wanted =
-          static_cast<int>(std::min<std::int64_t>(threads - 1, left / kWorkPerNewThread));
-      loop_.workers = start_workers(std::max(wanted, started_workers(threads - 1)));
-      if (loop_.workers == 0) continue;
-      loop_.generation.fetch_add(1, std::memory_order_release);  // odd: open
-      loop_.generation.notify_all();
+// A worker sleeps until a loop opens, helps with it if asked, and sleeps again; it lives as long
+// as the process.
+void work(int index) {
+  runtime::in_parallel_loop = true;
+  SharedLoop& loop = runtime::pool.loop;
+  std::uint64_t seen = 0;
+  for (;;) {
+    loop.generation.wait(seen, std::memory_order_acquire);
+    seen = loop.generation.load(std::memory_order_acquire);
+    if (seen % 2 == 0) continue;
+    loop.active.fetch_add(1, std::memory_order_acq_rel);
+    // Still the loop that woke this worker, and one it is asked to help with.
+    if (loop.generation.load(std::memory_order_acquire) == seen && index < loop.workers) {
+      take_pieces(loop);
     }
-    if (loop_.workers > 0) {
-      loop_.generation.fetch_add(1, std::memory_order_release);  // even: closed
-      // Wait for the workers still inside a piece.
-      for (int inside = loop_.active.load(std::memory_order_acquire); inside != 0;
-           inside = loop_.active.load(std::memory_order_acquire)) {
-        loop_.active.wait(inside, std::memory_order_acquire);
-      }
-    }
-    return true;
+    if (loop.active.fetch_sub(1, std::memory_order_acq_rel) == 1) loop.active.notify_all();
   }
+}
 
- private:
-  // Starts workers up to `wanted`; returns how many there are. A thread the system refuses
-  // leaves the work to those that started.
-  int started_workers(int most) const { return std::min(most, static_cast<int>(workers_.size())); }
+// Of the workers already started, at most `most`.
+int started_workers(const WorkerPool& pool, int most) {
+  return std::min(most, pool.started);
+}
 
-  int start_workers(int wanted) {
-    while (static_cast<int>(workers_.size()) < wanted && !refused_) {
-      const int left = starts_left.load(std::memory_order_relaxed);
-      if (left == 0) break;
-      if (left > 0) starts_left.store(left - 1, std::memory_order_relaxed);
-      try {
-        const int index = static_cast<int>(workers_.size());
-        const SignalsHeldFromNewThreads held;
-        std::thread worker([this, index] { work(index); });
-        worker.detach();
-        workers_.push_back(index);
-      } catch (const std::system_error&) {
-        refused_ = true;
-      }
-    }
-    return std::min(wanted, static_cast<int>(workers_.size()));
-  }
-
-  // A worker sleeps until a loop opens, helps with it if asked, and sleeps again; it lives as
-  // long as the process.
-  void work(int index) {
-    in_loop = true;
-    std::uint64_t seen = 0;
-    for (;;) {
-      loop_.generation.wait(seen, std::memory_order_acquire);
-      seen = loop_.generation.load(std::memory_order_acquire);
-      if (seen % 2 == 0) continue;
-      loop_.active.fetch_add(1, std::memory_order_acq_rel);
-      // Still the loop that woke this worker, and one it is asked to help with.
-      if (loop_.generation.load(std::memory_order_acquire) == seen && index < loop_.workers) {
-        take_pieces(loop_);
-      }
-      if (loop_.active.fetch_sub(1, std::memory_order_acq_rel) == 1) loop_.active.notify_all();
+// Starts workers up to `wanted`; returns how many there are. A thread the system refuses leaves
+// the work to those that started. Called with the pool taken.
+int start_workers(WorkerPool& pool, int wanted) {
+  while (pool.started < wanted && !pool.refused) {
+    const int left = pool.starts_left.load(std::memory_order_relaxed);
+    if (left == 0) break;
+    if (left > 0) pool.starts_left.store(left - 1, std::memory_order_relaxed);
+    try {
+      const int index = pool.started;
+      const SignalsHeldFromNewThreads held;
+      std::thread worker([index] { work(index); });
+      worker.detach();
+      ++pool.started;
+    } catch (const std::system_error&) {
+      pool.refused = true;
     }
   }
+  return std::min(wanted, pool.started);
+}
 
-  std::mutex mutex_;
-  std::vector<int> workers_;  // the indices of the workers started
-  bool refused_ = false;
-  SharedLoop loop_;
-};
+// The loop on the caller and up to `threads` - 1 workers; false when another thread's loop holds
+// the workers, and the caller should run its loop alone.
+bool run_on_pool(std::int64_t begin, std::int64_t end, int threads, PieceRunner runner, void* body,
+                 LoopState& state) {
+  WorkerPool& pool = runtime::pool;
+  std::unique_lock lock(pool.taken, std::try_to_lock);
+  if (!lock.owns_lock()) return false;
 
-// Never destroyed: its workers sleep through the program's end.
-Pool& pool() {
-  static Pool* const the_pool = new Pool;
-  return *the_pool;
+  SharedLoop& loop = pool.loop;
+  const std::int64_t count = end - begin;
+  loop.runner = runner;
+  loop.body = body;
+  loop.begin = begin;
+  loop.count = count;
+  loop.pieces = std::min(count, kPiecesPerThread * threads);
+  loop.workers = 0;
+  loop.next_piece.store(0, std::memory_order_relaxed);
+  loop.state = &state;
+
+  // Until the loop proves long, the caller takes its pieces in batches of 1, 2, 4, ...
+  // consecutive pieces (one stretch of indices each), reading the clock after each batch; the
+  // workers are started, as many as the system gives, only when a loop first needs them.
+  const auto started = std::chrono::steady_clock::now();
+  std::int64_t batch = 1;
+  bool opened = false;
+  for (;;) {
+    const std::int64_t piece = loop.next_piece.fetch_add(batch, std::memory_order_relaxed);
+    if (piece >= loop.pieces) break;
+    const std::int64_t after = std::min(loop.pieces, piece + batch);
+    // Piece p holds the indices from p * count / pieces on: sizes differ by one at most.
+    const std::int64_t first = begin + piece * count / loop.pieces;
+    const std::int64_t last = begin + after * count / loop.pieces;
+    if (state.should_stop(first)) break;
+    runner(body, first, last, state);
+    if (opened) continue;
+    const auto elapsed = std::chrono::steady_clock::now() - started;
+    if (elapsed < kWakeAfter) {
+      batch *= 2;
+      continue;
+    }
+    opened = true;
+    batch = 1;
+    // The workers already started are all woken (a wake-up is cheap); new ones are started only
+    // as far as the work left, judged by the caller's pace so far, gives each of them
+    // kWorkPerNewThread: starting a thread costs more than a small loop's share.
+    const auto left = elapsed * (loop.pieces - after) / after;
+    const auto wanted =
+        static_cast<int>(std::min<std::int64_t>(threads - 1, left / kWorkPerNewThread));
+    loop.workers = start_workers(pool, std::max(wanted, started_workers(pool, threads - 1)));
+    if (loop.workers == 0) continue;
+    loop.generation.fetch_add(1, std::memory_order_release);  // odd: open
+    loop.generation.notify_all();
+  }
+  if (loop.workers > 0) {
+    loop.generation.fetch_add(1, std::memory_order_release);  // even: closed
+    // Wait for the workers still inside a piece.
+    for (int inside = loop.active.load(std::memory_order_acquire); inside != 0;
+         inside = loop.active.load(std::memory_order_acquire)) {
+      loop.active.wait(inside, std::memory_order_acquire);
+    }
+  }
+  return true;
 }
 
 }  // namespace
 
-bool inside_parallel_loop() noexcept {
-  return in_loop;
-}
-
 void limit_thread_starts(int count) noexcept {
-  starts_left.store(count < 0 ? -1 : count, std::memory_order_relaxed);
+  runtime::pool.starts_left.store(count < 0 ? -1 : count, std::memory_order_relaxed);
 }
 
 void run_pieces(std::int64_t begin, std::int64_t end, int threads, PieceRunner runner, void* body) {
   LoopState state;
-  in_loop = true;
+  runtime::in_parallel_loop = true;
   struct LeaveLoop {
-    ~LeaveLoop() { in_loop = false; }
+    ~LeaveLoop() { runtime::in_parallel_loop = false; }
   } leave;
-  if (!pool().run(begin, end, threads, runner, body, state)) runner(body, begin, end, state);
+  if (!run_on_pool(begin, end, threads, runner, body, state)) runner(body, begin, end, state);
   if (state.failed()) std::rethrow_exception(state.error());
   check_break();
 }

@@ -10,15 +10,14 @@
 #include <type_traits>
 
 #include "numeric/failure.hpp"
+#include "numeric/runtime.hpp"
 
 namespace numeric {
 
-// The threads a parallel loop uses: SIZEPCA_THREADS (a whole number from 1 up), else
-// OMP_NUM_THREADS, else the processors in the program's affinity mask; 256 at the most. Fewer
-// run when the system cannot start them all: the threads that did start take the work.
-int thread_count();
-// Overrides the count from the environment (tests and benchmarks); 0 or less returns to it.
-void set_thread_count(int count);
+// The threads a parallel loop uses, thread_count() (numeric/runtime.hpp): SIZEPCA_THREADS (a
+// whole number from 1 up), else OMP_NUM_THREADS, else the processors in the program's affinity
+// mask; 256 at the most. Fewer run when the system cannot start them all: the threads that did
+// start take the work.
 // The count the two settings give (either may be null), 0 when neither gives one; a
 // SIZEPCA_THREADS that is not a whole number from 1 up is ignored with one line on stderr.
 int thread_count_setting(const char* sizepca_threads, const char* omp_num_threads);
@@ -48,9 +47,6 @@ class LoopState {
   std::exception_ptr error_;
 };
 
-using PieceRunner = void (*)(void* body, std::int64_t first, std::int64_t last,
-                             LoopState& state) noexcept;
-
 // Splits begin..end into pieces, runs them on up to `threads` threads and rethrows the failure
 // of the lowest index, or takes a pending Break, once every thread has stopped. The calling
 // thread starts alone; the sleeping workers are woken only when the loop has run long enough
@@ -77,7 +73,9 @@ void run_piece(void* body, std::int64_t first, std::int64_t last, LoopState& sta
 }
 
 // Whether the caller is already inside a parallel loop (its body then runs plainly).
-bool inside_parallel_loop() noexcept;
+inline bool inside_parallel_loop() noexcept {
+  return runtime::in_parallel_loop;
+}
 
 }  // namespace parallel_detail
 

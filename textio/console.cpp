@@ -19,13 +19,14 @@
 
 #include "textio/fatal.hpp"
 #include "textio/number_text.hpp"
+#include "textio/runtime.hpp"
 #include "textio/signals.hpp"
 
 namespace textio {
 
 namespace {
 
-enum class Completion { none, file_names };
+using runtime::Completion;
 
 bool stdin_is_terminal() {
   return ::isatty(STDIN_FILENO) == 1;
@@ -65,74 +66,56 @@ Wait wait_for_input() {
 // endless line (standard input from /dev/zero) costs no memory.
 constexpr std::size_t kAnswerBytes = 65536;
 
-// Answer lines from a redirected standard input, read in blocks.
-class LineSource {
- public:
-  std::optional<std::string> next_line() {
-    for (;;) {
-      const std::size_t newline = pending_.find('\n', scanned_);
-      if (newline != std::string::npos) {
-        std::string line = pending_.substr(0, std::min(newline, kAnswerBytes));
-        pending_.erase(0, newline + 1);
-        scanned_ = 0;
-        return line;
-      }
-      // No line end yet: all that is pending is the start of one line.
-      if (pending_.size() > kAnswerBytes) {
-        pending_.resize(kAnswerBytes);
-        dropping_ = true;
-      }
-      scanned_ = pending_.size();
-      if (at_end_) {
-        if (pending_.empty()) return std::nullopt;
-        std::string line = std::move(pending_);
-        pending_.clear();
-        scanned_ = 0;
-        dropping_ = false;
-        return line;
-      }
-      if (wait_for_input() == Wait::broken) check_break();
-      char block[4096];
-      const ssize_t n = ::read(STDIN_FILENO, block, sizeof block);
-      if (n < 0 && errno == EINTR) {
-        check_break();
-        continue;
-      }
-      if (n <= 0) {
-        at_end_ = true;
-        continue;
-      }
-      std::string_view got(block, static_cast<std::size_t>(n));
-      if (dropping_) {
-        // The rest of an overlong line goes up to its line end, which is kept.
-        const std::size_t end = got.find('\n');
-        if (end == std::string_view::npos) continue;
-        got.remove_prefix(end);
-        dropping_ = false;
-      }
-      pending_.append(got);
+// The next answer line from a redirected standard input, read in blocks; nullopt at its end.
+std::optional<std::string> next_line(runtime::AnswerLines& in) {
+  for (;;) {
+    const std::size_t newline = in.pending.find('\n', in.scanned);
+    if (newline != std::string::npos) {
+      std::string line = in.pending.substr(0, std::min(newline, kAnswerBytes));
+      in.pending.erase(0, newline + 1);
+      in.scanned = 0;
+      return line;
     }
+    // No line end yet: all that is pending is the start of one line.
+    if (in.pending.size() > kAnswerBytes) {
+      in.pending.resize(kAnswerBytes);
+      in.dropping = true;
+    }
+    in.scanned = in.pending.size();
+    if (in.at_end) {
+      if (in.pending.empty()) return std::nullopt;
+      std::string line = std::move(in.pending);
+      in.pending.clear();
+      in.scanned = 0;
+      in.dropping = false;
+      return line;
+    }
+    if (wait_for_input() == Wait::broken) check_break();
+    char block[4096];
+    const ssize_t n = ::read(STDIN_FILENO, block, sizeof block);
+    if (n < 0 && errno == EINTR) {
+      check_break();
+      continue;
+    }
+    if (n <= 0) {
+      in.at_end = true;
+      continue;
+    }
+    std::string_view got(block, static_cast<std::size_t>(n));
+    if (in.dropping) {
+      // The rest of an overlong line goes up to its line end, which is kept.
+      const std::size_t end = got.find('\n');
+      if (end == std::string_view::npos) continue;
+      got.remove_prefix(end);
+      in.dropping = false;
+    }
+    in.pending.append(got);
   }
-
- private:
-  std::string pending_;
-  std::size_t scanned_ = 0;
-  bool at_end_ = false;
-  bool dropping_ = false;  // the line pending has reached kAnswerBytes: its rest is dropped
-};
-
-LineSource& line_source() {
-  static LineSource source;
-  return source;
 }
-
-Completion completion_now = Completion::none;
-// A break taken inside the line editor has ended its line itself, "^C" included.
-bool break_shown_by_editor = false;
 
 char** complete(const char*, int, int) {
   // File names complete through readline's own filename completer; other prompts complete nothing.
-  if (completion_now == Completion::none) rl_attempted_completion_over = 1;
+  if (runtime::console.completion == Completion::none) rl_attempted_completion_over = 1;
   return nullptr;
 }
 
@@ -140,8 +123,8 @@ char** complete(const char*, int, int) {
 // "^C" that the terminal would have echoed, so that "*Break*" starts a line of its own; later
 // calls (a completion query that wants another key) give the end of input.
 int end_line_for_break() {
-  if (break_shown_by_editor) return EOF;
-  break_shown_by_editor = true;
+  if (runtime::console.break_shown_by_editor) return EOF;
+  runtime::console.break_shown_by_editor = true;
   if (break_typed_at_terminal()) {
     rl_point = rl_end;
     rl_redisplay();
@@ -204,9 +187,8 @@ int read_key(FILE*) {
 }
 
 void set_up_readline() {
-  static bool done = false;
-  if (done) return;
-  done = true;
+  if (runtime::console.editor_ready) return;
+  runtime::console.editor_ready = true;
   rl_catch_signals = 0;
   rl_catch_sigwinch = 1;
   rl_getc_function = read_key;
@@ -222,7 +204,7 @@ std::optional<std::string> edit_line(Completion completion, here where) {
   OutputChannel& screen = console();
   screen.flush_before_current_line(where);
   set_up_readline();
-  completion_now = completion;
+  runtime::console.completion = completion;
   // Readline redraws the whole line: what was already on it and the prompt.
   const std::string prompt = screen.current_line();
   std::fputs("\r", stdout);
@@ -258,7 +240,7 @@ std::string read_answer(std::string_view prompt, Completion completion, here whe
     line = edit_line(completion, where);
   } else {
     screen.flush(where);
-    line = line_source().next_line();
+    line = next_line(runtime::console.redirected);
     check_break();
   }
   if (!line) {
@@ -291,14 +273,10 @@ std::string ask(std::string_view prompt, Completion completion, here where) {
 
 }  // namespace
 
-OutputChannel& console() {
-  static OutputChannel screen(OutputChannel::Device::console, STDOUT_FILENO, "");
-  return screen;
-}
-
 bool interactive() {
-  static const bool both = stdin_is_terminal() && ::isatty(STDOUT_FILENO) == 1;
-  return both;
+  std::optional<bool>& both = runtime::console.interactive;
+  if (!both) both = stdin_is_terminal() && ::isatty(STDOUT_FILENO) == 1;
+  return *both;
 }
 
 void clear_screen() {
@@ -335,9 +313,9 @@ void start_break_line() {
   OutputChannel& screen = console();
   // Outside the line editor the terminal itself has echoed "^C" where the cursor stood.
   termios modes{};
-  if (::isatty(STDOUT_FILENO) == 1 && break_typed_at_terminal() && !break_shown_by_editor &&
-      ::tcgetattr(STDIN_FILENO, &modes) == 0 && (modes.c_lflag & ECHO) != 0 &&
-      (modes.c_lflag & ECHOCTL) != 0) {
+  if (::isatty(STDOUT_FILENO) == 1 && break_typed_at_terminal() &&
+      !runtime::console.break_shown_by_editor && ::tcgetattr(STDIN_FILENO, &modes) == 0 &&
+      (modes.c_lflag & ECHO) != 0 && (modes.c_lflag & ECHOCTL) != 0) {
     ssize_t ignored = ::write(STDOUT_FILENO, "\n", 1);
     (void)ignored;
   }

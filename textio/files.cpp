@@ -1,70 +1,57 @@
 // The run's files by number, and the record of every file it has touched, which an output name
-// may not destroy.
+// may not destroy; both held in the runtime.
 #include "textio/files.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
-#include <set>
 #include <string>
 #include <utility>
-#include <vector>
 
 #include "textio/fatal.hpp"
 #include "textio/number_reader.hpp"
+#include "textio/runtime.hpp"
 #include "textio/system_errors.hpp"
 
 namespace textio {
 
 namespace {
 
-struct OpenFile {
-  std::unique_ptr<NumberReader> input;
-  std::string name;            // an input's name as typed
-  std::uint64_t read = 0;      // numbers read from an input
-  std::uint64_t expected = 0;  // numbers the run asks of it, 0 when not said
-  std::unique_ptr<OutputChannel> output;
-  dev_t device = 0;
-  ino_t inode = 0;
-};
-
-constexpr int kFileNumbers = 16;
-std::array<std::unique_ptr<OpenFile>, kFileNumbers> open_files;
+using runtime::kFileNumbers;
+using runtime::OpenFile;
 
 // A number in use is refused before the file is opened, so that nothing is emptied for it.
 void require_free_number(int number, here where) {
-  if (number < 1 || number >= kFileNumbers || open_files[number]) {
+  if (number < 1 || number >= kFileNumbers || runtime::files.open[number]) {
     fatal(msg::bad_file_number, where);
   }
 }
 
 OpenFile& slot_for_opening(int number) {
-  open_files[number] = std::make_unique<OpenFile>();
-  return *open_files[number];
+  runtime::files.open[number] = std::make_unique<OpenFile>();
+  return *runtime::files.open[number];
 }
 
 // Every regular file this run has read or written, open or closed: an output name may not
 // empty any of them. Each is held by a path-only descriptor, so that its inode cannot be freed
 // and given to a new file while the run goes on (which would then be refused for nothing).
-std::set<std::pair<dev_t, ino_t>> touched_files;
-std::vector<int> touched_anchors;
-
 void remember(int fd, const struct stat& info) {
-  if (!S_ISREG(info.st_mode) || !touched_files.emplace(info.st_dev, info.st_ino).second) return;
+  if (!S_ISREG(info.st_mode) || !runtime::files.touched.emplace(info.st_dev, info.st_ino).second) {
+    return;
+  }
   const std::string self = "/proc/self/fd/" + std::to_string(fd);
-  touched_anchors.push_back(::open(self.c_str(), O_PATH | O_CLOEXEC));
+  runtime::files.anchors.push_back(::open(self.c_str(), O_PATH | O_CLOEXEC));
 }
 
 // Whether a file that is open under some number is the same file as `info`; inputs are only
 // checked when `inputs_too`.
 bool already_open(const struct stat& info, bool inputs_too) {
-  for (const auto& file : open_files) {
+  for (const auto& file : runtime::files.open) {
     if (!file || (!inputs_too && file->input)) continue;
     if (file->device == info.st_dev && file->inode == info.st_ino) return true;
   }
@@ -81,7 +68,7 @@ bool is_device(const struct stat& info) {
 // regular file it has read or written before.
 bool owned_by_the_run(const struct stat& info) {
   if (is_device(info)) return false;
-  return already_open(info, true) || touched_files.count({info.st_dev, info.st_ino}) != 0;
+  return already_open(info, true) || runtime::files.touched.count({info.st_dev, info.st_ino}) != 0;
 }
 
 // open(2), taken again when a signal interrupts it (opening a FIFO waits for the other end),
@@ -99,10 +86,11 @@ void check_name(std::string_view name, here where) {
 }
 
 OpenFile& input_slot(int number, here where) {
-  if (number < 1 || number >= kFileNumbers || !open_files[number] || !open_files[number]->input) {
+  if (number < 1 || number >= kFileNumbers || !runtime::files.open[number] ||
+      !runtime::files.open[number]->input) {
     fatal(msg::bad_file_number, where);
   }
-  return *open_files[number];
+  return *runtime::files.open[number];
 }
 
 // Says on standard error which file ran short and by how much, where a terminal's user would
@@ -199,10 +187,11 @@ std::size_t read_numbers(int number, float* values, std::size_t count, here wher
 }
 
 OutputChannel& output_file(int number, here where) {
-  if (number < 1 || number >= kFileNumbers || !open_files[number] || !open_files[number]->output) {
+  if (number < 1 || number >= kFileNumbers || !runtime::files.open[number] ||
+      !runtime::files.open[number]->output) {
     fatal(msg::bad_file_number, where);
   }
-  return *open_files[number]->output;
+  return *runtime::files.open[number]->output;
 }
 
 void flush_file(int number, here where) {
@@ -210,8 +199,8 @@ void flush_file(int number, here where) {
 }
 
 void close_file(int number, here where) {
-  if (number < 1 || number >= kFileNumbers || !open_files[number]) return;
-  std::unique_ptr<OpenFile> file = std::move(open_files[number]);
+  if (number < 1 || number >= kFileNumbers || !runtime::files.open[number]) return;
+  std::unique_ptr<OpenFile> file = std::move(runtime::files.open[number]);
   if (file->output) file->output->close(where);
 }
 
@@ -220,7 +209,7 @@ void close_all_files(here where) {
 }
 
 void close_all_files_quietly() noexcept {
-  for (auto& file : open_files) {
+  for (auto& file : runtime::files.open) {
     if (file && file->output) file->output->close_quietly();
     file.reset();
   }

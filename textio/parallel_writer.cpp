@@ -52,8 +52,10 @@ std::int64_t pieces_per_round() {
   return 8 * static_cast<std::int64_t>(numeric::thread_count());
 }
 
-OrderedPieces::OrderedPieces(OutputChannel& channel, std::source_location where)
-    : channel_(channel), where_(where), writer_(std::this_thread::get_id()) {}
+OrderedPieces::OrderedPieces(PieceSink write, std::int64_t first_items_per_piece)
+    : write_(std::move(write)),
+      per_piece_(std::max<std::int64_t>(1, first_items_per_piece)),
+      writer_(std::this_thread::get_id()) {}
 
 void OrderedPieces::start_round(std::int64_t first, std::int64_t count) {
   // Pieces of about kPieceBytes of text, judged by the pieces of the round before.
@@ -68,27 +70,27 @@ void OrderedPieces::start_round(std::int64_t first, std::int64_t count) {
   last_ = std::min(count, first + pieces_per_round() * per_piece_);
   round_bytes_ = 0;
   const auto pieces_now = static_cast<std::size_t>(pieces());
-  if (buffers_.size() < pieces_now) buffers_.resize(pieces_now, LineBuffer(channel_.device()));
+  if (buffers_.size() < pieces_now) buffers_.resize(pieces_now);
   ready_.assign(pieces_now, kPending);
   next_ = 0;
   stopped_ = false;
   failed_piece_ = -1;
 }
 
-LineBuffer OrderedPieces::take(std::int64_t piece) {
-  LineBuffer buffer = std::move(buffers_[piece]);
+std::string OrderedPieces::take(std::int64_t piece) {
+  std::string buffer = std::move(buffers_[piece]);
   buffer.clear();
   return buffer;
 }
 
-void OrderedPieces::finished(std::int64_t piece, LineBuffer&& text, bool lines_whole) {
+void OrderedPieces::finished(std::int64_t piece, std::string&& text, bool lines_whole) {
   std::unique_lock lock(mutex_);
   buffers_[piece] = std::move(text);
   ready_[piece] = lines_whole ? kWhole : kLineOpen;
   if (std::this_thread::get_id() == writer_) write_ready(lock);
 }
 
-void OrderedPieces::failed(std::int64_t piece, LineBuffer&& text) {
+void OrderedPieces::failed(std::int64_t piece, std::string&& text) {
   const std::lock_guard lock(mutex_);
   buffers_[piece] = std::move(text);
   if (failed_piece_ < 0 || piece < failed_piece_) failed_piece_ = piece;
@@ -102,11 +104,11 @@ void OrderedPieces::write_ready(std::unique_lock<std::mutex>& lock) {
       stopped_ = true;
       break;
     }
-    const LineBuffer& piece = buffers_[next_];
+    const std::string& piece = buffers_[next_];
     lock.unlock();
     std::exception_ptr error;
     try {
-      channel_.append_lines(piece.chars(), where_);
+      write_(piece);
     } catch (...) {
       error = std::current_exception();
     }
@@ -116,7 +118,7 @@ void OrderedPieces::write_ready(std::unique_lock<std::mutex>& lock) {
       stopped_ = true;
       break;
     }
-    round_bytes_ += piece.chars().size();
+    round_bytes_ += piece.size();
     ++next_;
   }
 }
@@ -131,7 +133,7 @@ std::int64_t OrderedPieces::end_round() {
 void OrderedPieces::write_up_to_failure() {
   const std::lock_guard lock(mutex_);
   if (write_error_ || failed_piece_ < 0) return;
-  for (; next_ <= failed_piece_; ++next_) channel_.append_lines(buffers_[next_].chars(), where_);
+  for (; next_ <= failed_piece_; ++next_) write_(buffers_[next_]);
 }
 
 }  // namespace writer_detail

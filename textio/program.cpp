@@ -9,22 +9,17 @@
 #include <functional>
 #include <new>
 #include <string>
-#include <vector>
 
 #include "textio/console.hpp"
 #include "textio/fatal.hpp"
 #include "textio/files.hpp"
+#include "textio/runtime.hpp"
 #include "textio/signals.hpp"
 #include "textio/usage.hpp"
 
 namespace textio {
 
 namespace {
-
-std::vector<std::function<void()>>& keepers() {
-  static std::vector<std::function<void()>> registered;
-  return registered;
-}
 
 // A descriptor 0, 1 or 2 that is closed would be taken by the first file opened, which would then
 // receive the console: each is opened on /dev/null first.
@@ -42,7 +37,7 @@ void open_missing_standard_descriptors() {
 // What the program has registered to keep when the run ends early; failures are ignored, for the
 // run is ending anyway with its own message.
 void keep_what_was_typed() noexcept {
-  for (const std::function<void()>& keep : keepers()) {
+  for (const std::function<void()>& keep : runtime::early_end.keepers) {
     try {
       keep();
     } catch (...) {
@@ -157,7 +152,7 @@ int run_program(const ProgramInfo& program, int argc, char** argv, void (*dialog
 }
 
 void keep_at_early_end(std::function<void()> keep) {
-  keepers().push_back(std::move(keep));
+  runtime::early_end.keepers.push_back(std::move(keep));
 }
 
 }  // namespace textio

@@ -6,34 +6,33 @@
 #include <atomic>
 
 #include "textio/fatal.hpp"
+#include "textio/runtime.hpp"
 
 namespace textio {
 
 namespace {
 
-std::atomic<int> terminated_by{0};
-std::atomic<bool> typed_break{false};
-std::atomic<bool> suspend_requested{false};
-std::atomic<bool> continued{false};
+using runtime::signals;
 
 extern "C" void on_interrupt(int, siginfo_t* info, void*) {
   // The terminal's keyboard sends it from the kernel; kill() from a process does not.
-  typed_break.store(info != nullptr && info->si_code == SI_KERNEL, std::memory_order_relaxed);
+  signals.typed_break.store(info != nullptr && info->si_code == SI_KERNEL,
+                            std::memory_order_relaxed);
   request_break();
 }
 
 extern "C" void on_termination(int signal) {
   int none = 0;
-  terminated_by.compare_exchange_strong(none, signal, std::memory_order_relaxed);
+  signals.terminated_by.compare_exchange_strong(none, signal, std::memory_order_relaxed);
   request_break();
 }
 
 extern "C" void on_suspend(int) {
-  suspend_requested.store(true, std::memory_order_relaxed);
+  signals.suspend_requested.store(true, std::memory_order_relaxed);
 }
 
 extern "C" void on_continue(int) {
-  continued.store(true, std::memory_order_relaxed);
+  signals.continued.store(true, std::memory_order_relaxed);
 }
 
 // No SA_RESTART: a waiting read returns, so that the signal is taken at once.
@@ -52,8 +51,6 @@ bool ignored_from_the_start(int signal) {
   return (current.sa_flags & SA_SIGINFO) == 0 && current.sa_handler == SIG_IGN;
 }
 
-bool suspend_ignored = false;
-
 }  // namespace
 
 void catch_signals() {
@@ -65,12 +62,12 @@ void catch_signals() {
   for (int signal : {SIGTERM, SIGHUP}) {
     if (!ignored_from_the_start(signal)) handle(signal, on_termination);
   }
-  suspend_ignored = ignored_from_the_start(SIGTSTP);
+  signals.suspend_ignored = ignored_from_the_start(SIGTSTP);
   handle(SIGPIPE, SIG_IGN);
 }
 
 int termination_signal() noexcept {
-  return terminated_by.load(std::memory_order_relaxed);
+  return signals.terminated_by.load(std::memory_order_relaxed);
 }
 
 void raise_again(int signal) noexcept {
@@ -84,7 +81,7 @@ void raise_again(int signal) noexcept {
 }
 
 bool break_typed_at_terminal() noexcept {
-  return typed_break.load(std::memory_order_relaxed);
+  return signals.typed_break.load(std::memory_order_relaxed);
 }
 
 sigset_t waking_signals() {
@@ -95,18 +92,18 @@ sigset_t waking_signals() {
 }
 
 void catch_suspend(bool catching) {
-  suspend_requested.store(false, std::memory_order_relaxed);
-  continued.store(false, std::memory_order_relaxed);
-  if (!suspend_ignored) handle(SIGTSTP, catching ? on_suspend : SIG_DFL);
+  signals.suspend_requested.store(false, std::memory_order_relaxed);
+  signals.continued.store(false, std::memory_order_relaxed);
+  if (!signals.suspend_ignored) handle(SIGTSTP, catching ? on_suspend : SIG_DFL);
   handle(SIGCONT, catching ? on_continue : SIG_DFL);
 }
 
 bool take_suspend_request() noexcept {
-  return suspend_requested.exchange(false, std::memory_order_relaxed);
+  return signals.suspend_requested.exchange(false, std::memory_order_relaxed);
 }
 
 bool take_continue_notice() noexcept {
-  return continued.exchange(false, std::memory_order_relaxed);
+  return signals.continued.exchange(false, std::memory_order_relaxed);
 }
 
 }  // namespace textio

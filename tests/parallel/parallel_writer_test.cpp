@@ -1,6 +1,6 @@
 // write_items gives the bytes that the channel's own calls give one at a time: on a disk file,
 // on the console with its 80-column rule and on the printer, for any thread count, and after a
-// failure inside an item or a failing write.
+// failure inside an item or a failing write; write_text_items gives the text of one loop.
 #include "textio/parallel_writer.hpp"
 
 #include <fcntl.h>
@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -177,6 +178,73 @@ TEST_P(ParallelWriter, AFailingWriteIsRaisedWithItsMessage) {
     EXPECT_EQ(error.message, numeric::msg::disk_full);
   }
   channel.close_quietly();
+}
+
+// An item of plain text whose length varies with i, some empty, so that pieces differ in size.
+void text_item(std::int64_t i, std::string& text) {
+  for (std::int64_t k = 0; k < i % 7; ++k) text += "cell " + std::to_string(i * k) + ',';
+  if (i % 5 != 0) text += '\n';
+}
+
+// The loop's text beside the writer's, around the counts where one piece gives way to several
+// (one piece runs plainly on the calling thread) and one round to the next.
+TEST_P(ParallelWriter, PlainTextIsTheTextOfOneLoop) {
+  constexpr std::size_t kBytesPerItem = 1000;  // first pieces of 262 items
+  const auto per_piece = static_cast<std::int64_t>(textio::writer_detail::kPieceBytes / 1000);
+  const std::int64_t per_round = per_piece * textio::writer_detail::pieces_per_round();
+  for (const std::int64_t count :
+       {std::int64_t{0}, std::int64_t{1}, per_piece - 1, per_piece, per_piece + 1, per_round - 1,
+        per_round, per_round + 1, 5 * per_round + 17}) {
+    std::string plain;
+    for (std::int64_t i = 0; i < count; ++i) text_item(i, plain);
+    std::string written;
+    std::size_t writes = 0;
+    textio::write_text_items(count, kBytesPerItem, text_item, [&](std::string_view text) {
+      written += text;
+      ++writes;
+    });
+    ASSERT_TRUE(written == plain) << "count " << count << ": " << written.size()
+                                  << " bytes against " << plain.size();
+    // Pieces of about kPieceBytes, never one write an item.
+    if (count > per_round) {
+      EXPECT_LT(writes, static_cast<std::size_t>(count / 100));
+    }
+  }
+}
+
+// A failure in an item comes after the text before it and the item's own text up to there; a
+// failing write stops the text where it failed.
+TEST_P(ParallelWriter, PlainTextAfterAFailure) {
+  constexpr std::int64_t kCount = 60000;
+  for (const std::int64_t failing : {std::int64_t{0}, std::int64_t{4097}, std::int64_t{52001}}) {
+    auto item = [&](std::int64_t i, std::string& text) {
+      text_item(i, text);
+      if (i == failing || i == failing + 3000) throw std::runtime_error("item");
+      text += "end\n";
+    };
+    std::string plain;
+    try {
+      for (std::int64_t i = 0; i < kCount; ++i) item(i, plain);
+    } catch (const std::runtime_error&) {
+    }
+    std::string written;
+    EXPECT_THROW(
+        textio::write_text_items(kCount, 40, item, [&](std::string_view text) { written += text; }),
+        std::runtime_error);
+    ASSERT_TRUE(written == plain) << "failing at " << failing;
+  }
+  std::string written;
+  std::size_t writes = 0;
+  EXPECT_THROW(textio::write_text_items(kCount, 40, text_item,
+                                        [&](std::string_view text) {
+                                          if (++writes == 3) throw std::runtime_error("write");
+                                          written += text;
+                                        }),
+               std::runtime_error);
+  std::string plain;
+  for (std::int64_t i = 0; i < kCount; ++i) text_item(i, plain);
+  EXPECT_TRUE(plain.starts_with(written));
+  EXPECT_EQ(writes, 3u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Threads, ParallelWriter, ::testing::Values(1, 2, 7));

@@ -3,6 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <random>
+#include <string>
+
 namespace {
 
 using sizepca::CellKind;
@@ -47,6 +54,40 @@ TEST(CellValue, ReadsStrictlyWhatACellHolds) {
     const sizepca::CellValue cell = sizepca::read_cell(c.cell, c.decimal_comma);
     EXPECT_EQ(cell.kind, c.kind) << '"' << c.cell << '"';
     EXPECT_EQ(cell.value, c.value) << '"' << c.cell << '"';
+  }
+}
+
+// Decimal texts of every shape the reading takes quickly or leaves to the full reading (leading
+// and trailing zeros, up to 25 digits, exponents near and beyond the powers a double holds)
+// read as strtod's nearest double taken to the nearest float, bit for bit.
+TEST(CellValue, NumbersAreTheFloatsOfTheNearestDouble) {
+  std::mt19937 random(5);
+  const auto digits = [&](int most) {
+    std::string text;
+    const int count = static_cast<int>(random() % static_cast<unsigned>(most + 1));
+    for (int i = 0; i < count; ++i) text += static_cast<char>('0' + random() % 10);
+    return text;
+  };
+  for (int n = 0; n < 200000; ++n) {
+    std::string text = random() % 4 == 0 ? "-" : "";
+    if (random() % 8 == 0) text += "000";
+    text += digits(random() % 3 == 0 ? 25 : 8);
+    if (random() % 3 != 0) text.append(".").append(digits(random() % 3 == 0 ? 25 : 8));
+    if (text.find_first_of("0123456789") == std::string::npos) text += "7";
+    if (random() % 3 == 0) {
+      text += random() % 2 == 0 ? "e" : "E";
+      if (random() % 2 == 0) text += random() % 2 == 0 ? "-" : "+";
+      text += std::to_string(random() % 60);
+    }
+    const float expected = static_cast<float>(std::strtod(text.c_str(), nullptr));
+    const sizepca::CellValue cell = sizepca::read_cell(text, false);
+    if (!std::isfinite(expected)) {
+      EXPECT_EQ(cell.kind, CellKind::out_of_range) << text;
+      continue;
+    }
+    ASSERT_EQ(cell.kind, CellKind::number) << text;
+    ASSERT_EQ(std::bit_cast<std::uint32_t>(cell.value), std::bit_cast<std::uint32_t>(expected))
+        << text;
   }
 }
 

@@ -18,6 +18,7 @@
 
 #include "sizepca/table/files/error.hpp"
 #include "tests/support/run_program.hpp"
+#include "textio/runtime.hpp"
 
 namespace {
 
@@ -177,7 +178,7 @@ TEST(PendingOutputs, ASignalDuringTheRenamesWaitsForTheLast) {
         if (other_thread) idle = std::thread([] { ::pause(); });
         static std::size_t signal_at = 0;
         signal_at = k;
-        sizepca::after_each_rename = [](std::size_t renamed) {
+        textio::runtime::temporaries.after_each_rename = [](std::size_t renamed) {
           if (renamed == signal_at) ::kill(::getpid(), SIGTERM);
         };
         sizepca::PendingOutputs outputs;

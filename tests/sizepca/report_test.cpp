@@ -128,6 +128,46 @@ TEST(ReportReader, ATableStoppedAtAPauseIsNamed) {
             "a pause; run it again and answer \"C\" at the pauses");
 }
 
+// The file is read in blocks without the listing of the scores; what it gives is what the whole
+// text gives, for a printer file whose long file names move to lines of their own and whose
+// listing, lengthened with each kind of line end, runs over several blocks.
+TEST(ReportReader, AFileReadInBlocksGivesWhatItsWholeTextGives) {
+  TempDir dir;
+  AnalysisRun run;
+  run.components = 5;
+  run.report = "LPT1:";
+  run.scores = std::string(55, 's') + "-scores.txt";
+  run.sizefree = std::string(55, 'f') + "-sizefree.txt";
+  dir.write("crabs.dat", sizepca_testing::example_text("crabs.dat"));
+  sizepca_testing::run_analysis(run, dir.path());
+  std::string text = dir.read("lpt1.prn");
+  ASSERT_NE(text.find("\r\n" + run.scores + "\r\n"), std::string::npos)
+      << "the printer file should move the name to a line of its own";
+  const std::size_t listing = text.find("COMPONENT SCORES:");
+  ASSERT_NE(listing, std::string::npos);
+  const std::size_t after = text.find('\n', listing) + 1;
+  std::string rows;
+  const char* ends[] = {"\r\n", "\n", "\r"};
+  for (int i = 0; rows.size() < (std::size_t{3} << 20); ++i) {
+    rows.append("  ").append(std::to_string(i)).append("  -1.234567  0.5").append(ends[i % 3]);
+  }
+  text.insert(after, rows);
+  dir.write("long.prn", text);
+  const Report whole = sizepca::parse_report(text, "long.prn");
+  const Report read = sizepca::read_report(dir / "long.prn");
+  EXPECT_EQ(whole.scores_file, run.scores);
+  EXPECT_EQ(read.scores_file, whole.scores_file);
+  EXPECT_EQ(read.sizefree_file, whole.sizefree_file);
+  EXPECT_EQ(read.correlations_file, whole.correlations_file);
+  EXPECT_EQ(read.rows, whole.rows);
+  EXPECT_EQ(read.components, whole.components);
+  ASSERT_EQ(read.eigenvalues.size(), whole.eigenvalues.size());
+  for (std::size_t k = 0; k < whole.eigenvalues.size(); ++k) {
+    EXPECT_EQ(read.eigenvalues[k].eigenvalue_text, whole.eigenvalues[k].eigenvalue_text);
+    EXPECT_EQ(read.tables[k].loadings, whole.tables[k].loadings);
+  }
+}
+
 TEST(ReportReader, RefusesWhatIsNoReport) {
   const std::string title =
       "   \r\n          \r\nPRINCIPAL COMPONENT ANALYSIS: SIZE-CONSTRAINED METHOD\r\n"

@@ -4,9 +4,11 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
-#include <optional>
 #include <string>
+
+#include "textio/powers_of_ten.hpp"
 
 namespace sizepca {
 
@@ -37,42 +39,115 @@ bool is_digit(char c) {
   return c >= '0' && c <= '9';
 }
 
-// The nearest double to a decimal number as a whole text: [sign] (digits [point [digits]] |
-// point digits) [e [sign] digits], or nothing for any other text. std::from_chars reads that
-// grammar except for a leading "+", and "inf", "nan" and hexadecimal forms, which the first
-// character after the sign rules out; it must take the whole text.
-std::optional<double> decimal_number(std::string_view text) {
+// A decimal number of at most 19 digits whose power of ten a double holds exactly: the digits as
+// a whole number below 2^53, multiplied or divided by that power, is one correctly rounded
+// operation, so it is the nearest double. Nearly every measurement a table holds is one.
+struct ShortDecimal {
+  std::uint64_t digits = 0;
+  int power = 0;  // of ten, applied to `digits`
+  bool negative = false;
+};
+
+enum class Quick { read, no_number, too_long };
+
+// The nearest double into `value`, when `text` is a number as decimal_number reads it and short
+// enough; else whether it cannot be a number at all or needs the full reading.
+Quick short_decimal(std::string_view text, double& value) {
+  ShortDecimal number;
+  std::size_t at = 0;
+  const std::size_t end = text.size();
+  if (at < end && text[at] == '-') {
+    number.negative = true;
+    ++at;
+  }
+  int count = 0;  // digits taken, leading zeros left out
+  bool any_digit = false;
+  const auto take_digits = [&](bool fraction) {
+    for (; at < end && is_digit(text[at]); ++at) {
+      any_digit = true;
+      if (count == 0 && text[at] == '0') {
+        if (fraction) --number.power;
+        continue;
+      }
+      // Beyond 19 digits the full reading takes over, whatever the power.
+      if (++count <= 19) number.digits = number.digits * 10 + static_cast<unsigned>(text[at] - '0');
+      if (fraction) --number.power;
+    }
+  };
+  take_digits(false);
+  if (at < end && text[at] == '.') {
+    ++at;
+    take_digits(true);
+  }
+  if (!any_digit) return Quick::no_number;
+  if (at < end && (text[at] == 'e' || text[at] == 'E')) {
+    ++at;
+    bool negative_power = false;
+    if (at < end && (text[at] == '-' || text[at] == '+')) negative_power = text[at++] == '-';
+    const std::size_t first = at;
+    int power = 0;
+    for (; at < end && is_digit(text[at]); ++at) {
+      if (at - first < 6) power = power * 10 + (text[at] - '0');
+    }
+    if (at == first) return Quick::no_number;
+    if (at - first >= 6) return Quick::too_long;
+    number.power += negative_power ? -power : power;
+  }
+  if (at != end) return Quick::no_number;
+  if (count > 19 || number.digits >= (std::uint64_t{1} << 53)) return Quick::too_long;
+  const auto whole = static_cast<double>(number.digits);
+  if (number.digits == 0) {
+    value = 0;
+  } else if (number.power >= 0 && number.power <= 22) {
+    value = whole * textio::kExactPowersOfTen[static_cast<std::size_t>(number.power)];
+  } else if (number.power < 0 && number.power >= -22) {
+    value = whole / textio::kExactPowersOfTen[static_cast<std::size_t>(-number.power)];
+  } else {
+    return Quick::too_long;
+  }
+  if (number.negative) value = -value;
+  return Quick::read;
+}
+
+// The nearest double to a decimal number as a whole text, into `value`: [sign] (digits [point
+// [digits]] | point digits) [e [sign] digits]; false for any other text. std::from_chars reads
+// that grammar except for a leading "+", and "inf", "nan" and hexadecimal forms, which the
+// first character after the sign rules out; it must take the whole text.
+bool decimal_number(std::string_view text, double& value) {
   if (!text.empty() && text.front() == '+') {
     text.remove_prefix(1);
-    if (!text.empty() && text.front() == '-') return std::nullopt;
+    if (!text.empty() && text.front() == '-') return false;
   }
   const std::size_t first = !text.empty() && text.front() == '-' ? 1 : 0;
-  if (first >= text.size() || !(is_digit(text[first]) || text[first] == '.')) return std::nullopt;
-  double value = 0;
+  if (first >= text.size() || !(is_digit(text[first]) || text[first] == '.')) return false;
+  const Quick quick = short_decimal(text, value);
+  if (quick != Quick::too_long) return quick == Quick::read;
   const char* end = text.data() + text.size();
   const auto result = std::from_chars(text.data(), end, value, std::chars_format::general);
-  if (result.ptr != end) return std::nullopt;
-  if (result.ec == std::errc()) return value;
-  if (result.ec != std::errc::result_out_of_range) return std::nullopt;
+  if (result.ptr != end) return false;
+  if (result.ec == std::errc()) return true;
+  if (result.ec != std::errc::result_out_of_range) return false;
   // Beyond the double range: infinity, or zero for a tiny value, as strtod gives them.
   const std::string copy(text);
-  return std::strtod(copy.c_str(), nullptr);
+  value = std::strtod(copy.c_str(), nullptr);
+  return true;
 }
 
 }  // namespace
 
 CellValue read_cell(std::string_view cell, bool decimal_comma) {
   const std::string_view text = trim(cell);
-  std::optional<double> value;
+  double value = 0;
+  bool number = false;
   if (decimal_comma && text.find('.') == std::string_view::npos) {
     std::string dotted(text);
     std::replace(dotted.begin(), dotted.end(), ',', '.');
-    if (std::count(dotted.begin(), dotted.end(), '.') <= 1) value = decimal_number(dotted);
+    if (std::count(dotted.begin(), dotted.end(), '.') <= 1) number = decimal_number(dotted, value);
   } else if (!decimal_comma) {
-    value = decimal_number(text);
+    number = decimal_number(text, value);
   }
-  if (!value) return {is_missing(text) ? CellKind::missing : CellKind::text, 0};
-  const auto stored = static_cast<float>(*value);
+  if (!number) return {is_missing(text) ? CellKind::missing : CellKind::text, 0};
+  const auto stored = static_cast<float>(value);
   if (!std::isfinite(stored)) return {CellKind::out_of_range, 0};
   return {CellKind::number, stored};
 }

@@ -3,6 +3,9 @@
 #include "sizepca/table/csv/csv_chunks.hpp"
 
 #include <algorithm>
+#include <cstdint>
+
+#include "numeric/parallel.hpp"
 
 namespace sizepca {
 
@@ -47,28 +50,51 @@ std::size_t count_line_ends(std::string_view text) {
 }
 
 std::vector<CsvChunk> split_csv(std::string_view text, std::size_t first_line, std::size_t pieces) {
-  std::vector<CsvChunk> chunks;
   if (pieces == 0) pieces = 1;
   const std::size_t size = text.size();
+  // The nominal cuts at equal distances, never between a CR and its LF (the LF would count as a
+  // line end of its own), and the quotes and line ends of each stretch between them, counted on
+  // all threads: the quotes before a nominal cut tell whether it lies inside a quoted cell.
+  std::vector<std::size_t> bounds(pieces + 1, size);
+  bounds[0] = 0;
+  for (std::size_t k = 1; k < pieces; ++k) {
+    std::size_t nominal = size / pieces * k;
+    if (nominal > 0 && nominal < size && text[nominal - 1] == '\r' && text[nominal] == '\n') {
+      --nominal;
+    }
+    bounds[k] = std::max(nominal, bounds[k - 1]);
+  }
+  std::vector<std::size_t> quotes(pieces);
+  std::vector<std::size_t> lines(pieces);
+  numeric::parallel_for(0, static_cast<std::int64_t>(pieces), [&](std::int64_t piece) {
+    const auto k = static_cast<std::size_t>(piece);
+    const std::string_view stretch = text.substr(bounds[k], bounds[k + 1] - bounds[k]);
+    quotes[k] = static_cast<std::size_t>(std::count(stretch.begin(), stretch.end(), '"'));
+    lines[k] = count_line_ends(stretch);
+  });
+  // Each cut moves on from its nominal place to the end of the record there.
+  std::vector<CsvChunk> chunks;
   std::size_t start = 0;
   std::size_t line = first_line;
-  for (std::size_t k = 1; k < pieces && start < size; ++k) {
-    std::size_t nominal = size / pieces * k;
+  std::size_t quotes_before = 0;   // in text[0, bounds[k])
+  std::size_t lines_before = 0;    // the same for line ends
+  std::size_t lines_to_start = 0;  // the line ends in text[0, start)
+  for (std::size_t k = 1; k < pieces; ++k) {
+    quotes_before += quotes[k - 1];
+    lines_before += lines[k - 1];
+    const std::size_t nominal = bounds[k];
     if (nominal <= start) continue;
-    // Never from between a CR and its LF: the LF would count as a line end of its own.
-    if (text[nominal - 1] == '\r' && text[nominal] == '\n') --nominal;
-    if (nominal <= start) continue;
-    const std::string_view before = text.substr(start, nominal - start);
-    const auto quotes = std::count(before.begin(), before.end(), '"');
-    std::size_t lines = count_line_ends(before);
-    const std::size_t cut = next_record_end(text, nominal, quotes % 2 == 1, lines);
-    chunks.push_back({text.substr(start, cut - start), line, lines});
-    line += lines;
+    std::size_t passed = 0;
+    const std::size_t cut = next_record_end(text, nominal, quotes_before % 2 == 1, passed);
+    const std::size_t chunk_lines = lines_before + passed - lines_to_start;
+    chunks.push_back({text.substr(start, cut - start), line, chunk_lines});
+    line += chunk_lines;
+    lines_to_start += chunk_lines;
     start = cut;
   }
   if (start < size) {
-    const std::string_view rest = text.substr(start);
-    chunks.push_back({rest, line, count_line_ends(rest)});
+    const std::size_t all_lines = lines_before + lines[pieces - 1];
+    chunks.push_back({text.substr(start), line, all_lines - lines_to_start});
   }
   return chunks;
 }

@@ -6,6 +6,7 @@
 #include <csv.h>
 
 #include <algorithm>
+#include <cstring>
 #include <exception>
 #include <memory>
 
@@ -21,6 +22,10 @@ constexpr std::size_t kChunk = 1 << 20;
 int is_blank(unsigned char c) {
   return c == ' ';
 }
+
+std::size_t quotes_in(std::string_view text) {
+  return static_cast<std::size_t>(std::count(text.begin(), text.end(), '"'));
+}
 }  // namespace
 
 // The parser, the record being gathered and the line being fed, shared with libcsv's callbacks.
@@ -35,9 +40,20 @@ struct CsvParserState {
   CsvCellHandler* cells = nullptr;  // instead of `handler`
   std::exception_ptr pending;
 
-  CsvParserState(std::string_view file_name, char delimiter, const CsvRecordHandler* on_record,
+  // libcsv is between records: every quote fed to it since the last line end outside quotes is
+  // closed, so that a line without quotes holds whole unquoted cells.
+  bool between_records = true;
+  std::size_t open_quotes = 0;  // the quotes fed since it last was
+  char delimiter;
+  bool tab_is_blank;
+
+  CsvParserState(std::string_view file_name, char cell_delimiter, const CsvRecordHandler* on_record,
                  CsvCellHandler* on_cells)
-      : name(file_name), handler(on_record), cells(on_cells) {
+      : name(file_name),
+        handler(on_record),
+        cells(on_cells),
+        delimiter(cell_delimiter),
+        tab_is_blank(cell_delimiter != '\t') {
     if (csv_init(&parser, CSV_STRICT | CSV_STRICT_FINI) != 0) fail("out of memory");
     csv_set_delim(&parser, static_cast<unsigned char>(delimiter));
     // A tab that separates cells is no blank to be trimmed (libcsv trims blanks and tabs).
@@ -84,6 +100,12 @@ struct CsvParserState {
   }
 
   void parse(const char* bytes, std::size_t length) {
+    // In text that libcsv accepts (strictly quoted), an odd count of quotes since a record's
+    // start leaves a quoted cell open, and an even count with a line end at the end closes the
+    // record; text it refuses stops the reading here.
+    open_quotes += quotes_in({bytes, length});
+    between_records = open_quotes % 2 == 0 && length > 0 && is_term(bytes[length - 1]);
+    if (between_records) open_quotes = 0;
     const std::size_t done = csv_parse(&parser, bytes, length, on_cell, on_record_end, this);
     if (pending) std::rethrow_exception(pending);
     if (done != length) {
@@ -93,6 +115,30 @@ struct CsvParserState {
       }
       fail(std::string(name) + ": " + csv_strerror(error));
     }
+  }
+
+  static bool is_term(char c) { return c == '\n' || c == '\r'; }
+  bool is_space(char c) const { return c == ' ' || (c == '\t' && tab_is_blank); }
+
+  // A whole line without quotes, its line end left out, read as libcsv reads it from between
+  // records: the cells between delimiters, blanks around each dropped; a line of blanks alone is
+  // no record. The same callbacks take the cells, at a fraction of libcsv's cost a byte.
+  void plain_line(const char* at, const char* end) {
+    while (at < end && is_space(*at)) ++at;
+    if (at == end) return;
+    for (;;) {
+      const auto* found =
+          static_cast<const char*>(std::memchr(at, delimiter, static_cast<std::size_t>(end - at)));
+      const char* cell_end = found != nullptr ? found : end;
+      const char* last = cell_end;
+      while (last > at && is_space(last[-1])) --last;
+      on_cell(const_cast<char*>(at), static_cast<std::size_t>(last - at), this);
+      if (found == nullptr) break;
+      at = found + 1;
+      while (at < end && is_space(*at)) ++at;
+    }
+    on_record_end(0, this);
+    if (pending) std::rethrow_exception(pending);
   }
 
   // Feeds line by line, so that every cell knows the line it ends on. A line ends at LF, CR LF
@@ -108,8 +154,10 @@ struct CsvParserState {
     }
     after_cr = false;
     // The next LF and the next CR, each found by memchr and looked for again only once passed.
+    // The next LF, CR and quote, each found by memchr and looked for again only once passed.
     std::size_t lf = bytes.find('\n');
     std::size_t cr = bytes.find('\r');
+    std::size_t quote = bytes.find('"');
     std::size_t at = 0;
     while (at < bytes.size()) {
       const std::size_t end = std::min(lf, cr);
@@ -125,11 +173,16 @@ struct CsvParserState {
           after_cr = true;
         }
       }
-      parse(bytes.data() + at, next - at);
+      if (between_records && quote > end) {
+        plain_line(bytes.data() + at, bytes.data() + end);
+      } else {
+        parse(bytes.data() + at, next - at);
+      }
       ++line;
       at = next;
       if (lf < at) lf = bytes.find('\n', at);
       if (cr < at) cr = bytes.find('\r', at);
+      if (quote < at) quote = bytes.find('"', at);
     }
   }
 

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "sizepca/table/files/beside.hpp"
+
 namespace sizepca {
 
 std::size_t whole_records_length(std::string_view text) {
@@ -23,37 +25,56 @@ std::size_t whole_records_length(std::string_view text) {
 }
 
 RecordBlocks::RecordBlocks(InputFile& input, std::size_t block_size)
-    : input_(input), capacity_(block_size) {
+    : input_(input), block_size_(block_size) {
   // A file smaller than a block gets a buffer of its size (and a byte to see its end).
-  if (input.size_at_start() > 0) capacity_ = std::min(capacity_, input.size_at_start() + 1);
-  buffer_ = std::make_unique_for_overwrite<char[]>(capacity_);
+  if (input.size_at_start() > 0) block_size_ = std::min(block_size_, input.size_at_start() + 1);
+  block_size_ = std::max<std::size_t>(block_size_, 1);
+}
+
+std::size_t RecordBlocks::fill(Buffer& to, const Buffer& from, std::size_t from_start) {
+  const std::size_t left = from.size - from_start;
+  const std::size_t wanted_capacity = std::max(block_size_, from.capacity);
+  if (to.capacity < wanted_capacity) {
+    to.data = std::make_unique_for_overwrite<char[]>(wanted_capacity);
+    to.capacity = wanted_capacity;
+  }
+  // What the last block left, the start of a record, comes first.
+  if (left > 0) std::memcpy(to.data.get(), from.data.get() + from_start, left);
+  to.size = left;
+  for (;;) {
+    if (!at_end_ && to.size < to.capacity) {
+      const std::size_t wanted = to.capacity - to.size;
+      const std::size_t got = input_.read(to.data.get() + to.size, wanted);
+      to.size += got;
+      at_end_ = got < wanted;
+    }
+    const std::string_view text(to.data.get(), to.size);
+    const std::size_t length = at_end_ ? to.size : whole_records_length(text);
+    if (length > 0 || at_end_) return length;
+    // One record fills the buffer: a larger one holds it.
+    auto larger = std::make_unique_for_overwrite<char[]>(to.capacity * 2);
+    std::memcpy(larger.get(), to.data.get(), to.size);
+    to.data = std::move(larger);
+    to.capacity *= 2;
+  }
 }
 
 std::string_view RecordBlocks::next() {
-  // What the last block left, the start of a record, moves to the front.
-  std::memmove(buffer_.get(), buffer_.get() + start_, size_ - start_);
-  size_ -= start_;
-  start_ = 0;
-  for (;;) {
-    if (!at_end_ && size_ < capacity_) {
-      const std::size_t wanted = capacity_ - size_;
-      const std::size_t got = input_.read(buffer_.get() + size_, wanted);
-      size_ += got;
-      at_end_ = got < wanted;
-    }
-    const std::string_view text(buffer_.get(), size_);
-    const std::size_t length = at_end_ ? size_ : whole_records_length(text);
-    if (length > 0 || at_end_) {
-      start_ = length;
-      handed_out_ += length;
-      return text.substr(0, length);
-    }
-    // One record fills the buffer: a larger one holds it.
-    auto larger = std::make_unique_for_overwrite<char[]>(capacity_ * 2);
-    std::memcpy(larger.get(), buffer_.get(), size_);
-    buffer_ = std::move(larger);
-    capacity_ *= 2;
+  if (!started_) {
+    started_ = true;
+    length_ = fill(current_, current_, 0);
+  } else if (ahead_.valid()) {
+    length_ = ahead_.get();
+    std::swap(current_, spare_);
+  } else {
+    return {};
   }
+  handed_out_ += length_;
+  // The block after this one is read meanwhile; it starts with what this one leaves.
+  if (!at_end_) {
+    ahead_ = run_beside([this] { return fill(spare_, current_, length_); });
+  }
+  return {current_.data.get(), length_};
 }
 
 }  // namespace sizepca

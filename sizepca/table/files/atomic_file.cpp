@@ -15,10 +15,12 @@
 #include <cerrno>
 #include <climits>
 #include <cstdint>
+#include <mutex>
 #include <vector>
 
 #include "sizepca/table/files/concat.hpp"
 #include "sizepca/table/files/error.hpp"
+#include "textio/runtime.hpp"
 
 namespace sizepca {
 
@@ -28,13 +30,8 @@ namespace {
 
 constexpr int kTerminating[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
 
-// Fixed tables, since a signal handler may neither allocate nor lock.
-std::array<std::atomic<const char*>, 256> pending_files{};
-std::array<std::atomic<const char*>, 16> pending_folders{};
-std::array<std::atomic<pid_t>, 16> working_children{};
-// Holds in force (SignalsHeld), and a signal that came to another thread during one.
-std::atomic<int> holds{0};
-std::atomic<int> put_off{0};
+// The tables of temporaries and working children, and the signal holds, live in the runtime.
+using textio::runtime::temporaries;
 
 // An entry of getdents64: readdir may allocate, so a handler lists a folder by the system call.
 struct FolderEntry {
@@ -67,24 +64,24 @@ void remove_folder_now(const char* name) {
 }
 
 void remove_pending_now() {
-  for (const auto& slot : working_children) {
+  for (const auto& slot : temporaries.children) {
     if (const pid_t child = slot.load(); child > 0) {
       ::kill(child, SIGKILL);
       ::waitpid(child, nullptr, 0);
     }
   }
-  for (const auto& slot : pending_files) {
+  for (const auto& slot : temporaries.files) {
     if (const char* name = slot.load()) ::unlink(name);
   }
-  for (const auto& slot : pending_folders) {
+  for (const auto& slot : temporaries.folders) {
     if (const char* name = slot.load()) remove_folder_now(name);
   }
 }
 
 extern "C" void remove_temporaries_and_end(int signal_number) {
   // Noted before the holds are looked at, so that a hold ending meanwhile still finds it.
-  put_off.store(signal_number);
-  if (holds.load() > 0) return;
+  temporaries.put_off.store(signal_number);
+  if (temporaries.holds.load() > 0) return;
   remove_pending_now();
   ::signal(signal_number, SIG_DFL);
   ::raise(signal_number);
@@ -93,7 +90,7 @@ extern "C" void remove_temporaries_and_end(int signal_number) {
 // Once per program: signals left at their default action get the handler; one that was
 // ignored when the program started (nohup) stays ignored, one that has a handler keeps it.
 void remove_temporaries_on_signals() {
-  static const bool installed = [] {
+  std::call_once(temporaries.handlers_installed, [] {
     struct sigaction action {};
     action.sa_handler = remove_temporaries_and_end;
     action.sa_flags = SA_RESTART;
@@ -104,9 +101,7 @@ void remove_temporaries_on_signals() {
       ::sigaction(signal_number, nullptr, &previous);
       if (previous.sa_handler == SIG_DFL) ::sigaction(signal_number, &action, nullptr);
     }
-    return true;
-  }();
-  (void)installed;
+  });
 }
 
 template <std::size_t N>
@@ -170,39 +165,39 @@ bool is_device_kind(const struct stat& info) {
 namespace on_signal {
 
 int remove_file(const char* name) {
-  return hold_name(pending_files, name);
+  return hold_name(temporaries.files, name);
 }
 
 int remove_folder(const char* name) {
-  return hold_name(pending_folders, name);
+  return hold_name(temporaries.folders, name);
 }
 
 void forget_file(int slot) {
-  release_name(pending_files, slot);
+  release_name(temporaries.files, slot);
 }
 
 void forget_folder(int slot) {
-  release_name(pending_folders, slot);
+  release_name(temporaries.folders, slot);
 }
 
 int end_child(pid_t child) {
   remove_temporaries_on_signals();
-  for (std::size_t i = 0; i < working_children.size(); ++i) {
+  for (std::size_t i = 0; i < temporaries.children.size(); ++i) {
     pid_t none = 0;
-    if (working_children[i].compare_exchange_strong(none, child)) return static_cast<int>(i);
+    if (temporaries.children[i].compare_exchange_strong(none, child)) return static_cast<int>(i);
   }
   return -1;
 }
 
 void forget_child(int slot) {
-  if (slot >= 0) working_children[static_cast<std::size_t>(slot)].store(0);
+  if (slot >= 0) temporaries.children[static_cast<std::size_t>(slot)].store(0);
 }
 
 }  // namespace on_signal
 
 SignalsHeld::SignalsHeld() {
   remove_temporaries_on_signals();
-  holds.fetch_add(1);
+  temporaries.holds.fetch_add(1);
   sigset_t terminating;
   sigemptyset(&terminating);
   for (const int signal_number : kTerminating) sigaddset(&terminating, signal_number);
@@ -212,10 +207,10 @@ SignalsHeld::SignalsHeld() {
 SignalsHeld::~SignalsHeld() {
   // A signal blocked in this thread arrives with the mask given back; one put off by another
   // thread is raised again here.
-  const bool last = holds.fetch_sub(1) == 1;
+  const bool last = temporaries.holds.fetch_sub(1) == 1;
   ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
   if (last) {
-    if (const int signal_number = put_off.exchange(0)) ::raise(signal_number);
+    if (const int signal_number = temporaries.put_off.exchange(0)) ::raise(signal_number);
   }
 }
 
@@ -293,6 +288,12 @@ void AtomicFile::write_through(std::string_view bytes) {
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) fail_system(concat({target_.string(), ": cannot write"}), errno);
     bytes.remove_prefix(static_cast<std::size_t>(n));
+    written_ += n;
+  }
+  // Starts the disk on what was written so far, in the background; a failure shows at the sync.
+  if (!device_ && written_ - written_back_ >= kWritebackSize) {
+    ::sync_file_range(fd_, written_back_, written_ - written_back_, SYNC_FILE_RANGE_WRITE);
+    written_back_ = written_;
   }
 }
 

@@ -36,7 +36,8 @@ class AtomicFile {
   ~AtomicFile();
 
   void write(std::string_view bytes) {
-    if (bytes.size() >= kFlushSize) {
+    // Large pieces (a writer's) go out as they are, without a copy into the buffer.
+    if (bytes.size() >= kDirectSize) {
       flush();
       write_through(bytes);
       return;
@@ -62,6 +63,10 @@ class AtomicFile {
 
  private:
   static constexpr std::size_t kFlushSize = 1 << 20;
+  static constexpr std::size_t kDirectSize = 1 << 16;
+  // The disk is asked to start writing a file out every this many bytes, so that the sync at
+  // the end finds most of it written.
+  static constexpr off_t kWritebackSize = off_t{16} << 20;
   void flush();
   void write_through(std::string_view bytes);
 
@@ -76,6 +81,8 @@ class AtomicFile {
   gid_t group_ = 0;
   bool keep_owner_ = false;
   std::string buffer_;
+  off_t written_ = 0;       // bytes written to the file
+  off_t written_back_ = 0;  // those whose writing out has been started
 };
 
 // Temporaries removed when a terminating signal (SIGINT, SIGTERM, SIGHUP, SIGPIPE) ends the

@@ -6,12 +6,11 @@
 
 #include "sizepca/table/files/concat.hpp"
 #include "sizepca/table/files/error.hpp"
+#include "textio/runtime.hpp"
 
 namespace sizepca {
 
 namespace fs = std::filesystem;
-
-void (*after_each_rename)(std::size_t renamed) = nullptr;
 
 namespace {
 
@@ -66,7 +65,7 @@ void PendingOutputs::commit() {
   std::size_t renamed = 0;
   for (const std::size_t index : order_) {
     files_[index].put_in_place();
-    if (after_each_rename != nullptr) after_each_rename(++renamed);
+    if (const auto hook = textio::runtime::temporaries.after_each_rename) hook(++renamed);
   }
 }
 

@@ -85,8 +85,7 @@ class TemporaryFolder {
   int slot_ = -1;
 };
 
-// For tests: when set, called after each rename of a commit() with the number renamed so far,
-// while the signals are held.
-extern void (*after_each_rename)(std::size_t renamed);
+// For tests, textio::runtime::temporaries.after_each_rename: when set, called after each rename
+// of a commit() with the number renamed so far, while the signals are held.
 
 }  // namespace sizepca

@@ -4,12 +4,14 @@
 
 #include <algorithm>
 #include <exception>
+#include <future>
 
 #include "numeric/parallel.hpp"
 #include "sizepca/table/csv/cell_value.hpp"
 #include "sizepca/table/csv/csv_chunks.hpp"
 #include "sizepca/table/csv/csv_reader.hpp"
 #include "sizepca/table/csv/record_blocks.hpp"
+#include "sizepca/table/files/beside.hpp"
 #include "sizepca/table/files/concat.hpp"
 #include "sizepca/table/files/error.hpp"
 #include "sizepca/table/files/input_file.hpp"
@@ -54,7 +56,9 @@ struct RowInfo {
 
 // The rows of one piece of the table, as read.
 struct Rows {
-  // The measurements of each row; a column 1 that may be a measurement comes first.
+  // The measurements of each row, without a column 1 that may be a measurement: it is put in
+  // front at the end when it is one, so that the common table, whose column 1 is the label,
+  // needs no pass over its values.
   std::vector<float> values;
   std::vector<Specimen> specimens;
   std::vector<RowInfo> info;
@@ -66,12 +70,6 @@ struct Rows {
   // For each measurement (in output order): whether any of its cells holds a number.
   std::vector<char> has_number;
 };
-
-// Column 1 takes the first place in each row while it may be a measurement, so that the rows
-// need no rebuilding when it is one.
-std::size_t lead(const Layout& layout) {
-  return layout.candidate_measures ? 1 : 0;
-}
 
 // Reads the rows of a table whose layout is known into `Rows`, cell by cell.
 class RowReader final : public CsvCellHandler {
@@ -85,11 +83,9 @@ class RowReader final : public CsvCellHandler {
         has_header_(has_header),
         rows_(rows),
         slot_(layout.count, 0),
-        row_(layout.measures.size() + lead(layout)),
+        row_(layout.measures.size()),
         group_parts_(layout.groups.size()) {
-    for (std::size_t i = 0; i < layout.measures.size(); ++i) {
-      slot_[layout.measures[i]] = i + lead(layout);
-    }
+    for (std::size_t i = 0; i < layout.measures.size(); ++i) slot_[layout.measures[i]] = i;
     for (std::size_t i = 0; i < layout.groups.size(); ++i) slot_[layout.groups[i]] = i;
   }
 
@@ -126,7 +122,6 @@ class RowReader final : public CsvCellHandler {
       rows_.first_cells.emplace_back(text);
       rows_.first_values.push_back(read_cell(text, decimal_comma_));
       rows_.first_lines.push_back(line);
-      if (lead(layout_) != 0) row_[0] = rows_.first_values.back().value;
     }
   }
 
@@ -214,6 +209,7 @@ class TableReader {
                         : 1;
       line = read_rest(text, line, share);
     }
+    if (joining_.valid()) joining_.get();
     if (rows_.info.empty()) fail(concat({name_, ": no rows of data"}));
     settle_candidate();
     report_bad_cells();
@@ -265,11 +261,10 @@ class TableReader {
     read_csv_cells(chunk.text, name_, delimiter_, reader, chunk.first_line);
   }
 
-  // Reads the pieces of a block at once and appends them in order; returns the line after the
-  // block. A failure in any piece (a row of the wrong length, bad quoting) is taken from one
-  // reading of the block from its start, so that the message is the one for the first failure
-  // in the file. `share` is the part of the file read up to the block's end, to make room for
-  // the whole table once rather than block after block.
+  // Reads the pieces of a block at once and has them joined to the table in order; returns the
+  // line after the block. A failure in any piece (a row of the wrong length, bad quoting) is
+  // taken from one reading of the block from its start, so that the message is the one for the
+  // first failure in the file.
   std::size_t read_rest(std::string_view rest, std::size_t first_line, double share) {
     const std::size_t pieces = numeric::text_pieces(rest.size(), kMinChunk);
     const std::vector<CsvChunk> chunks = split_csv(rest, first_line, pieces);
@@ -289,19 +284,33 @@ class TableReader {
       read_piece({rest, first_line}, again);
       std::rethrow_exception(failure);
     }
-    std::size_t values = rows_.values.size();
-    std::size_t rows = rows_.info.size();
     std::size_t lines = 0;
-    for (const Rows& part : parts) values += part.values.size(), rows += part.info.size();
     for (const CsvChunk& chunk : chunks) lines += chunk.lines;
-    if (values > rows_.values.capacity()) {
+    // The block's rows join the table on a thread of their own while the next block is read:
+    // the copy, and the first touch of the table's memory, are no longer in the way of the
+    // parsing.
+    if (joining_.valid()) joining_.get();
+    joining_ = std::async(std::launch::async, [this, parts = std::move(parts), share]() mutable {
+      join(parts, share);
+    });
+    return first_line + lines;
+  }
+
+  // Appends the pieces of a block in order; `share` is the part of the file read up to the
+  // block's end, to make room for the whole table once rather than block after block.
+  void join(std::vector<Rows>& parts, double share) {
+    std::size_t rows = rows_.info.size();
+    for (const Rows& part : parts) rows += part.info.size();
+    // Room for a column 1 that may yet be put in front of each row.
+    const std::size_t width = layout_.measures.size() + (layout_.candidate_measures ? 1 : 0);
+    if (rows * width > rows_.values.capacity()) {
       const double whole = share > 0 && share < 1 ? 1.02 / share : 1;
-      rows_.values.reserve(static_cast<std::size_t>(static_cast<double>(values) * whole) + 1);
+      const auto rows_wanted = static_cast<std::size_t>(static_cast<double>(rows) * whole) + 1;
+      rows_.values.reserve(rows_wanted * width);
       rows_.specimens.reserve(static_cast<std::size_t>(static_cast<double>(rows) * whole) + 1);
       rows_.info.reserve(static_cast<std::size_t>(static_cast<double>(rows) * whole) + 1);
     }
     for (Rows& part : parts) append(part);
-    return first_line + lines;
   }
 
   void append(Rows& part) {
@@ -403,8 +412,7 @@ class TableReader {
   std::string hints() const {
     std::string text;
     for (std::size_t j = 0; j < layout_.measures.size(); ++j) {
-      const std::size_t slot = j + lead(layout_);
-      if (slot < rows_.has_number.size() && rows_.has_number[slot] != 0) continue;
+      if (j < rows_.has_number.size() && rows_.has_number[j] != 0) continue;
       text += concat({name_, ": column ", column_name(layout_.measures[j]),
                       " holds no number: name it with --group or --label, or choose the "
                       "measurements with --columns\n"});
@@ -414,11 +422,10 @@ class TableReader {
 
   ImportedTable build() {
     ImportedTable table;
-    // The rows as read hold `stored` values; those written skip column 1 when it is no
+    // The rows as read hold `stored` values; column 1 goes in front of each when it is a
     // measurement after all.
-    const std::size_t stored = layout_.measures.size() + lead(layout_);
-    const std::size_t skip = lead(layout_) != 0 && !first_is_measure_ ? 1 : 0;
-    table.columns = stored - skip;
+    const std::size_t stored = layout_.measures.size();
+    table.columns = stored + (first_is_measure_ ? 1 : 0);
     if (first_is_measure_) {
       table.variables.push_back(variable_name(0, 0));
       table.measure_columns.push_back(1);
@@ -432,8 +439,7 @@ class TableReader {
                                         ? header_[column]
                                         : concat({"column ", std::to_string(column + 1)}));
     }
-    // The rows kept, without column 1 where it is no measurement, are moved to the front of
-    // the values in place: a row never moves past where it was read.
+    // The rows left out are dropped, the rows after them moved forward in place.
     std::vector<float>& values = rows_.values;
     std::size_t kept = 0;
     for (std::size_t row = 0; row < rows_.info.size(); ++row) {
@@ -441,12 +447,24 @@ class TableReader {
         table.left_out.push_back(left_out_line(rows_.info[row]));
         continue;
       }
-      const float* from = values.data() + row * stored + skip;
-      if (from != values.data() + kept) std::copy(from, from + table.columns, values.data() + kept);
-      kept += table.columns;
+      if (kept != row) {
+        const float* from = values.data() + row * stored;
+        std::copy(from, from + stored, values.data() + kept * stored);
+        if (first_is_measure_) rows_.first_values[kept] = rows_.first_values[row];
+      }
+      ++kept;
       table.specimens.push_back(std::move(rows_.specimens[row]));
     }
-    values.resize(kept);
+    values.resize(kept * table.columns);
+    // Column 1 in front: each row moves back to its place, from the last one on.
+    if (first_is_measure_) {
+      for (std::size_t row = kept; row-- > 0;) {
+        const auto from = values.begin() + static_cast<std::ptrdiff_t>(row * stored);
+        const auto to = values.begin() + static_cast<std::ptrdiff_t>(row * table.columns);
+        std::copy_backward(from, from + static_cast<std::ptrdiff_t>(stored), to + 1 + stored);
+        *to = rows_.first_values[row].value;
+      }
+    }
     table.values = std::move(values);
     table.rows = table.specimens.size();
     if (table.columns > kMaxTableSize) {
@@ -489,6 +507,11 @@ class TableReader {
   Rows rows_;
   bool first_is_measure_ = false;
   BadCells first_bad_;
+  // The last block's rows on their way into rows_, and the joining under way (the last
+  // member, so that it ends first).
+  std::vector<Rows> joining_parts_;
+  double joining_share_ = 1;
+  std::future<void> joining_;
 };
 
 }  // namespace

@@ -3,12 +3,14 @@
 #include "sizepca/table/report/report.hpp"
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "analysis/report_lines.hpp"
 #include "numeric/limits.hpp"
 #include "sizepca/table/files/concat.hpp"
 #include "sizepca/table/files/error.hpp"
-#include "sizepca/table/files/whole_file.hpp"
+#include "sizepca/table/files/input_file.hpp"
 #include "textio/number_text.hpp"
 
 namespace sizepca {
@@ -18,11 +20,14 @@ namespace {
 using namespace analysis::report_lines;
 constexpr int kMaxCount = numeric::kMostPerDimension;
 
-std::string_view trim(std::string_view text) {
+constexpr std::string_view trim(std::string_view text) {
   while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
   while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
   return text;
 }
+
+// The sign that ends an eigenvalue line, its blanks aside.
+constexpr std::string_view kPercentSign = trim(kPercentEnd);
 
 bool is_blank_line(std::string_view line) {
   return trim(line).empty();
@@ -52,7 +57,9 @@ class ReportParser {
     const std::size_t title = find_line(0, kTitle, true);
     if (title == npos) not_a_report("its title line is missing");
     const std::size_t data = find_line(title, kDataLine, false);
-    if (data == npos) not_a_report("the line \"DATA WERE READ FROM FILE:\" is missing");
+    if (data == npos) {
+      not_a_report(concat({"the line \"", trim(kDataLine), "\" is missing"}));
+    }
     report_.method = method_from_header(title, data);
     const std::size_t columns_line = read_data_line(data);
     read_columns_line(columns_line);
@@ -121,28 +128,31 @@ class ReportParser {
     std::string joined;
     for (std::size_t i = data; i < lines_.size(); ++i) {
       joined += lines_[i];
-      if (!joined.ends_with(" ROWS") || i + 1 >= lines_.size() ||
-          !lines_[i + 1].starts_with("AND ")) {
+      if (!joined.ends_with(kRowsEnd) || i + 1 >= lines_.size() ||
+          !lines_[i + 1].starts_with(kColumnsLine)) {
         continue;
       }
       const std::string_view rest = std::string_view(joined).substr(kDataLine.size());
-      const std::size_t as = rest.rfind(" AS ");
+      const std::size_t as = rest.rfind(kDataAs);
       if (as == npos) bad_line(data, "unreadable data file line");
       report_.data_file = std::string(rest.substr(0, as));
-      const std::string_view rows = rest.substr(as + 4, rest.size() - as - 4 - 5);
+      const std::size_t rows_at = as + kDataAs.size();
+      const std::string_view rows = rest.substr(rows_at, rest.size() - rows_at - kRowsEnd.size());
       report_.rows = count(rows, data, "R", 1, kMaxCount);
       return i + 1;
     }
-    bad_line(data, "the data file line has no \" ROWS\" and \"AND ... COLUMNS.\"");
+    bad_line(data, concat({"the data file line has no \"", kRowsEnd, "\" and \"", kColumnsLine,
+                           "...", kColumnsEnd, "\""}));
   }
 
   void read_columns_line(std::size_t index) {
     std::string_view line = trim(lines_[index]);
-    // "AND " and " COLUMNS." must not overlap ("AND COLUMNS.").
-    if (!line.ends_with(" COLUMNS.") || line.size() < 13)
+    // The start and the end must not overlap ("AND COLUMNS.").
+    if (!line.ends_with(kColumnsEnd) || line.size() < kColumnsLine.size() + kColumnsEnd.size()) {
       bad_line(index, "unreadable columns line");
-    line.remove_prefix(4);
-    line.remove_suffix(9);
+    }
+    line.remove_prefix(kColumnsLine.size());
+    line.remove_suffix(kColumnsEnd.size());
     report_.columns = count(line, index, "C", 1, kMaxCount);
   }
 
@@ -177,9 +187,9 @@ class ReportParser {
   // "EIGENVALUE  j  =  E  OR  P   %", "----------", "CUMULATIVE % =  CP ".
   void read_eigenvalue(std::size_t index) {
     std::string_view line = lines_[index].substr(kEigenvalue.size());
-    const std::size_t equals = line.find(" = ");
-    const std::size_t or_at = line.find(" OR ");
-    if (equals == npos || or_at == npos || or_at < equals || !trim(line).ends_with("%")) {
+    const std::size_t equals = line.find(kEigenvalueIs);
+    const std::size_t or_at = line.find(kEigenvalueOr);
+    if (equals == npos || or_at == npos || or_at < equals || !trim(line).ends_with(kPercentSign)) {
       bad_line(index, "unreadable eigenvalue line");
     }
     const int j = count(line.substr(0, equals), index, "component number", 1, report_.columns);
@@ -190,9 +200,10 @@ class ReportParser {
     if (j > report_.components) return;
     EigenvalueLine entry;
     entry.component = j;
-    entry.eigenvalue_text = trim(line.substr(equals + 3, or_at - equals - 3));
-    std::string_view percent = trim(line.substr(or_at + 4));
-    percent.remove_suffix(1);
+    const std::size_t value_at = equals + kEigenvalueIs.size();
+    entry.eigenvalue_text = trim(line.substr(value_at, or_at - value_at));
+    std::string_view percent = trim(line.substr(or_at + kEigenvalueOr.size()));
+    percent.remove_suffix(kPercentSign.size());
     entry.percent_text = trim(percent);
     entry.eigenvalue = number(entry.eigenvalue_text, index, "eigenvalue");
     entry.percent = number(entry.percent_text, index, "percentage");
@@ -208,7 +219,7 @@ class ReportParser {
   // row per variable: element, loading and share, each through "##.######" (or its "%" form).
   void read_table(std::size_t index) {
     const std::string_view line = lines_[index].substr(kTable.size());
-    const std::size_t component = line.find("COMPONENT");
+    const std::size_t component = line.find(trim(kTableComponent));
     if (component == npos) bad_line(index, "unreadable eigenvector table heading");
     const int j = count(line.substr(0, component), index, "component number", 1, report_.columns);
     if (j > report_.components || j != static_cast<int>(report_.tables.size()) + 1) return;
@@ -316,6 +327,87 @@ class ReportParser {
   int last_eigenvalue_ = 0;
 };
 
+// A report's lines as read, without the listing of the scores: it can be as large as the scores
+// file and holds nothing the parser reads. Once the results have begun, the lines after the
+// scores heading are left out, but for the confirmations of the files written and the line
+// after each (a printer moves a long name there). The lines kept end in LF.
+class ReportLines {
+ public:
+  void take(std::string_view line) {
+    if (!listing_) {
+      keep(line);
+      const std::string_view text = trim(line);
+      if (text == kResults) results_ = true;
+      if (results_ && text == kScores) listing_ = true;
+      return;
+    }
+    const bool after_confirmation = keep_next_;
+    keep_next_ = false;
+    for (const std::string_view prefix : {kMatrixFile, kScoresFile, kSizeFreeFile}) {
+      if (line.starts_with(trim(prefix))) keep_next_ = true;
+    }
+    if (keep_next_ || after_confirmation) keep(line);
+  }
+  std::string& text() { return kept_; }
+
+ private:
+  void keep(std::string_view line) {
+    kept_ += line;
+    kept_ += '\n';
+  }
+
+  std::string kept_;
+  bool results_ = false;
+  bool listing_ = false;
+  bool keep_next_ = false;
+};
+
+// Reads `file` in blocks, line by line (CR LF, LF or CR), into `lines`.
+void read_lines(const std::filesystem::path& file, ReportLines& lines) {
+  constexpr std::size_t kBlock = 1 << 20;
+  InputFile input(file);
+  std::vector<char> block(kBlock);
+  std::string partial;  // a line that runs on into the next block
+  bool after_cr = false;
+  try {
+    for (;;) {
+      const std::size_t n = input.read(block.data(), block.size());
+      if (n == 0) break;
+      std::string_view text(block.data(), n);
+      if (after_cr && text.front() == '\n') text.remove_prefix(1);
+      after_cr = false;
+      for (;;) {
+        const std::size_t end = text.find_first_of("\r\n");
+        if (end == std::string_view::npos) {
+          partial += text;
+          break;
+        }
+        if (partial.empty()) {
+          lines.take(text.substr(0, end));
+        } else {
+          partial += text.substr(0, end);
+          lines.take(partial);
+          partial.clear();
+        }
+        std::size_t next = end + 1;
+        if (text[end] == '\r') {
+          if (next < text.size() && text[next] == '\n') {
+            ++next;
+          } else if (next == text.size()) {
+            after_cr = true;
+          }
+        }
+        text.remove_prefix(next);
+      }
+    }
+    if (!partial.empty()) lines.take(partial);
+    input.check_unchanged();
+  } catch (const DataError&) {
+    input.check_unchanged();
+    throw;
+  }
+}
+
 }  // namespace
 
 std::string_view method_name(Method method) {
@@ -327,7 +419,9 @@ Report parse_report(std::string_view text, std::string_view name) {
 }
 
 Report read_report(const std::filesystem::path& file) {
-  return parse_report(read_whole_file(file), file.string());
+  ReportLines lines;
+  read_lines(file, lines);
+  return parse_report(lines.text(), file.string());
 }
 
 std::string root_notes(const EigenvalueLine& line) {

@@ -21,6 +21,7 @@
 #include "sizepca/table/report/report.hpp"
 #include "sizepca/table/report/value_file.hpp"
 #include "tests/sizepca/plot/plot_run.hpp"
+#include "textio/runtime.hpp"
 
 namespace plot_testing {
 namespace {
@@ -132,7 +133,7 @@ TEST(PlotOutputs, SigtermDuringTheRenamesLeavesEveryNewFile) {
       options.pairs = {{1, 2}, {2, 3}};
       static std::size_t signal_at = 0;
       signal_at = k;
-      sizepca::after_each_rename = [](std::size_t renamed) {
+      textio::runtime::temporaries.after_each_rename = [](std::size_t renamed) {
         if (renamed == signal_at) ::kill(::getpid(), SIGTERM);
       };
       plot::write_plot_page(plot::plot_data(report, "run.rep", scores, {},
