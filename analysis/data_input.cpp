@@ -5,6 +5,7 @@
 
 #include "analysis/report_lines.hpp"
 #include "numeric/arith.hpp"
+#include "numeric/kernels.hpp"
 #include "numeric/parallel_each.hpp"
 
 namespace analysis {
@@ -40,6 +41,10 @@ long read_values(const Channels& out, Matrix& data, const Dimensions& dims, Dial
     float* row = data.row(i);
     // A row at a time; a read that stops short fails at the value it stopped before.
     const std::size_t read = source.read_row(row + 1, static_cast<std::size_t>(cols));
+    // Most rows hold nothing to raise, which one quick pass finds out.
+    if (read == static_cast<std::size_t>(cols) &&
+        !numeric::any_not_above(row + 1, read, kSmallestValue))
+      continue;
     for (int j = 1; j <= cols; ++j) {
       if (static_cast<std::size_t>(j) > read) source.raise_read_failure();
       float value = row[j];

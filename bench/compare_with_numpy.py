@@ -148,7 +148,7 @@ def main():
 
     work = pathlib.Path(args.work)
     work.mkdir(parents=True, exist_ok=True)
-    binaries = pathlib.Path(args.bin)
+    binaries = pathlib.Path(args.bin).resolve()  # the runs start in folders of their own
     if args.size_free:
         size_free_runs(args, binaries, work)
         return

@@ -8,9 +8,9 @@ SHAPEPC and GENCOMP on the synthetic data of compare_with_numpy.py (K components
 correlation matrix and the scores saved), at the default thread count, against the sum of four
 limits: `cat` of the data file (from the page cache), a float64 Z'Z of the R x C data in numpy
 on threaded OpenBLAS, a memory copy of the C x C working matrix once per matrix-vector product
-of the iteration (--products), and a `dd` of as many bytes as the run wrote. Each figure is the
-median of --repeat runs; the load average is printed before and after, since a loaded machine
-slows every figure.
+of the iteration (--products), and a `dd` of as many bytes as the run wrote (its files and its
+console's text, which goes to a file). Each figure is the median of --repeat runs; the load
+average is printed before and after, since a loaded machine slows every figure.
 """
 import argparse
 import os
@@ -87,8 +87,9 @@ def main():
         answers = analysis_answers(data, args.rows, args.cols, args.components)
         times = [run([str(pathlib.Path(args.bin).resolve() / program)], answers, folder,
                      environment("all", True))[0] for _ in range(args.repeat)]
+        # The console's text goes to a file as well (console.txt): it is written like the rest.
         written = sum((folder / name).stat().st_size
-                      for name in ("report.txt", "corr.txt", "scores.txt"))
+                      for name in ("report.txt", "corr.txt", "scores.txt", "console.txt"))
         dd = timed(["dd", "if=/dev/zero", f"of={folder / 'dd.out'}", "bs=1M",
                     f"count={max(1, written >> 20)}", "status=none"], args.repeat)
         (folder / "dd.out").unlink()

@@ -19,37 +19,58 @@ __attribute__((target_clones("avx2", "default"))) void add_scaled(float* y, cons
   for (int j = first; j <= last; ++j) y[j] = static_cast<float>(a * x[j] + y[j]);
 }
 
+// Eight values to a comparison of two SSE registers, which every x86-64 processor has.
+bool any_not_above(const float* values, std::size_t count, float floor) {
+  const __m128 limit = _mm_set1_ps(floor);
+  std::size_t j = 0;
+  for (; j + 8 <= count; j += 8) {
+    const __m128 low = _mm_cmple_ps(_mm_loadu_ps(values + j), limit);
+    const __m128 high = _mm_cmple_ps(_mm_loadu_ps(values + j + 4), limit);
+    if (_mm_movemask_ps(_mm_or_ps(low, high)) != 0) return true;
+  }
+  for (; j < count; ++j) {
+    if (values[j] <= floor) return true;
+  }
+  return false;
+}
+
 namespace {
 
-// The tile's sums a block of kTileJ by kTileK at a time, loaded, carried over all the rows in
+// The tile's sums a block of kTileJ by kTileK at a time, loaded, carried over a run of rows in
 // AVX registers and stored back, so that the inner loop touches memory only for the values it
-// multiplies. Every lane is the scalar loop's: float to double is exact, the multiply and the
-// add are separate, and the double rounds to the nearest float.
+// multiplies; the rows are taken in runs short enough for the tile's values of a run to stay in
+// the core's own cache while every block reads them. Every lane is the scalar loop's: float to
+// double is exact, the multiply and the add are separate, and the double rounds to the nearest
+// float.
 __attribute__((target("avx2"))) void add_product_tile_avx2(float* sums, const double* zj,
                                                            int j_count, const double* zk,
-                                                           int k_count, int rows) {
-  for (int j0 = 0; j0 < j_count; j0 += kTileJ) {
-    for (int k0 = 0; k0 < k_count; k0 += kTileK) {
-      __m128 block[kTileJ][2];
-      for (int j = 0; j < kTileJ; ++j) {
-        block[j][0] = _mm_loadu_ps(sums + (j0 + j) * k_count + k0);
-        block[j][1] = _mm_loadu_ps(sums + (j0 + j) * k_count + k0 + 4);
-      }
-      for (int c = 0; c < rows; ++c) {
-        const double* xk = zk + static_cast<std::ptrdiff_t>(c) * k_count + k0;
-        const double* xj = zj + static_cast<std::ptrdiff_t>(c) * j_count + j0;
-        const __m256d x0 = _mm256_loadu_pd(xk), x1 = _mm256_loadu_pd(xk + 4);
+                                                           int k_count, int rows, int stride) {
+  constexpr int kRun = 64;
+  for (int first = 0; first < rows; first += kRun) {
+    const int last = first + kRun < rows ? first + kRun : rows;
+    for (int j0 = 0; j0 < j_count; j0 += kTileJ) {
+      for (int k0 = 0; k0 < k_count; k0 += kTileK) {
+        __m128 block[kTileJ][2];
         for (int j = 0; j < kTileJ; ++j) {
-          const __m256d a = _mm256_broadcast_sd(xj + j);
-          block[j][0] =
-              _mm256_cvtpd_ps(_mm256_add_pd(_mm256_mul_pd(a, x0), _mm256_cvtps_pd(block[j][0])));
-          block[j][1] =
-              _mm256_cvtpd_ps(_mm256_add_pd(_mm256_mul_pd(a, x1), _mm256_cvtps_pd(block[j][1])));
+          block[j][0] = _mm_loadu_ps(sums + (j0 + j) * k_count + k0);
+          block[j][1] = _mm_loadu_ps(sums + (j0 + j) * k_count + k0 + 4);
         }
-      }
-      for (int j = 0; j < kTileJ; ++j) {
-        _mm_storeu_ps(sums + (j0 + j) * k_count + k0, block[j][0]);
-        _mm_storeu_ps(sums + (j0 + j) * k_count + k0 + 4, block[j][1]);
+        for (int c = first; c < last; ++c) {
+          const double* xk = zk + static_cast<std::ptrdiff_t>(c) * stride + k0;
+          const double* xj = zj + static_cast<std::ptrdiff_t>(c) * stride + j0;
+          const __m256d x0 = _mm256_loadu_pd(xk), x1 = _mm256_loadu_pd(xk + 4);
+          for (int j = 0; j < kTileJ; ++j) {
+            const __m256d a = _mm256_broadcast_sd(xj + j);
+            block[j][0] =
+                _mm256_cvtpd_ps(_mm256_add_pd(_mm256_mul_pd(a, x0), _mm256_cvtps_pd(block[j][0])));
+            block[j][1] =
+                _mm256_cvtpd_ps(_mm256_add_pd(_mm256_mul_pd(a, x1), _mm256_cvtps_pd(block[j][1])));
+          }
+        }
+        for (int j = 0; j < kTileJ; ++j) {
+          _mm_storeu_ps(sums + (j0 + j) * k_count + k0, block[j][0]);
+          _mm_storeu_ps(sums + (j0 + j) * k_count + k0 + 4, block[j][1]);
+        }
       }
     }
   }
@@ -57,11 +78,11 @@ __attribute__((target("avx2"))) void add_product_tile_avx2(float* sums, const do
 
 // The same sums term by term, for processors without AVX2.
 void add_product_tile_plain(float* sums, const double* zj, int j_count, const double* zk,
-                            int k_count, int rows) {
+                            int k_count, int rows, int stride) {
   for (int c = 0; c < rows; ++c) {
+    const std::ptrdiff_t row = static_cast<std::ptrdiff_t>(c) * stride;
     for (int j = 0; j < j_count; ++j) {
-      add_scaled(sums + static_cast<std::ptrdiff_t>(j) * k_count,
-                 zk + static_cast<std::ptrdiff_t>(c) * k_count, zj[c * j_count + j], 0,
+      add_scaled(sums + static_cast<std::ptrdiff_t>(j) * k_count, zk + row, zj[row + j], 0,
                  k_count - 1);
     }
   }
@@ -70,9 +91,10 @@ void add_product_tile_plain(float* sums, const double* zj, int j_count, const do
 }  // namespace
 
 void add_product_tile(float* sums, const double* zj, int j_count, const double* zk, int k_count,
-                      int rows) {
+                      int rows, int stride) {
   static const bool avx2 = __builtin_cpu_supports("avx2");
-  (avx2 ? add_product_tile_avx2 : add_product_tile_plain)(sums, zj, j_count, zk, k_count, rows);
+  (avx2 ? add_product_tile_avx2 : add_product_tile_plain)(sums, zj, j_count, zk, k_count, rows,
+                                                          stride);
 }
 
 }  // namespace numeric

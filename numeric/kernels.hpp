@@ -1,6 +1,9 @@
 // The inner loops of the matrix products: y(j) = a × x(j) + y(j), each sum evaluated in double
-// and stored as a float, for j = first..last, and the correlation sums' tiles built on it.
+// and stored as a float, for j = first..last, and the correlation sums' tiles built on it; and the
+// search of a row of data for values to raise.
 #pragma once
+
+#include <cstddef>
 
 namespace numeric {
 
@@ -14,14 +17,19 @@ void add_scaled(float* y, const float* x, double a, int first, int last);
 // sums, one conversion fewer for each term.
 void add_scaled(float* y, const double* x, double a, int first, int last);
 
+// Whether any of `count` values is not above `floor` (a NaN is not).
+bool any_not_above(const float* values, std::size_t count, float floor);
+
 // The sums of products of a tile of the correlation matrix over a run of observations, held in
 // registers a small block at a time: for c = 0..rows-1 in turn, sums[j * k_count + k] =
-// zj[c * j_count + j] zk[c * k_count + k] + sums[j * k_count + k], each evaluated in double and
-// stored as a float, for j < j_count and k < k_count. j_count must be a multiple of
-// kTileJ and k_count of kTileK (pad with zero values). The same bits as add_scaled term by term.
+// zj[c * stride + j] zk[c * stride + k] + sums[j * k_count + k], each evaluated in double and
+// stored as a float, for j < j_count and k < k_count. zj and zk point into the same rows of
+// values widened to double, `stride` apart. j_count must be a multiple of kTileJ and k_count of
+// kTileK (the rows padded with zeros beyond the last variable). The same bits as add_scaled term
+// by term.
 inline constexpr int kTileJ = 4;
 inline constexpr int kTileK = 8;
 void add_product_tile(float* sums, const double* zj, int j_count, const double* zk, int k_count,
-                      int rows);
+                      int rows, int stride);
 
 }  // namespace numeric

@@ -18,6 +18,7 @@ namespace numeric {
 // whole number from 1 up), else OMP_NUM_THREADS, else the processors in the program's affinity
 // mask; 256 at the most. Fewer run when the system cannot start them all: the threads that did
 // start take the work.
+//
 // The count the two settings give (either may be null), 0 when neither gives one; a
 // SIZEPCA_THREADS that is not a whole number from 1 up is ignored with one line on stderr.
 int thread_count_setting(const char* sizepca_threads, const char* omp_num_threads);

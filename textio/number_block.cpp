@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -11,6 +10,7 @@
 
 #include "numeric/parallel.hpp"
 #include "textio/number_text.hpp"
+#include "textio/powers_of_ten.hpp"
 
 namespace textio {
 
@@ -53,36 +53,67 @@ std::size_t next_cut(std::string_view text, std::size_t from) {
   return std::string_view::npos;
 }
 
-// The common form, a whole field of sign, digits, point and E exponent, converted to the nearest
-// double by the standard library; nullopt for every other form, which the reading rule's own
-// conversion takes (D exponents, "&H", text after the number, values beyond the double range).
-std::optional<TypedNumber> plain_decimal(std::string_view field) {
-  // One digit alone, as the zero scores of the components not extracted.
-  if (field.size() == 1 && field[0] >= '0' && field[0] <= '9') {
-    return TypedNumber{NumberStatus::ok, static_cast<float>(field[0] - '0')};
+// The common form of a field, read as the reading rule reads it: an optional sign, digits with at
+// most one point, an optional E or D exponent, anything after the number ignored. When the
+// significant digits fit 19 decimal places below 2^53 and their power of ten lies within 10^22,
+// both are exact doubles and one multiplication or division rounds the value to the nearest
+// double, as the rule's own conversion does; nullopt for every other field, which that conversion
+// takes ("&H", no digits, long digits or exponents, NULs). `number_end` is where the number ends.
+std::optional<float> common_form(const char* p, const char* const end, const char*& number_end) {
+  bool negative = false;
+  if (p != end && (*p == '+' || *p == '-')) negative = *p++ == '-';
+  std::uint64_t mantissa = 0;
+  int significant = 0;  // digits in the mantissa, from the first that is not zero
+  int point_shift = 0;  // fraction digits taken into the mantissa
+  bool any_digit = false;
+  for (; p != end && *p >= '0' && *p <= '9'; ++p) {
+    any_digit = true;
+    if (mantissa == 0 && *p == '0') continue;
+    mantissa = mantissa * 10 + static_cast<unsigned>(*p - '0');
+    ++significant;
   }
-  const char* first = field.data();
-  const char* const last = first + field.size();
-  if (first != last && *first == '+') ++first;
-  const char* const digits = first != last && *first == '-' ? first + 1 : first;
-  if (digits == last || !((*digits >= '0' && *digits <= '9') || *digits == '.')) return {};
-  double value = 0;
-  const auto [end, error] = std::from_chars(first, last, value);
-  if (error != std::errc{} || end != last) return {};
-  const auto stored = static_cast<float>(value);
-  if (!std::isfinite(stored)) return TypedNumber{NumberStatus::overflow, 0};
-  return TypedNumber{NumberStatus::ok, stored};
+  if (p != end && *p == '.') {
+    for (++p; p != end && *p >= '0' && *p <= '9'; ++p) {
+      any_digit = true;
+      ++point_shift;
+      if (mantissa == 0 && *p == '0') continue;
+      mantissa = mantissa * 10 + static_cast<unsigned>(*p - '0');
+      ++significant;
+    }
+  }
+  if (!any_digit || significant > 19) return std::nullopt;
+  int exponent = 0;
+  if (p != end && (*p == 'E' || *p == 'e' || *p == 'D' || *p == 'd')) {
+    ++p;
+    bool exponent_negative = false;
+    if (p != end && (*p == '+' || *p == '-')) exponent_negative = *p++ == '-';
+    for (int digits = 0; p != end && *p >= '0' && *p <= '9'; ++p) {
+      if (++digits > 4) return std::nullopt;
+      exponent = exponent * 10 + (*p - '0');
+    }
+    if (exponent_negative) exponent = -exponent;
+  }
+  number_end = p;
+  double magnitude = 0;
+  if (mantissa != 0) {
+    const int power = exponent - point_shift;
+    if (mantissa >= (1ULL << 53) || power < -22 || power > 22) return std::nullopt;
+    const auto whole = static_cast<double>(mantissa);
+    magnitude = power >= 0 ? whole * kExactPowersOfTen[power] : whole / kExactPowersOfTen[-power];
+  }
+  // Within 2^53 x 10^22 the value always fits a float.
+  return static_cast<float>(negative ? -magnitude : magnitude);
 }
 
 // A field holding NULs is read without them, as the sequential read skips them.
 float field_value(std::string_view field, bool has_nul, bool& overflow) {
-  TypedNumber number;
+  overflow = false;
   if (!has_nul) {
-    if (const auto plain = plain_decimal(field)) {
-      overflow = plain->status == NumberStatus::overflow;
-      return plain->value;
-    }
+    const char* number_end = nullptr;
+    if (const auto value = common_form(field.data(), field.data() + field.size(), number_end))
+      return *value;
   }
+  TypedNumber number;
   if (has_nul) {
     std::string clean;
     for (const char c : field) {
@@ -120,13 +151,25 @@ void decode_lines_sequentially(std::string_view text, BlockNumbers& out) {
   while (p != end) {
     while (p != end && is_skipped(*p)) ++p;
     if (p == end) break;
-    const char* const field = p;
-    bool has_nul = false;
-    while (p != end && !ends_field(*p)) {
-      has_nul |= *p == '\0';
-      ++p;
+    // Most fields are a number in the common form and nothing else: read in one pass.
+    const char* number_end = nullptr;
+    std::optional<float> number = common_form(p, end, number_end);
+    if (number && (number_end == end || ends_field(*number_end))) {
+      p = number_end;
+    } else {
+      const char* const field = p;
+      bool has_nul = false;
+      while (p != end && !ends_field(*p)) {
+        has_nul |= *p == '\0';
+        ++p;
+      }
+      bool overflow = false;
+      number = field_value({field, static_cast<std::size_t>(p - field)}, has_nul, overflow);
+      if (overflow) {
+        out.overflow = true;
+        break;
+      }
     }
-    const std::string_view text_of_field(field, static_cast<std::size_t>(p - field));
     while (p != end && is_skipped(*p)) ++p;
     if (p != end && (*p == ',' || *p == '\n')) {
       ++p;
@@ -135,22 +178,17 @@ void decode_lines_sequentially(std::string_view text, BlockNumbers& out) {
       while (p != end && *p == '\0') ++p;
       if (p != end && *p == '\n') ++p;
     }
-    bool overflow = false;
-    const float value = field_value(text_of_field, has_nul, overflow);
-    if (overflow) {
-      out.overflow = true;
-      break;
-    }
-    values.push_back(value);
+    values.push_back(*number);
   }
   out.values = std::move(values);
 }
 
-void decode_lines(std::string_view text, BlockNumbers& out, std::vector<BlockNumbers>& pieces) {
+std::size_t decode_lines(std::string_view text, std::vector<BlockNumbers>& pieces) {
   const std::size_t wanted = numeric::text_pieces(text.size(), kSmallestPiece);
+  if (pieces.empty()) pieces.resize(1);
   if (wanted <= 1) {
-    decode_lines_sequentially(text, out);
-    return;
+    decode_lines_sequentially(text, pieces[0]);
+    return 1;
   }
 
   std::vector<std::size_t> cuts{0};
@@ -166,21 +204,11 @@ void decode_lines(std::string_view text, BlockNumbers& out, std::vector<BlockNum
     const std::size_t first = cuts[piece];
     decode_lines_sequentially(text.substr(first, cuts[piece + 1] - first), pieces[piece]);
   });
-
-  // The pieces up to the first that overflowed, each at its running count. The copy is left
-  // out of the threads: it is short, and a Break can no longer leave `out` half filled.
-  std::size_t total = 0;
+  // The pieces up to the first that overflowed.
   std::size_t used = 0;
-  while (used < count) {
-    total += pieces[used].values.size();
-    if (pieces[used++].overflow) break;
+  while (used < count && !pieces[used++].overflow) {
   }
-  out.overflow = pieces[used - 1].overflow;
-  out.values.resize(total);
-  auto place = out.values.begin();
-  for (std::size_t piece = 0; piece < used; ++piece) {
-    place = std::copy(pieces[piece].values.begin(), pieces[piece].values.end(), place);
-  }
+  return used;
 }
 
 }  // namespace textio

@@ -19,9 +19,11 @@ struct BlockNumbers {
   bool overflow = false;
 };
 
-// Decodes `text` in pieces cut at line ends, one piece a thread at a time, and places the pieces'
-// numbers by their running counts. `pieces` keeps the pieces' buffers from block to block.
-void decode_lines(std::string_view text, BlockNumbers& out, std::vector<BlockNumbers>& pieces);
+// Decodes `text` in pieces cut at line ends, one piece a thread at a time, into the first pieces
+// of `pieces` (kept from block to block for their buffers); returns how many hold the text. Their
+// numbers in order are the text's, up to a field beyond the float range when the last one's
+// `overflow` is set.
+std::size_t decode_lines(std::string_view text, std::vector<BlockNumbers>& pieces);
 
 // The same in the calling thread: the plain loop the pieces follow.
 void decode_lines_sequentially(std::string_view text, BlockNumbers& out);

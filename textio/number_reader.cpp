@@ -57,9 +57,10 @@ NumberReader::NumberReader(NumberReader&& other) noexcept
       pos_(other.pos_),
       end_(other.end_),
       field_(std::move(other.field_)),
-      decoded_(std::move(other.decoded_)),
-      taken_(other.taken_),
       pieces_(std::move(other.pieces_)),
+      used_(other.used_),
+      piece_(other.piece_),
+      taken_(other.taken_),
       pending_(std::move(other.pending_)) {
   other.fd_ = -1;
 }
@@ -143,20 +144,26 @@ inline int NumberReader::peek(here where) {
 // Whether a decoded number is ready, after decoding the whole lines that the buffer holds from
 // the current field on. A field beyond the float range among them becomes the pending failure.
 bool NumberReader::have_decoded() {
-  if (taken_ < decoded_.values.size()) return true;
-  if (!pending_.empty()) return false;
-  const std::string_view rest(buffer_.get() + pos_, end_ - pos_);
-  const std::size_t length = complete_lines_length(rest);
-  if (length == 0) return false;
-  decode_lines(rest.substr(0, length), decoded_, pieces_);
-  taken_ = 0;
-  pos_ += length;
-  if (decoded_.overflow) pending_ = msg::overflow;
-  return !decoded_.values.empty();
+  for (;;) {
+    while (piece_ < used_) {
+      if (taken_ < pieces_[piece_].values.size()) return true;
+      ++piece_;
+      taken_ = 0;
+    }
+    if (!pending_.empty()) return false;
+    const std::string_view rest(buffer_.get() + pos_, end_ - pos_);
+    const std::size_t length = complete_lines_length(rest);
+    if (length == 0) return false;
+    used_ = decode_lines(rest.substr(0, length), pieces_);
+    piece_ = 0;
+    taken_ = 0;
+    pos_ += length;
+    if (pieces_[used_ - 1].overflow) pending_ = msg::overflow;
+  }
 }
 
 float NumberReader::next(here where) {
-  if (have_decoded()) return decoded_.values[taken_++];
+  if (have_decoded()) return pieces_[piece_].values[taken_++];
   if (!pending_.empty()) fatal(pending_, where);
   return next_field(where);
 }
@@ -165,8 +172,9 @@ std::size_t NumberReader::next_many(float* values, std::size_t count, here where
   std::size_t done = 0;
   while (done < count) {
     if (have_decoded()) {
-      const std::size_t take = std::min(count - done, decoded_.values.size() - taken_);
-      std::copy_n(decoded_.values.data() + taken_, take, values + done);
+      const std::vector<float>& decoded = pieces_[piece_].values;
+      const std::size_t take = std::min(count - done, decoded.size() - taken_);
+      std::copy_n(decoded.data() + taken_, take, values + done);
       taken_ += take;
       done += take;
       continue;

@@ -55,10 +55,12 @@ class NumberReader {
   std::size_t pos_ = 0;
   std::size_t end_ = 0;
   std::string field_;
-  // Numbers decoded ahead from the whole lines of the buffer, and the failure that follows them.
-  BlockNumbers decoded_;
-  std::size_t taken_ = 0;
+  // Numbers decoded ahead from the whole lines of the buffer, in pieces: the first `used_` of
+  // `pieces_`, taken up to `taken_` in piece `piece_`.
   std::vector<BlockNumbers> pieces_;
+  std::size_t used_ = 0;
+  std::size_t piece_ = 0;
+  std::size_t taken_ = 0;
   // The failure met after the numbers decoded or read so far, raised by the next read.
   std::string pending_;
 };

@@ -311,4 +311,35 @@ TEST(Standardize, SameBitsAsThePlainLoop) {
   }
 }
 
+// The sums of products behind the correlations, on 1 and 7 threads, are the plain loop's over
+// the observations in ascending order, pair by pair, through several panels of observations
+// (the last one short) and tiles of every width.
+TEST(CorrelationSums, SameBitsAsThePlainLoop) {
+  for (const Size size : {Size{2051, 37}, Size{1030, 300}}) {
+    for (const int threads : {1, 7}) {
+      analysis_tests::StageRun run(SizeRemoval::projection);
+      run.R = static_cast<float>(size.rows);
+      run.C = static_cast<float>(size.cols);
+      analysis_tests::size_storage(run);
+      fill(run, 13);
+      analysis_tests::take_logs(run);
+      analysis_tests::standardize(run);
+      numeric::set_thread_count(threads);
+      analysis_tests::form_correlations(run);
+      numeric::set_thread_count(0);
+      for (int j = 1; j < size.cols; ++j) {
+        for (int k = j + 1; k <= size.cols; ++k) {
+          float sum = 0;
+          for (int i = 1; i <= size.rows; ++i)
+            sum = static_cast<float>(double(run.data.at(i, j)) * run.data.at(i, k) + sum);
+          ASSERT_EQ(std::bit_cast<std::uint32_t>(run.scratch.at(j, k)),
+                    std::bit_cast<std::uint32_t>(sum))
+              << size.rows << " x " << size.cols << ", " << threads << " threads, pair " << j
+              << ", " << k;
+        }
+      }
+    }
+  }
+}
+
 }  // namespace

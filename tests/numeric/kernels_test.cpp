@@ -2,6 +2,7 @@
 // written out term by term does.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -61,7 +62,7 @@ TEST(AddScaled, LeavesElementsOutsideTheRangeAlone) {
 
 // A tile of correlation sums held in registers comes out as the sums formed one observation at a
 // time with the plain loop, padding included, over runs of several lengths (a run continues the
-// sums the previous run left).
+// sums the previous run left), reading the tile's variables from wider rows of values.
 TEST(AddProductTile, SameBitsAsThePlainLoop) {
   std::mt19937 random(11);
   std::uniform_real_distribution<float> value(-3.0f, 3.0f);
@@ -73,8 +74,15 @@ TEST(AddProductTile, SameBitsAsThePlainLoop) {
         zk(static_cast<std::size_t>(rows) * kK);
     for (float& z : zj) z = std::ldexp(value(random), exponent(random));
     for (float& z : zk) z = std::ldexp(value(random), exponent(random));
-    const std::vector<double> wide_j(zj.begin(), zj.end()), wide_k(zk.begin(), zk.end());
-    numeric::add_product_tile(tiled.data(), wide_j.data(), kJ, wide_k.data(), kK, rows);
+    // Rows of kStride values: the j block at place 3, the k run at place 3 + kJ + 5.
+    constexpr int kStride = kJ + kK + 13, kFirstJ = 3, kFirstK = kFirstJ + kJ + 5;
+    std::vector<double> wide(static_cast<std::size_t>(rows) * kStride, 99.0);
+    for (int c = 0; c < rows; ++c) {
+      std::copy_n(zj.begin() + c * kJ, kJ, wide.begin() + c * kStride + kFirstJ);
+      std::copy_n(zk.begin() + c * kK, kK, wide.begin() + c * kStride + kFirstK);
+    }
+    numeric::add_product_tile(tiled.data(), wide.data() + kFirstJ, kJ, wide.data() + kFirstK, kK,
+                              rows, kStride);
     for (int c = 0; c < rows; ++c) {
       for (int j = 0; j < kJ; ++j)
         add_scaled_plainly(plain.data() + j * kK, zk.data() + c * kK, zj[c * kJ + j], 0, kK - 1);
@@ -82,6 +90,31 @@ TEST(AddProductTile, SameBitsAsThePlainLoop) {
     for (int e = 0; e < kJ * kK; ++e) {
       ASSERT_EQ(std::bit_cast<std::uint32_t>(tiled[e]), std::bit_cast<std::uint32_t>(plain[e]))
           << rows << " rows, sum " << e / kK << ", " << e % kK;
+    }
+  }
+}
+
+// Every place of rows of every length up to three blocks of eight, holding a value at the floor,
+// below it, a NaN or nothing but values above it.
+TEST(AnyNotAbove, FindsAValueAtAnyPlace) {
+  constexpr float kFloor = 0.000001f;
+  const float larger = std::nextafter(kFloor, 1.0f);
+  struct Case {
+    float value;
+    bool found;
+  };
+  const Case cases[] = {{kFloor, true}, {-3.0f, true}, {0.0f, true}, {NAN, false}, {larger, false}};
+  for (std::size_t count = 0; count <= 24; ++count) {
+    std::vector<float> row(count + 1, 2.0f);  // one more beyond the end, never read
+    EXPECT_FALSE(numeric::any_not_above(row.data(), count, kFloor)) << count;
+    for (std::size_t at = 0; at < count; ++at) {
+      for (const Case& c : cases) {
+        row.assign(count + 1, 2.0f);
+        row[at] = c.value;
+        row[count] = 0.0f;
+        EXPECT_EQ(numeric::any_not_above(row.data(), count, kFloor), c.found)
+            << count << " values, " << c.value << " at " << at;
+      }
     }
   }
 }

@@ -101,6 +101,18 @@ std::string mixed_text(std::size_t bytes, unsigned seed) {
                                             "0.1234567"sv,
                                             "-1234567.123456"sv,
                                             "123456789012345678901234"sv,
+                                            "1234567890123456789"sv,
+                                            "9007199254740993"sv,
+                                            "00000000000000000000001.5"sv,
+                                            "0.00000000000000000000000000012"sv,
+                                            "1e22"sv,
+                                            "3e-22"sv,
+                                            "4.5E0001"sv,
+                                            "1.E+00005"sv,
+                                            "-.5d1"sv,
+                                            "1.5e3x"sv,
+                                            "+-5"sv,
+                                            "-+5"sv,
                                             "1\0.5"sv,
                                             "\0-\0002"sv};
   static const std::string_view separators[] = {" "sv,  "\t"sv,    ","sv,    "\r\n"sv,  "\n"sv,
@@ -221,6 +233,22 @@ TEST_P(ParallelReader, DataMatrixFromAFileAndAPipe) {
   const std::string text = matrix_text(1001, 37, 5);
   for (const Source source : {Source::file, Source::pipe}) {
     expect_as_the_rule(text, 1001 * 37, source);
+  }
+}
+
+// Whole lines of just under and just over the length from which they are decoded in pieces on
+// the threads (two pieces of 64 KiB), and of a few pieces: the same numbers either way.
+TEST_P(ParallelReader, WhereTheThreadsTakeOverTheLines) {
+  const std::string text = mixed_text(1 << 20, 8);
+  for (const std::size_t length : {(std::size_t{1} << 17) - 1, std::size_t{1} << 17,
+                                   (std::size_t{1} << 17) + 1, std::size_t{3} << 17}) {
+    // The lines up to the last line end within `length`, a line end just at it.
+    const std::size_t end = text.rfind('\n', length - 2) + 1;
+    std::string lines = text.substr(0, end);
+    lines.resize(length - 1, ' ');
+    lines += '\n';
+    SCOPED_TRACE(length);
+    expect_as_the_rule(lines, 1 << 18, Source::text);
   }
 }
 

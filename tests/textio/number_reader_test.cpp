@@ -54,6 +54,15 @@ TEST(NumberReader, Fields) {
       {"\r\n", {0}},
       {" 1 \r\n-2.5 \r\n .3333333 \r\n", {1, -2.5f, 0.3333333f}},
       {"       1.000000    -123.456001 \r\n", {1, -123.456001f}},
+      // Whole lines, decoded ahead: the common forms and those that only look like them.
+      {"+-5 -+5 +5\r\n", {0, 0, 5}},  // one sign only
+      {"-.5e1x 1.5e 2E+ 3d-1\r\n", {-5, 1.5f, 2, static_cast<float>(0.3)}},
+      {"0001.50 .000250 -0\r\n", {1.5f, static_cast<float>(0.00025), 0}},
+      {"1234567890123456789 12345678901234567890\r\n",
+       {static_cast<float>(1234567890123456789.0), static_cast<float>(12345678901234567890.0)}},
+      {"1e22 1e23 1.5E-30 1E00002\r\n",
+       {static_cast<float>(1e22), static_cast<float>(1e23), static_cast<float>(1.5e-30), 100}},
+      {"&H10 - . e5\r\n", {16, 0, 0, 0}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.text));
