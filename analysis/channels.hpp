@@ -42,6 +42,8 @@ class Channel {
   }
 
   explicit operator bool() const { return channel_ != nullptr; }
+  // The stream itself, for writers that lay out whole lines by its rules; null when absent.
+  textio::OutputChannel* stream() const { return channel_; }
 
  private:
   textio::OutputChannel* channel_ = nullptr;

@@ -6,10 +6,11 @@
 
 #include "analysis/channels.hpp"
 #include "analysis/matrix_file.hpp"
+#include "analysis/number_rows.hpp"
 #include "analysis/pages.hpp"
 #include "analysis/report_lines.hpp"
+#include "analysis/row_products.hpp"
 #include "numeric/arith.hpp"
-#include "numeric/kernels.hpp"
 #include "numeric/parallel_each.hpp"
 
 namespace analysis {
@@ -30,14 +31,13 @@ int last_component(const Matrix& v, int cols) {
   return 0;
 }
 
-// S(i, j) += Z(i, l) V(l, j) over l in ascending order, for components first..last; all j of an
-// observation advance together, each sum in its own order, an observation to a thread.
+// S(i, j) += Z(i, l) V(l, j) over l in ascending order, for components first..last, each sum in
+// its own order.
 void accumulate_scores(const Matrix& z, const Matrix& v, Matrix& s, int rows, int cols, int first,
                        int last) {
+  accumulate_products(z, 1, cols, v, s, rows, first, last);
   numeric::parallel_each(1, rows, [&](int i) {
-    const float* zi = z.row(i);
     float* si = s.row(i);
-    for (int l = 1; l <= cols; ++l) numeric::add_scaled(si, v.row(l), zi[l], first, last);
     for (int j = first; j <= last; ++j) store(si[j]);  // an overflowed sum is "Overflow"
   });
 }
@@ -110,10 +110,11 @@ void print_component(const Channels& out, const Matrix& scores, int rows, int j)
   report.end_line();
   report.line("--------- ");
   out.spacer(10);
-  for (int i = 1; i <= rows; ++i) out.both_item(scores.at(i, j), "####.######");
-  console.end_line();
+  constexpr textio::NumericTemplate kScore = "####.######";
+  print_number_row(
+      out, static_cast<std::size_t>(rows),
+      [&](std::size_t i) { return scores.at(static_cast<int>(i) + 1, j); }, kScore, "  ");
   console.line();
-  report.line("  ");
   out.spacer(2);
 }
 

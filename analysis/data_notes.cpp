@@ -6,13 +6,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <limits>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "analysis/channels.hpp"
 #include "analysis/report_lines.hpp"
 #include "numeric/arith.hpp"
 #include "numeric/matrix.hpp"
+#include "numeric/parallel.hpp"
 
 namespace analysis {
 
@@ -46,6 +50,11 @@ class LineCounts {
     on_line_ = 0;
   }
   std::uint64_t common() const { return disagree_ ? 0 : count_; }
+  // The lines of a later part of the file.
+  void follow(const LineCounts& later) {
+    if (later.disagree_) disagree_ = true;
+    if (later.count_ != 0) agree(later.count_);
+  }
 
  private:
   void agree(std::uint64_t count) {
@@ -111,9 +120,21 @@ bool holds_number(std::string_view field) {
   return (kind == 'h' && is_digit(field[2], 16)) || (kind == 'o' && is_digit(field[2], 8));
 }
 
-DataFileScan scan_data_file(std::string_view bytes, std::uint64_t wanted) {
-  DataFileScan scan;
+namespace {
+
+// What one part of a data file holds, the part starting at the beginning of a line.
+struct PieceScan {
+  std::uint64_t fields = 0;
+  std::uint64_t fields_without_number = 0;  // among its first `wanted`
+  bool more_after_wanted = false;
+  bool content = false;  // anything but separators
   LineCounts lines;
+};
+
+// The reading rule's fields of `bytes` from the start of a line, as scan_data_file counts them.
+PieceScan scan_piece(std::string_view bytes, std::uint64_t wanted) {
+  PieceScan scan;
+  LineCounts& lines = scan.lines;
   std::uint64_t fields = 0;
   bool line_blank = true;  // nothing but blanks on the current line so far
   std::string field;
@@ -143,7 +164,10 @@ DataFileScan scan_data_file(std::string_view bytes, std::uint64_t wanted) {
       }
       text = field;
     }
-    if (!text.empty()) line_blank = false;
+    if (!text.empty()) {
+      line_blank = false;
+      scan.content = true;
+    }
     if (fields <= wanted && !text.empty() && !holds_number(text)) ++scan.fields_without_number;
     while (at < end && is_blank(bytes[at])) ++at;
     if (at < end && bytes[at] == ',') {
@@ -161,6 +185,63 @@ DataFileScan scan_data_file(std::string_view bytes, std::uint64_t wanted) {
     }
   }
   if (fields > 0 && !line_blank) lines.line_end(false);
+  scan.fields = fields;
+  return scan;
+}
+
+// Parts of a large file are scanned on all threads: each starts after a line feed, where the
+// reading rule starts a line afresh, so the parts' counts add up to the whole file's.
+constexpr std::size_t kPieceBytes = std::size_t{1} << 22;
+
+// Where the parts of `bytes` begin: just after the first line feed at or after each multiple of
+// kPieceBytes.
+std::vector<std::size_t> piece_starts(std::string_view bytes) {
+  std::vector<std::size_t> starts{0};
+  for (std::size_t at = kPieceBytes; at < bytes.size(); at += kPieceBytes) {
+    const std::size_t feed = bytes.find('\n', std::max(at, starts.back()));
+    if (feed == std::string_view::npos || feed + 1 >= bytes.size()) break;
+    if (feed + 1 > starts.back()) starts.push_back(feed + 1);
+  }
+  return starts;
+}
+
+}  // namespace
+
+DataFileScan scan_data_file(std::string_view bytes, std::uint64_t wanted) {
+  const std::vector<std::size_t> starts = piece_starts(bytes);
+  const std::size_t count = starts.size();
+  auto piece = [&](std::size_t p) {
+    const std::size_t end = p + 1 < count ? starts[p + 1] : bytes.size();
+    return bytes.substr(starts[p], end - starts[p]);
+  };
+  // Each part's counts of all its fields, then the part where field `wanted` falls scanned again
+  // for the notes that depend on where the R x C numbers end.
+  std::vector<PieceScan> pieces(count);
+  numeric::parallel_for(0, static_cast<std::int64_t>(count), [&](std::int64_t p) {
+    const auto at = static_cast<std::size_t>(p);
+    pieces[at] = scan_piece(piece(at), std::numeric_limits<std::uint64_t>::max());
+  });
+  DataFileScan scan;
+  LineCounts lines;
+  std::uint64_t before = 0;  // the fields of the parts before
+  bool after_wanted = false;
+  for (std::size_t p = 0; p < count; ++p) {
+    const PieceScan& part = pieces[p];
+    lines.follow(part.lines);
+    if (after_wanted) {
+      scan.more_after_wanted = scan.more_after_wanted || part.content;
+    } else if (wanted == 0) {
+      // no field is among the first 0
+    } else if (before + part.fields < wanted) {
+      scan.fields_without_number += part.fields_without_number;
+    } else {
+      const PieceScan last = scan_piece(piece(p), wanted - before);
+      scan.fields_without_number += last.fields_without_number;
+      scan.more_after_wanted = last.more_after_wanted;
+      after_wanted = true;
+    }
+    before += part.fields;
+  }
   scan.fields_per_line = lines.common();
   return scan;
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "analysis/channels.hpp"
@@ -93,12 +94,17 @@ void set_start(float* x, int start, int cols) {
   }
 }
 
+// A diverging product is "Overflow".
+void check_product(const float* y, int cols) {
+  for (int i = 1; i <= cols; ++i) store(y[i]);
+}
+
 // Y = AX with each Y(i) summed over j in ascending order. Row j of `transposed` holds column j
 // of A.
 void multiply(const Matrix& transposed, const float* x, float* y, int cols) {
   y[0] = 0;
   numeric::multiply_by_columns(transposed, x, y, cols);
-  for (int i = 1; i <= cols; ++i) store(y[i]);  // a diverging product is "Overflow"
+  check_product(y, cols);
 }
 
 // E(k) = Y(1); column k of V and the trial vector X become Y / Y(1). Returns the change measure,
@@ -118,6 +124,60 @@ float take_scaled_product(const Eigenanalysis& e, float k, int cols) {
   return change;
 }
 
+// What the iteration keeps besides X and Y: the next product, formed ahead, and the steps of
+// the change measure.
+struct Lookahead {
+  std::vector<float> product, quotients, previous;
+  std::vector<double> terms;
+  bool formed = false;  // whether `product` is A X
+  explicit Lookahead(int cols)
+      : product(static_cast<std::size_t>(cols) + 1),
+        quotients(product.size()),
+        previous(product.size()),
+        terms(product.size()) {}
+};
+
+// take_scaled_product, with the next iteration's product A X formed into `ahead.product` while
+// the change measure is summed: the two are independent, so the chain of roundings of the one
+// runs beside the other's. Every stored value is the plain steps' own. Where a plain step would
+// fail (Y(1) zero, a quotient or the change measure beyond the float range) the plain steps are
+// taken instead, from X as it was, to fail where they fail.
+float take_scaled_product_ahead(const Eigenanalysis& e, float k, int cols, Lookahead& ahead) {
+  ahead.formed = false;
+  const float* y = e.image.data();
+  float* x = e.trial.data();
+  e.eigenvalues(k) = y[1];
+  Matrix& v = e.vectors;
+  const int col = v.checked_col(k);
+  if (y[1] == 0) return take_scaled_product(e, k, cols);
+  // The quotients a whole vector at a time. For float operands the float quotient is the
+  // double quotient rounded once to float: the same bits.
+  float* __restrict q = ahead.quotients.data();
+  const float* __restrict image = y;
+  const float first = y[1];
+  for (int i = 1; i <= cols; ++i) q[i] = image[i] / first;
+  int beyond = 0;  // a quotient that is not finite (NaN compares false)
+  for (int i = 1; i <= cols; ++i) beyond |= !(std::fabs(q[i]) <= std::numeric_limits<float>::max());
+  if (beyond != 0) return take_scaled_product(e, k, cols);
+  double* __restrict terms = ahead.terms.data();
+  float* __restrict previous = ahead.previous.data();
+  for (int i = 1; i <= cols; ++i) {
+    terms[i] = std::fabs(double(x[i]) - q[i]);
+    previous[i] = x[i];
+    x[i] = q[i];
+  }
+  for (int i = 1; i <= cols; ++i) v.at(i, col) = q[i];
+  ahead.product[0] = 0;
+  const float change = numeric::multiply_by_columns_adding(e.transposed, x, ahead.product.data(),
+                                                           cols, ahead.terms.data(), 0.0f);
+  if (std::isfinite(change)) {
+    ahead.formed = true;
+    return change;
+  }
+  std::copy(ahead.previous.begin() + 1, ahead.previous.end(), x + 1);
+  return take_scaled_product(e, k, cols);
+}
+
 // Root k by power iteration on the matrix laid out by columns, until the change measure is
 // within the tolerance (converged) or, from the 100th iteration on, does not fall below the
 // previous iteration's (stalled). `previous_change` is one value for the whole run.
@@ -127,9 +187,15 @@ RootOutcome iterate_root(const Eigenanalysis& e, float k, int cols, float& previ
   const int last_start = cols + 1;
   int start = 0;
   set_start(x, start, cols);
+  Lookahead ahead(cols);
   for (int n = 1;; ++n) {
     numeric::check_break();
-    multiply(e.transposed, x, y, cols);
+    if (ahead.formed) {
+      std::copy(ahead.product.begin(), ahead.product.end(), y);
+      check_product(y, cols);
+    } else {
+      multiply(e.transposed, x, y, cols);
+    }
     // A first product whose first element is exactly zero gives no direction: the root starts
     // again from the next start vector, while there is one.
     if (n == 1 && y[1] == 0 && start < last_start) {
@@ -137,7 +203,7 @@ RootOutcome iterate_root(const Eigenanalysis& e, float k, int cols, float& previ
       n = 0;
       continue;
     }
-    const float change = take_scaled_product(e, k, cols);
+    const float change = take_scaled_product_ahead(e, k, cols, ahead);
     if (n >= kStallIterations && double(previous_change) - change <= 0) return RootOutcome::stalled;
     previous_change = change;
     if (double(change) - kTolerance <= 0) return RootOutcome::converged;

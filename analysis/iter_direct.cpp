@@ -47,6 +47,20 @@ std::vector<float> mapped_back(const Eigen::MatrixXd& q, const Eigen::VectorXd& 
   return vector;
 }
 
+// z1 and z2 each less its part along b: the two dot products summed together, each in index
+// order, so that the two chains of additions overlap.
+void subtract_along_both(DoubleVector& z1, DoubleVector& z2, const DoubleVector& b, int cols) {
+  double along1 = 0, along2 = 0;
+  for (int i = 1; i <= cols; ++i) {
+    along1 += z1[i] * b[i];
+    along2 += z2[i] * b[i];
+  }
+  for (int i = 1; i <= cols; ++i) {
+    z1[i] -= along1 * b[i];
+    z2[i] -= along2 * b[i];
+  }
+}
+
 void show_found_directly(const Channels& out, float k, float last) {
   for (const Channel& channel : {out.console, out.report}) {
     channel.text(report_lines::kRoots);
@@ -63,17 +77,35 @@ RootBasis complement_basis(const RootBasis& earlier, int cols) {
   const std::size_t wanted =
       static_cast<std::size_t>(cols) - std::min(earlier.size(), std::size_t(cols));
   RootBasis basis;
+  // e(j)'s second pass and e(j + 1)'s first run together over the earlier roots and the basis
+  // as it stands, each vector's steps in their own order; e(j + 1)'s pass then ends with e(j)'s
+  // direction when that is kept.
+  auto unit = [cols](int j) {
+    DoubleVector e(static_cast<std::size_t>(cols) + 1);
+    e[static_cast<std::size_t>(j)] = 1;
+    return e;
+  };
+  DoubleVector current = unit(1);
+  for (const DoubleVector& b : earlier) subtract_along(current, b, cols);
   for (int j = 1; j <= cols && basis.size() < wanted; ++j) {
-    DoubleVector z(static_cast<std::size_t>(cols) + 1);
-    z[j] = 1;
-    for (int pass = 0; pass < 2; ++pass) {
-      for (const DoubleVector& b : earlier) subtract_along(z, b, cols);
-      for (const DoubleVector& b : basis) subtract_along(z, b, cols);
+    const bool ahead = j < cols;
+    DoubleVector next = ahead ? unit(j + 1) : DoubleVector{};
+    for (const RootBasis* set : std::initializer_list<const RootBasis*>{&earlier, &basis}) {
+      for (const DoubleVector& b : *set) {
+        if (ahead) {
+          subtract_along_both(current, next, b, cols);
+        } else {
+          subtract_along(current, b, cols);
+        }
+      }
     }
-    const double length = std::sqrt(dot_in_order(z, z, cols));
-    if (length < kShortDirection) continue;
-    for (int i = 1; i <= cols; ++i) z[i] /= length;
-    basis.push_back(std::move(z));
+    const double length = std::sqrt(dot_in_order(current, current, cols));
+    if (length >= kShortDirection) {
+      for (int i = 1; i <= cols; ++i) current[i] /= length;
+      basis.push_back(std::move(current));
+      if (ahead) subtract_along(next, basis.back(), cols);
+    }
+    current = std::move(next);
     numeric::check_break();
   }
   return basis;

@@ -23,6 +23,27 @@ struct RefinedRoot {
                               // positive, largest magnitude 1 (element 0 unused)
 };
 
+// A's single-precision entries laid out for the continuation's product: the rows in blocks of
+// kRefineBlockRows, each block holding its columns one after another (column j of block b at
+// [(b * C + j - 1) * kRefineBlockRows]), the last block padded with zero rows. A product then
+// streams through each block once, with the block's sums held in registers.
+inline constexpr int kRefineBlockRows = 16;
+
+struct BlockedMatrix {
+  int cols = 0;
+  int blocks = 0;
+  std::vector<float> values;
+};
+
+BlockedMatrix by_blocks(const numeric::Matrix& a, int cols);
+
+// y(i) = A(i, 1) x(1) + ... + A(i, C) x(C) for i = 1 to C, summed in double for j = 1 to C in
+// this order, A's single-precision entries taken as doubles (element 0 of x and y unused). Each
+// y(i) is the same sum in the same order however the blocks are shared among threads, and with
+// or without the processor's vector registers.
+void multiply_in_double(const BlockedMatrix& a, const std::vector<double>& x,
+                        std::vector<double>& y, int cols);
+
 // Power iteration on rows and columns 1 to `cols` of `a`, from the trial vector x(1..cols),
 // carried on in double: each product is normalised by its element of largest magnitude instead
 // of its first, so a small first element no longer magnifies the rounding, and converges when

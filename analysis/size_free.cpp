@@ -1,11 +1,15 @@
 // Size-free data: the standardized logs rebuilt from components 2 to C, back-transformed.
 #include "analysis/size_free.hpp"
 
+#include <algorithm>
+#include <optional>
+
 #include "analysis/matrix_file.hpp"
+#include "analysis/number_rows.hpp"
 #include "analysis/pages.hpp"
 #include "analysis/report_lines.hpp"
+#include "analysis/row_products.hpp"
 #include "numeric/arith.hpp"
-#include "numeric/kernels.hpp"
 #include "numeric/parallel_each.hpp"
 
 namespace analysis {
@@ -38,7 +42,7 @@ void print_heading(const Channels& out, bool scaled) {
 }  // namespace
 
 // Y(i, j) = sum over l = 2..C of S(i, l) V(j, l), each sum in ascending l; the columns of V are
-// laid out as rows so that all j of an observation advance together.
+// laid out as rows, the weights of each term side by side.
 void rebuild_without_size(const Matrix& scores, const Matrix& vectors, Matrix& by_component,
                           Matrix& y, const Dimensions& dims) {
   const int rows = dims.rows;
@@ -47,11 +51,10 @@ void rebuild_without_size(const Matrix& scores, const Matrix& vectors, Matrix& b
     for (int l = 1; l <= cols; ++l) by_component.at(l, j) = vectors.at(j, l);
     numeric::check_break();
   }
+  numeric::parallel_each(1, rows, [&](int i) { std::fill_n(y.row(i) + 1, cols, 0.0f); });
+  accumulate_products(scores, 2, cols, by_component, y, rows, 1, cols);
   numeric::parallel_each(1, rows, [&](int i) {
     float* yi = y.row(i);
-    for (int j = 1; j <= cols; ++j) yi[j] = 0;
-    const float* si = scores.row(i);
-    for (int l = 2; l <= cols; ++l) numeric::add_scaled(yi, by_component.row(l), si[l], 1, cols);
     for (int j = 1; j <= cols; ++j) store(yi[j]);  // an overflowed sum is "Overflow"
   });
 }
@@ -80,10 +83,10 @@ void print_size_free(const Channels& out, const Matrix& values, const Dimensions
     out.both("-------- ");
     out.console.line();
     out.spacer(5);
-    for (int i = 1; i <= dims.rows; ++i) out.both_item(values.at(i, j));
-    out.console.end_line();
+    print_number_row(
+        out, static_cast<std::size_t>(dims.rows),
+        [&](std::size_t i) { return values.at(static_cast<int>(i) + 1, j); }, std::nullopt, "    ");
     out.console.line();
-    out.report.line("    ");
     out.spacer(4);
     if (pauses_after(j)) {
       if (!keep_going()) break;

@@ -1,9 +1,14 @@
 // sizepca bootstrap's replicates in-process: 1000 replicates of the apes (167 x 28, K = 10) and
-// of the crabs (200 x 5, K = 5), on 1, 2 and all threads. (bench/compare_bootstrap_with_r.py
-// sets the whole command beside the same resampling in R.)
+// of the crabs (200 x 5, K = 5), on 1, 2 and all threads. The machine's load average comes before
+// the figures (the library's context) and after them: on a shared machine they mean little above
+// a load of about 3.
+// (bench/compare_bootstrap_with_r.py sets the whole command beside the same resampling in R.)
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <string>
 
 #include "numeric/parallel.hpp"
 #include "sizepca/inference/bootstrap_run.hpp"
@@ -68,6 +73,21 @@ BENCHMARK(Crabs)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
+std::string load_average() {
+  double load[3] = {};
+  if (getloadavg(load, 3) != 3) return "unknown";
+  char text[64];
+  std::snprintf(text, sizeof text, "%.1f %.1f %.1f", load[0], load[1], load[2]);
+  return text;
+}
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  std::printf("load average after: %s\n", load_average().c_str());
+  benchmark::Shutdown();
+  return 0;
+}

@@ -12,6 +12,13 @@ namespace numeric {
 // matrix of one block runs on the calling thread alone.
 void multiply_by_columns(const Matrix& columns, const float* x, float* y, int n);
 
+// multiply_by_columns, and beside it the running sum s = float(terms[i] + s) for i = 1..n in
+// this order from s = `sum`, stored after every addition; returns s. The two are independent:
+// formed together in one pass (up to one block of rows), the sum's chain of roundings runs in the
+// shadow of the product's instead of after it.
+float multiply_by_columns_adding(const Matrix& columns, const float* x, float* y, int n,
+                                 const double* terms, float sum);
+
 // The rows of y one thread sums at a time.
 inline constexpr int kProductBlockRows = 32;
 

@@ -47,7 +47,11 @@ int dimension_bound(float count, here where) {
   return static_cast<int>(bound);
 }
 
+// A total below kCheckedAllocation is not compared either: reading /proc/meminfo costs more than
+// so small a run (an in-process caller runs thousands of them), and should those few bytes not be
+// had, the allocation's failure is "Out of memory" all the same.
 void require_memory(std::size_t bytes, here where) {
+  if (bytes < kCheckedAllocation) return;
   if (bytes > memory_available()) fatal(msg::out_of_memory, where);
 }
 

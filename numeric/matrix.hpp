@@ -29,7 +29,8 @@ inline int loop_count(float limit) {
 // The upper bound of a dimension: "Subscript out of range" below 0 or beyond kMostPerDimension.
 int dimension_bound(float count, here where = here::current());
 
-// Fails with "Out of memory" unless `bytes` more fit in the memory the system has available.
+// Fails with "Out of memory" unless `bytes` more fit in the memory the system has available
+// (below 1 MiB nothing is read: the allocation itself tells).
 void require_memory(std::size_t bytes, here where = here::current());
 
 // The bytes of a matrix dimensioned with these counts (for checking a run's total up front).

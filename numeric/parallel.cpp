@@ -2,8 +2,10 @@
 // pool of std::threads that sleep between loops, its state held in the runtime.
 #include "numeric/parallel.hpp"
 
+#include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <charconv>
@@ -91,6 +93,29 @@ namespace {
 constexpr auto kWakeAfter = std::chrono::microseconds(100);
 // The share of a loop that pays for starting one more thread.
 constexpr auto kWorkPerNewThread = std::chrono::microseconds(200);
+// The same when every processor is busy: a thread started or woken then waits for one, up to a
+// scheduler slice (3 ms on Linux), and the loop's caller waits for it in turn.
+constexpr auto kWorkPerThreadWhenBusy = std::chrono::microseconds(4000);
+
+// Whether the system's runnable threads (this one among them) are at least as many as its
+// processors: the fourth field of /proc/loadavg, "R/T", holds R as of now. Read once for each
+// loop that opens to the workers, which has run at least kWakeAfter by then.
+bool processors_all_busy() {
+  const int fd = ::open("/proc/loadavg", O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  char text[128];
+  const ssize_t got = ::read(fd, text, sizeof text - 1);
+  ::close(fd);
+  if (got <= 0) return false;
+  text[got] = '\0';
+  const char* slash = std::strchr(text, '/');
+  if (slash == nullptr) return false;
+  const char* start = slash;
+  while (start > text && start[-1] != ' ') --start;
+  int runnable = 0;
+  if (std::from_chars(start, slash, runnable).ec != std::errc{}) return false;
+  return runnable >= ::sysconf(_SC_NPROCESSORS_ONLN);
+}
 
 using runtime::SharedLoop;
 using runtime::WorkerPool;
@@ -196,11 +221,14 @@ bool run_on_pool(std::int64_t begin, std::int64_t end, int threads, PieceRunner 
     batch = 1;
     // The workers already started are all woken (a wake-up is cheap); new ones are started only
     // as far as the work left, judged by the caller's pace so far, gives each of them
-    // kWorkPerNewThread: starting a thread costs more than a small loop's share.
+    // kWorkPerNewThread: starting a thread costs more than a small loop's share. On a machine
+    // with every processor busy, the workers already started are woken only as far as the same
+    // rule with kWorkPerThreadWhenBusy gives them work.
     const auto left = elapsed * (loop.pieces - after) / after;
-    const auto wanted =
-        static_cast<int>(std::min<std::int64_t>(threads - 1, left / kWorkPerNewThread));
-    loop.workers = start_workers(pool, std::max(wanted, started_workers(pool, threads - 1)));
+    const bool busy = processors_all_busy();
+    const int wanted = workers_for(left, threads, busy);
+    loop.workers =
+        start_workers(pool, busy ? wanted : std::max(wanted, started_workers(pool, threads - 1)));
     if (loop.workers == 0) continue;
     loop.generation.fetch_add(1, std::memory_order_release);  // odd: open
     loop.generation.notify_all();
@@ -217,6 +245,11 @@ bool run_on_pool(std::int64_t begin, std::int64_t end, int threads, PieceRunner 
 }
 
 }  // namespace
+
+int workers_for(std::chrono::nanoseconds left, int threads, bool processors_busy) {
+  const auto share = processors_busy ? kWorkPerThreadWhenBusy : kWorkPerNewThread;
+  return static_cast<int>(std::min<std::int64_t>(threads - 1, left / share));
+}
 
 void limit_thread_starts(int count) noexcept {
   runtime::pool.starts_left.store(count < 0 ? -1 : count, std::memory_order_relaxed);

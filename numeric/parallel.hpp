@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
@@ -18,6 +19,7 @@ namespace numeric {
 // whole number from 1 up), else OMP_NUM_THREADS, else the processors in the program's affinity
 // mask; 256 at the most. Fewer run when the system cannot start them all: the threads that did
 // start take the work.
+//
 // The count the two settings give (either may be null), 0 when neither gives one; a
 // SIZEPCA_THREADS that is not a whole number from 1 up is ignored with one line on stderr.
 int thread_count_setting(const char* sizepca_threads, const char* omp_num_threads);
@@ -53,6 +55,11 @@ class LoopState {
 // for them to pay (so small loops never wait on a wake-up), and only one loop at a time uses
 // them (another thread's loop meanwhile runs on its own thread).
 void run_pieces(std::int64_t begin, std::int64_t end, int threads, PieceRunner runner, void* body);
+
+// The workers a loop asks for once it opens to them, `left` being the time its caller would
+// still take alone: as many as give each about 0.2 ms of it (4 ms when every processor is
+// busy, as a busy machine makes a thread wait for a scheduler slice), at most `threads` - 1.
+int workers_for(std::chrono::nanoseconds left, int threads, bool processors_busy);
 
 // Tests: from now on at most `count` more worker threads start, as when the system refuses
 // threads (a process limit); a negative count lifts the limit.

@@ -16,8 +16,10 @@ namespace sizepca::inference {
 
 namespace {
 
+// Replicate b; `logs` are the data's logs for its isometry angle.
 Replicate run_replicate(const RunInputs& inputs, const BootstrapSettings& settings,
-                        const analysis::ValuesResult& original, int b) {
+                        const analysis::ValuesResult& original, const std::vector<double>& logs,
+                        int b) {
   const Report& report = inputs.report;
   const std::vector<int> picked =
       resample_rows(report.rows, settings.strata, settings.seed, static_cast<std::uint64_t>(b));
@@ -41,7 +43,7 @@ Replicate run_replicate(const RunInputs& inputs, const BootstrapSettings& settin
   }
   replicate.vectors = vectors_in_original_order(result.vectors, match, report.columns);
   replicate.loadings = vectors_in_original_order(result.loadings, match, report.columns);
-  replicate.isometry_angle = isometry_angle(values, report.rows, report.columns);
+  replicate.isometry_angle = isometry_angle(logs, picked, report.columns);
   return replicate;
 }
 
@@ -68,6 +70,7 @@ BootstrapResult run_bootstrap(const RunInputs& inputs, const BootstrapSettings& 
                  ": the analysis of all specimens stops: ", stop_text(result.original)}));
   }
   require_report_results(inputs, result.original);
+  const std::vector<double> logs = isometry_logs(inputs.values.data(), report.rows, report.columns);
   result.isometry_angle = isometry_angle(inputs.values, report.rows, report.columns);
 
   result.replicates.resize(static_cast<std::size_t>(settings.replicates));
@@ -75,7 +78,7 @@ BootstrapResult run_bootstrap(const RunInputs& inputs, const BootstrapSettings& 
     ProgressBar bar("bootstrap", settings.progress ? settings.replicates : 0);
     numeric::parallel_for(1, std::int64_t{settings.replicates} + 1, [&](std::int64_t b) {
       result.replicates[static_cast<std::size_t>(b - 1)] =
-          run_replicate(inputs, settings, result.original, static_cast<int>(b));
+          run_replicate(inputs, settings, result.original, logs, static_cast<int>(b));
       bar.advance();
     });
   }
@@ -96,18 +99,18 @@ std::vector<QuantityRow> summarise(const RunInputs& inputs, const BootstrapResul
   const analysis::ValuesResult& original = result.original;
   const int components = inputs.report.components;
   const int columns = inputs.report.columns;
+  // Each row's place in a replicate's results: a field and an element of it, or no field for
+  // the isometry angle.
+  struct Source {
+    std::vector<float> Replicate::*field;
+    std::size_t at;
+  };
   std::vector<QuantityRow> rows;
-  std::vector<double> values;
-  values.reserve(result.replicates.size());
-  // One quantity at one place of each replicate's results.
+  std::vector<Source> sources;
   const auto add = [&](std::string quantity, int component, std::string variable, double estimate,
                        std::vector<float> Replicate::*field, std::size_t at) {
-    values.clear();
-    for (const Replicate& replicate : result.replicates) {
-      if (replicate.stopped.empty()) values.push_back((replicate.*field)[at]);
-    }
-    rows.push_back({std::move(quantity), component, std::move(variable), estimate,
-                    percentile_interval(values, level)});
+    rows.push_back({std::move(quantity), component, std::move(variable), estimate, {}});
+    sources.push_back({field, at});
   };
   struct Series {
     const char* name;
@@ -132,12 +135,20 @@ std::vector<QuantityRow> summarise(const RunInputs& inputs, const BootstrapResul
       }
     }
   }
-  values.clear();
-  for (const Replicate& replicate : result.replicates) {
-    if (replicate.stopped.empty()) values.push_back(replicate.isometry_angle);
-  }
-  rows.push_back(
-      {"isometry_angle", 0, "", result.isometry_angle, percentile_interval(values, level)});
+  add("isometry_angle", 0, "", result.isometry_angle, nullptr, 0);
+
+  // The rows are independent of each other: each is summarised on whichever thread takes it.
+  numeric::parallel_for(0, static_cast<std::int64_t>(rows.size()), [&](std::int64_t row) {
+    const Source source = sources[static_cast<std::size_t>(row)];
+    std::vector<double> values;
+    values.reserve(result.replicates.size());
+    for (const Replicate& replicate : result.replicates) {
+      if (!replicate.stopped.empty()) continue;
+      values.push_back(source.field == nullptr ? replicate.isometry_angle
+                                               : (replicate.*source.field)[source.at]);
+    }
+    rows[static_cast<std::size_t>(row)].interval = percentile_interval(std::move(values), level);
+  });
   return rows;
 }
 

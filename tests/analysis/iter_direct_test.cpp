@@ -43,6 +43,63 @@ TEST(DirectRoots, ComplementBasisIsOrthonormal) {
   }
 }
 
+// The basis as the rule builds it, one unit vector after another: e(j) less its part along each
+// earlier root in order and then along each basis vector kept so far, the whole pass twice,
+// every dot product summed in index order; kept, scaled to unit length, when at least 1e-3 of
+// its length is left, until it holds C - m vectors.
+RootBasis basis_by_the_rule(const RootBasis& earlier, int cols) {
+  RootBasis basis;
+  for (int j = 1; j <= cols && basis.size() + earlier.size() < std::size_t(cols); ++j) {
+    DoubleVector z(static_cast<std::size_t>(cols) + 1);
+    z[static_cast<std::size_t>(j)] = 1;
+    for (int pass = 0; pass < 2; ++pass) {
+      for (const RootBasis* set : {&earlier, static_cast<const RootBasis*>(&basis)}) {
+        for (const DoubleVector& b : *set) {
+          const double along = dot(z, b);
+          for (std::size_t i = 1; i < z.size(); ++i) z[i] -= along * b[i];
+        }
+      }
+    }
+    const double length = std::sqrt(dot(z, z));
+    if (length < 1e-3) continue;
+    for (std::size_t i = 1; i < z.size(); ++i) z[i] /= length;
+    basis.push_back(z);
+  }
+  return basis;
+}
+
+// Every bit of the basis is the rule's: with no earlier roots, with directions of no special
+// kind, with an earlier root along e(2) (whose unit vector is then left out), with one along
+// the last unit vector, and at C = 1.
+TEST(DirectRoots, ComplementBasisBitsAreTheRules) {
+  std::vector<std::pair<RootBasis, int>> cases = {{{}, 1}, {{}, 6}};
+  const int c = 9;
+  RootBasis mixed;
+  for (int k = 0; k < 3; ++k) {
+    DoubleVector v(c + 1);
+    for (int i = 1; i <= c; ++i) v[static_cast<std::size_t>(i)] = std::sin(1.7 * i * (k + 1));
+    for (const DoubleVector& b : mixed) {
+      const double along = dot(v, b);
+      for (int i = 1; i <= c; ++i)
+        v[static_cast<std::size_t>(i)] -= along * b[static_cast<std::size_t>(i)];
+    }
+    const double length = std::sqrt(dot(v, v));
+    for (int i = 1; i <= c; ++i) v[static_cast<std::size_t>(i)] /= length;
+    mixed.push_back(v);
+  }
+  cases.emplace_back(mixed, c);
+  DoubleVector second(c + 1), last(c + 1);
+  second[2] = 1;
+  last[c] = 1;
+  cases.push_back({{second}, c});
+  cases.push_back({{mixed[0], last}, c});
+  for (const auto& [earlier, cols] : cases) {
+    SCOPED_TRACE(testing::Message() << earlier.size() << " earlier roots, C = " << cols);
+    const RootBasis expected = basis_by_the_rule(earlier, cols);
+    ASSERT_EQ(analysis::complement_basis(earlier, cols), expected);
+  }
+}
+
 // A symmetric 4 x 4 matrix with roots of both signs, the first root (0.5, 0.5, 0.5, 0.5) taken
 // as found: the three roots left by decreasing magnitude are the eigenpairs of P A P other than
 // that direction, with P = I - uu', each vector's first element positive.

@@ -1,8 +1,12 @@
 // The double-precision continuation of a stalled root: its stops and its convergence, worked out
-// by hand on small matrices, and iter handing a stalled root over to it.
+// by hand on small matrices, its product bit for bit the plain loop, and iter handing a stalled
+// root over to it.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -103,6 +107,34 @@ TEST(RefineRoot, ConvergesWithTheSignRule) {
       EXPECT_EQ(root.vector[i], c.vector[i]) << c.name << ", element " << i;
       EXPECT_EQ(std::signbit(root.vector[i]), std::signbit(c.vector[i]))
           << c.name << ", element " << i;
+    }
+  }
+}
+
+// The continuation's product against the plain loop that sums each y(i) in double over
+// j = 1..C in order, at every size through three blocks of rows and a part of a fourth, from
+// widely spread magnitudes so that any other order of the sums shows in the bits.
+TEST(RefineRoot, ProductAsThePlainLoop) {
+  constexpr int kBlock = analysis::kRefineBlockRows;
+  for (int cols = 1; cols <= 3 * kBlock + 5; ++cols) {
+    SCOPED_TRACE(testing::Message() << "C = " << cols);
+    std::mt19937 random(static_cast<unsigned>(cols));
+    std::uniform_real_distribution<float> value(-3.0f, 3.0f);
+    std::uniform_int_distribution<int> exponent(-20, 20);
+    numeric::Matrix a(static_cast<float>(cols), static_cast<float>(cols));
+    for (int i = 1; i <= cols; ++i) {
+      for (int j = 1; j <= cols; ++j) a.at(i, j) = std::ldexp(value(random), exponent(random));
+    }
+    const auto size = static_cast<std::size_t>(cols) + 1;
+    std::vector<double> x(size, 0.0), y(size, 7.0);
+    for (int j = 1; j <= cols; ++j) x[j] = std::ldexp(double(value(random)), exponent(random));
+    analysis::multiply_in_double(analysis::by_blocks(a, cols), x, y, cols);
+    EXPECT_EQ(y[0], 7.0);
+    for (int i = 1; i <= cols; ++i) {
+      double sum = 0;
+      for (int j = 1; j <= cols; ++j) sum += double(a.at(i, j)) * x[j];
+      ASSERT_EQ(std::bit_cast<std::uint64_t>(y[i]), std::bit_cast<std::uint64_t>(sum))
+          << "row " << i;
     }
   }
 }

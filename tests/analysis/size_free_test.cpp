@@ -1,12 +1,16 @@
 // The size-free values: the standardized logs rebuilt from components 2 to C, back-transformed.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <random>
 #include <string>
 
 #include "analysis/component_scores.hpp"
 #include "analysis/results_report.hpp"
 #include "analysis/size_free.hpp"
+#include "numeric/parallel.hpp"
 #include "tests/analysis/size_projection_run.hpp"
 
 namespace size_projection_tests {
@@ -81,6 +85,42 @@ TEST_P(EqualStandardizedLogs, SizeFreeValues) {
 
 INSTANTIATE_TEST_SUITE_P(Shapepc, EqualStandardizedLogs, ::testing::Bool(),
                          [](const auto& test) { return test.param ? "Scaled" : "Unscaled"; });
+
+// The rebuild's sums in blocks of observations and of variables: the bits of the plain loop,
+// Y(i, j) = S(i, l) V(j, l) + Y(i, j) for l = 2..C, at sizes that fill no block exactly and at
+// one that fills them all, on one thread and on several.
+TEST(SizeFreeRebuild, SameBitsAsThePlainLoop) {
+  struct Size {
+    int rows, cols;
+  };
+  for (const Size size : {Size{1, 1}, Size{3, 2}, Size{45, 7}, Size{17, 70}, Size{64, 64}}) {
+    for (const int threads : {1, 7}) {
+      SCOPED_TRACE(testing::Message()
+                   << size.rows << " x " << size.cols << ", " << threads << " threads");
+      numeric::set_thread_count(threads);
+      const float r = static_cast<float>(size.rows), c = static_cast<float>(size.cols);
+      numeric::Matrix scores(r, c), vectors(c, c), by_component(c, c), y(r, c);
+      std::mt19937 random(static_cast<unsigned>(size.rows * 100 + size.cols));
+      std::uniform_real_distribution<float> value(-3, 3);
+      for (int i = 1; i <= size.rows; ++i)
+        for (int l = 1; l <= size.cols; ++l) scores.at(i, l) = value(random);
+      for (int j = 1; j <= size.cols; ++j)
+        for (int l = 1; l <= size.cols; ++l) vectors.at(j, l) = value(random) / 3;
+      analysis::rebuild_without_size(scores, vectors, by_component, y,
+                                     analysis::dimensions_of(r, c));
+      numeric::set_thread_count(0);
+      for (int i = 1; i <= size.rows; ++i) {
+        for (int j = 1; j <= size.cols; ++j) {
+          float sum = 0;
+          for (int l = 2; l <= size.cols; ++l)
+            sum = static_cast<float>(double(scores.at(i, l)) * vectors.at(j, l) + sum);
+          ASSERT_EQ(std::bit_cast<std::uint32_t>(y.at(i, j)), std::bit_cast<std::uint32_t>(sum))
+              << "observation " << i << ", variable " << j;
+        }
+      }
+    }
+  }
+}
 
 }  // namespace
 }  // namespace size_projection_tests

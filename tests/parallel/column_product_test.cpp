@@ -1,6 +1,8 @@
 // The iteration's product y = A x, from A laid out by columns, is bit for bit the plain loop
-// that stores every partial sum, on 1, 2 and 7 threads, on either side of the size where the
-// product leaves the calling thread for the blocks shared over the threads.
+// that stores every partial sum, on 1, 2 and 7 threads: at every size up to two blocks and a
+// bit (each height of a short block, whose last rows go through a mask, and the whole blocks
+// that take over from it at 32 rows), and on either side of the size where the product leaves
+// the calling thread for the blocks shared over the threads.
 #include "numeric/column_product.hpp"
 
 #include <gtest/gtest.h>
@@ -47,7 +49,10 @@ class ColumnProduct : public ::testing::TestWithParam<int> {
 
 TEST_P(ColumnProduct, AsThePlainLoop) {
   constexpr int kBlock = numeric::kProductBlockRows;
-  for (int n : {1, 2, kBlock - 1, kBlock, kBlock + 1, 2 * kBlock, 2 * kBlock + 3, 301, 1000}) {
+  std::vector<int> sizes;
+  for (int n = 1; n <= 2 * kBlock + 5; ++n) sizes.push_back(n);
+  for (int n : {301, 1000}) sizes.push_back(n);
+  for (int n : sizes) {
     SCOPED_TRACE(testing::Message() << "n = " << n);
     const numeric::Matrix columns = random_columns(n, static_cast<unsigned>(n));
     std::mt19937 random(99);
@@ -59,6 +64,38 @@ TEST_P(ColumnProduct, AsThePlainLoop) {
     numeric::multiply_by_columns(columns, x.data(), y.data(), n);
     const std::vector<float> expected = plain_product(columns, x, n);
     EXPECT_EQ(y[0], 7.0f);
+    EXPECT_EQ(y[n + 1], 7.0f);
+    for (int i = 1; i <= n; ++i) {
+      ASSERT_EQ(std::bit_cast<std::uint32_t>(y[i]), std::bit_cast<std::uint32_t>(expected[i]))
+          << "row " << i;
+    }
+  }
+}
+
+// The product with the running sum formed beside it: the product's bits as above, and the sum
+// stored after every term in order, at the same sizes.
+TEST_P(ColumnProduct, AddingAsThePlainLoops) {
+  constexpr int kBlock = numeric::kProductBlockRows;
+  for (int n = 1; n <= 2 * kBlock + 5; ++n) {
+    SCOPED_TRACE(testing::Message() << "n = " << n);
+    const numeric::Matrix columns = random_columns(n, static_cast<unsigned>(n) + 500);
+    std::mt19937 random(static_cast<unsigned>(n));
+    std::uniform_real_distribution<float> value(-2.0f, 2.0f);
+    std::uniform_int_distribution<int> exponent(-30, 5);
+    std::vector<float> x(n + 1, 0.0f);
+    std::vector<double> terms(n + 1, 0.0);
+    for (int j = 1; j <= n; ++j) {
+      x[j] = value(random);
+      terms[j] = std::ldexp(std::fabs(double(value(random))), exponent(random));
+    }
+    const float start = 0.375f;
+    float expected_sum = start;
+    for (int j = 1; j <= n; ++j) expected_sum = static_cast<float>(terms[j] + expected_sum);
+    std::vector<float> y(n + 2, 7.0f);
+    const float sum =
+        numeric::multiply_by_columns_adding(columns, x.data(), y.data(), n, terms.data(), start);
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(sum), std::bit_cast<std::uint32_t>(expected_sum));
+    const std::vector<float> expected = plain_product(columns, x, n);
     EXPECT_EQ(y[n + 1], 7.0f);
     for (int i = 1; i <= n; ++i) {
       ASSERT_EQ(std::bit_cast<std::uint32_t>(y[i]), std::bit_cast<std::uint32_t>(expected[i]))

@@ -143,6 +143,16 @@ std::vector<AnswerFile> answer_files(const std::string& program) {
   return files;
 }
 
+// Whether `written` is a beginning of `whole`, a last line ended early aside: MATENTRY ends the
+// row it was typing with the line end when the answers run out.
+bool begins(const std::string& whole, const std::string& written) {
+  if (whole.compare(0, written.size(), written) == 0) return true;
+  const std::string_view row_end = " \r\n";
+  if (!written.ends_with(row_end)) return false;
+  const std::size_t typed = written.size() - row_end.size();
+  return whole.compare(0, typed, written, 0, typed) == 0;
+}
+
 class EndOfInputSweep : public testing::TestWithParam<std::string> {};
 
 TEST_P(EndOfInputSweep, EveryStageCutEndsAtThePromptWithItsFilesKept) {
@@ -182,7 +192,7 @@ TEST_P(EndOfInputSweep, EveryStageCutEndsAtThePromptWithItsFilesKept) {
         const std::string written_file = "out/" + entry.path().filename().string();
         const std::string written = run.dir.read(written_file);
         const std::string whole = full.dir.read(written_file);
-        EXPECT_EQ(whole.compare(0, written.size(), written), 0)
+        EXPECT_TRUE(begins(whole, written))
             << entry.path().filename() << " is no beginning of the full run's file";
       }
     }

@@ -208,16 +208,21 @@ double largest_cosine(const Printed& printed, int first, int last) {
   return largest;
 }
 
-// What the size-free data stand for, from the run's standardized logs Z: the rows less their
-// mean (Z less its size projection); for GENCOMP that projected on components 2 to C, which
-// span every direction but the working matrix's eigenvector of smallest magnitude.
-Rows size_free_expected(const Rows& z, const Rows& matrix, bool projected) {
-  Rows y = z;
-  for (auto& row : y) {
+// Each row of the run's standardized logs Z less its mean over the variables.
+Rows row_centred(Rows z) {
+  for (auto& row : z) {
     double mean = 0;
     for (double v : row) mean += v / double(row.size());
     for (double& v : row) v -= mean;
   }
+  return z;
+}
+
+// What the size-free data stand for, from the run's standardized logs Z: the rows less their
+// mean (Z less its size projection); for GENCOMP that projected on components 2 to C, which
+// span every direction but the working matrix's eigenvector of smallest magnitude.
+Rows size_free_expected(const Rows& z, const Rows& matrix, bool projected) {
+  Rows y = row_centred(z);
   if (projected) return y;
   const std::vector<Eigenpair> pairs = testing_support::eigenpairs(matrix);
   const std::vector<double>& w = pairs.back().vector;
@@ -225,6 +230,23 @@ Rows size_free_expected(const Rows& z, const Rows& matrix, bool projected) {
     double along = 0;
     for (std::size_t j = 0; j < row.size(); ++j) along += row[j] * w[j];
     for (std::size_t j = 0; j < row.size(); ++j) row[j] -= along * w[j];
+  }
+  return y;
+}
+
+// The method's own rebuild, in double from the printed components 2 to C: each observation's
+// scores on them (of Z, or for GENCOMP of its row-centred values) summed back by the same
+// vectors. Where the components are not quite orthonormal this differs from the projection.
+Rows rebuilt_from_printed(const Rows& z, const Printed& printed, bool projected) {
+  const Rows shape = projected ? z : row_centred(z);
+  Rows y(shape.size(), std::vector<double>(shape.front().size(), 0));
+  for (std::size_t i = 0; i < shape.size(); ++i) {
+    for (std::size_t l = 2; l < printed.vector.size(); ++l) {
+      const std::vector<double>& v = printed.vector[l];
+      double score = 0;
+      for (std::size_t m = 0; m < v.size(); ++m) score += shape[i][m] * v[m];
+      for (std::size_t j = 0; j < v.size(); ++j) y[i][j] += score * v[j];
+    }
   }
   return y;
 }
@@ -308,20 +330,24 @@ TEST_P(RealData, EveryRootFoundAndRight) {
   EXPECT_LE(largest_cosine(printed, projected ? 1 : 2, c.K), 1e-3);
 
   if (c.K < c.data.cols) return;
-  // The size-free data, taken back through exp(y) - 1, are what they stand for.
+  // The size-free data, taken back through exp(y) - 1, are the method's rebuild from its own
+  // components up to single-precision rounding (about 1e-6; the printed vectors' six decimals
+  // add up to 1e-5), and what they stand for up to the components' departure from orthonormal.
   const Rows expected = size_free_expected(z, matrix, projected);
+  const Rows rebuilt = rebuilt_from_printed(z, printed, projected);
   auto reader = textio::NumberReader::from_text(dir.read("sizefree.txt"));
-  double worst = 0;
-  for (int i = 0; i < c.data.rows; ++i) {
-    for (int j = 0; j < c.data.cols; ++j) {
+  double worst = 0, worst_rebuild = 0;
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    for (std::size_t j = 0; j < expected[i].size(); ++j) {
       const double y = std::log1p(double(reader.next()));
-      worst = std::max(
-          worst, std::fabs(y - expected[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)]));
+      worst = std::max(worst, std::fabs(y - expected[i][j]));
+      worst_rebuild = std::max(worst_rebuild, std::fabs(y - rebuilt[i][j]));
     }
   }
-  // Roots of 1e-4 of the trace that converged in single precision keep cosines of up to 1e-4
-  // with earlier roots (below the test for a repeated root), and rebuilding with them moves a
-  // value by a few times that.
+  EXPECT_LE(worst_rebuild, 2e-5);
+  // Small roots (1e-4 of the trace) that converged in single precision keep cosines of up to
+  // 8e-5 with earlier roots (below the test for a repeated root), the residue of the
+  // single-precision deflation; rebuilding from all components moves a value by up to 2e-4.
   EXPECT_LE(worst, 5e-4);
 }
 

@@ -2,8 +2,12 @@
 // seed and the replicate number; and the percentile intervals drawn from replicates.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <random>
 
 #include "sizepca/inference/intervals.hpp"
 #include "sizepca/inference/resampling.hpp"
@@ -80,6 +84,45 @@ TEST(Intervals, QuantilesInterpolateBetweenOrderStatistics) {
     EXPECT_NEAR(interval.se, c.se, 1e-12);
   }
   EXPECT_TRUE(percentile_interval({nan, nan}, 0.95).empty);
+}
+
+// The quantiles come from the few order statistics they need, found without sorting all: the
+// same bits as interpolating in the sorted values, also among ties and with zeros of both signs
+// where they are read (the order the sort gives -0 and +0 then decides the sign).
+TEST(Intervals, SelectionGivesTheSortedQuantiles) {
+  std::mt19937_64 random(5);
+  std::normal_distribution<double> normal;
+  const auto spread = [&](std::size_t n) {
+    std::vector<double> values(n);
+    for (double& value : values) value = normal(random);
+    return values;
+  };
+  const auto ties = [&](std::size_t n) {
+    std::vector<double> values = spread(n);
+    for (double& value : values) value = std::round(value * 2);
+    return values;
+  };
+  const auto signed_zeros = [&](std::size_t n) {
+    std::vector<double> values = ties(n);
+    for (std::size_t i = 0; i < n; ++i) {
+      if (values[i] == 0) values[i] = i % 2 == 0 ? 0.0 : -0.0;
+    }
+    return values;
+  };
+  for (const std::size_t n : {1, 2, 3, 10, 40, 999, 1000}) {
+    for (const auto& values : {spread(n), ties(n), signed_zeros(n)}) {
+      std::vector<double> sorted = values;
+      std::sort(sorted.begin(), sorted.end());
+      for (const double level : {0.5, 0.9, 0.95, 0.999}) {
+        SCOPED_TRACE(testing::Message() << n << " values, level " << level);
+        const Interval interval = percentile_interval(values, level);
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(interval.lower),
+                  std::bit_cast<std::uint64_t>(sorted_quantile(sorted, (1 - level) / 2)));
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(interval.upper),
+                  std::bit_cast<std::uint64_t>(sorted_quantile(sorted, (1 + level) / 2)));
+      }
+    }
+  }
 }
 
 }  // namespace

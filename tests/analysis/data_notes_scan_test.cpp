@@ -1,0 +1,99 @@
+// The scan behind the notes on a data file, on files large enough to be scanned in parts on
+// several threads: the counts are those of the whole file, wherever the R x C numbers end.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "analysis/data_notes.hpp"
+#include "numeric/parallel.hpp"
+
+namespace {
+
+// `lines` lines of `per_line` fields, "  12.5" each, or "  name" at the 1-based field
+// ordinals of `names`; CR LF line ends.
+struct Table {
+  std::string bytes;
+  std::vector<std::uint64_t> names;
+};
+
+Table table(int lines, int per_line, const std::vector<std::uint64_t>& names) {
+  Table t{{}, names};
+  std::uint64_t field = 0;
+  std::size_t next_name = 0;
+  for (int line = 0; line < lines; ++line) {
+    for (int j = 0; j < per_line; ++j) {
+      ++field;
+      const bool name = next_name < names.size() && names[next_name] == field;
+      if (name) ++next_name;
+      t.bytes += name ? "  name" : "  12.5";
+    }
+    t.bytes += " \r\n";
+  }
+  return t;
+}
+
+std::uint64_t names_up_to(const Table& t, std::uint64_t wanted) {
+  std::uint64_t n = 0;
+  for (const std::uint64_t at : t.names) n += at <= wanted ? 1 : 0;
+  return n;
+}
+
+class DataNotesScan : public ::testing::TestWithParam<int> {
+ protected:
+  void SetUp() override { numeric::set_thread_count(GetParam()); }
+  void TearDown() override { numeric::set_thread_count(0); }
+};
+
+// 140 000 lines of 10 fields, 8.8 MB: three parts. Names near the start, around each 4 MB
+// and at the end; R x C ending in the first line, on both sides of the end of each part (which
+// ends with the line holding its last byte), one before the end, at the end and beyond it.
+TEST_P(DataNotesScan, CountsOfTheWholeFile) {
+  constexpr int kLines = 140000, kPerLine = 10;
+  constexpr std::uint64_t kFields = std::uint64_t{kLines} * kPerLine;
+  std::vector<std::uint64_t> names = {1, 2, 17};
+  std::vector<std::uint64_t> wanted = {1, 5, 17, 18, kFields - 1, kFields, kFields + 1};
+  const std::uint64_t line_bytes = 3 + 6 * kPerLine;
+  for (std::uint64_t bound = 1 << 22; bound < kLines * line_bytes; bound += 1 << 22) {
+    const std::uint64_t part_end = (bound / line_bytes + 1) * kPerLine;
+    for (const std::uint64_t f : {part_end - 20, part_end - 1, part_end, part_end + 1}) {
+      names.push_back(f);
+      wanted.push_back(f);
+    }
+    wanted.push_back(part_end + 20);
+  }
+  names.push_back(kFields);
+  const Table t = table(kLines, kPerLine, names);
+  for (const std::uint64_t w : wanted) {
+    SCOPED_TRACE(w);
+    const analysis::DataFileScan scan = analysis::scan_data_file(t.bytes, w);
+    EXPECT_EQ(scan.fields_without_number, names_up_to(t, w));
+    EXPECT_EQ(scan.more_after_wanted, w < kFields);
+    EXPECT_EQ(scan.fields_per_line, kPerLine);
+  }
+}
+
+// Lines that agree within each part but not across them, a line of another count at the very
+// end, and a tail of separators alone after the numbers asked for.
+TEST_P(DataNotesScan, LinesAndTailsAcrossParts) {
+  const Table ten = table(100000, 10, {});
+  const Table nine = table(100000, 9, {});
+  EXPECT_EQ(analysis::scan_data_file(ten.bytes + nine.bytes, 10).fields_per_line, 0u);
+  EXPECT_EQ(analysis::scan_data_file(ten.bytes + "  1.5\r\n", 10).fields_per_line, 0u);
+  EXPECT_EQ(analysis::scan_data_file(ten.bytes + ten.bytes, 10).fields_per_line, 10u);
+
+  std::string separators;
+  while (separators.size() < (std::size_t{9} << 20)) separators += "   \t \r\n";
+  const analysis::DataFileScan tail = analysis::scan_data_file(ten.bytes + separators, 1000000);
+  EXPECT_FALSE(tail.more_after_wanted);
+  EXPECT_EQ(tail.fields_per_line, 10u);
+  const analysis::DataFileScan word =
+      analysis::scan_data_file(ten.bytes + separators + "x\r\n", 1000000);
+  EXPECT_TRUE(word.more_after_wanted);
+  EXPECT_EQ(word.fields_without_number, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Threads, DataNotesScan, ::testing::Values(1, 2, 7));
+
+}  // namespace
