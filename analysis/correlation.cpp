@@ -23,8 +23,9 @@ namespace {
 using numeric::divide;
 using numeric::store;
 
-// The sums of products are formed a tile at a time: a block of variables j by a run of variables
-// k, one thread's work on each panel of observations, enough tiles for every thread.
+// The sums of products of a block of variables j are formed in one pass over the data, so the
+// data are read once per block rather than once per variable. The blocks are cut further into
+// tiles of variables k, one thread's work each, enough tiles for every thread.
 constexpr int kBlock = 32;
 constexpr int kNarrowestTile = 16;
 constexpr int kWidestTile = 256;
@@ -93,96 +94,52 @@ std::vector<Tile> tiles_for_threads(int cols, int threads) {
   return tiles;
 }
 
-// The observations a pass of the tiles takes: their values widened to double once, row by row
-// with variable k at place k, zeros around them so that every tile reads whole register blocks.
-// Every tile reads the panel while it stays in the shared cache; the next panel is widened
-// meanwhile, in the same loop, into the other buffer.
-constexpr int kPanelRows = 1024;
-
 int round_up(int n, int to) {
   return (n + to - 1) / to * to;
 }
 
-void widen_row(const Matrix& z, int i, int cols, double* panel_row) {
-  const float* zi = z.row(i);
-  for (int k = 1; k <= cols; ++k) panel_row[k] = zi[k];
+// Row j of `products`, columns of the tile above j: the sums of z(i, j) z(i, k) over the
+// observations in ascending order. They are formed in a buffer of the tile's own, padded with
+// zeros to whole register blocks, from runs of observations widened to double once (the tile's
+// variables j, then its variables k, on one row of the run), and copied in at the end, so that
+// no two threads write to one cache line while they sum.
+void sum_products(const Matrix& z, Matrix& products, int rows, const Tile& t) {
+  constexpr int kRun = 64;
+  const int width = t.last_k - t.first_k + 1, height = t.last - t.first + 1;
+  const int k_count = round_up(width, numeric::kTileK), j_count = round_up(height, numeric::kTileJ);
+  const int stride = j_count + k_count;
+  std::vector<float> tile(static_cast<std::size_t>(j_count) * k_count, 0.0f);
+  std::vector<double> run_values(static_cast<std::size_t>(kRun) * stride, 0.0);
+  for (int first = 1; first <= rows; first += kRun) {
+    const int run = std::min(kRun, rows - first + 1);
+    for (int c = 0; c < run; ++c) {
+      const float* zi = z.row(first + c);
+      double* row = run_values.data() + std::ptrdiff_t{c} * stride;
+      std::copy(zi + t.first, zi + t.last + 1, row);
+      std::copy(zi + t.first_k, zi + t.last_k + 1, row + j_count);
+    }
+    numeric::add_product_tile(tile.data(), run_values.data(), j_count, run_values.data() + j_count,
+                              k_count, run, stride);
+  }
+  for (int j = t.first; j <= t.last; ++j) {
+    const int from = std::max(j + 1, t.first_k);
+    const float* sums = tile.data() + static_cast<std::size_t>(j - t.first) * k_count;
+    if (from <= t.last_k)
+      std::copy(sums + (from - t.first_k), sums + width, products.row(j) + from);
+  }
 }
 
-// The rows of `products` above the diagonal: for each pair j < k the sum of z(i, j) z(i, k) over
-// the observations in ascending order. Each tile's sums are formed in a buffer of its own, padded
-// to whole register blocks, and carried from panel to panel; they are copied in at the end, so
-// that no two threads write to one cache line while they sum.
-void sum_products(const Matrix& z, Matrix& products, int rows, int cols,
-                  const std::vector<Tile>& tiles) {
-  const int stride = round_up(cols + 1 + numeric::kTileK, numeric::kTileK);
-  const auto panel_size = static_cast<std::size_t>(kPanelRows) * static_cast<std::size_t>(stride);
-  std::vector<double> panels[2] = {std::vector<double>(panel_size, 0.0),
-                                   std::vector<double>(panel_size, 0.0)};
-  struct Sums {
-    int j_count, k_count;
-    std::vector<float> values;
+// The tiles in the order the threads take them: a loop starts on the calling thread alone, the
+// others joining once it has run a while, so the smallest tile comes first; then the largest
+// down, so that the threads finish together.
+std::vector<Tile> in_order_of_work(std::vector<Tile> tiles) {
+  const auto work = [](const Tile& t) {
+    return std::int64_t{t.last - t.first + 1} * (t.last_k - t.first_k + 1);
   };
-  std::vector<Sums> sums;
-  sums.reserve(tiles.size());
-  for (const Tile& t : tiles) {
-    const int j_count = round_up(t.last - t.first + 1, numeric::kTileJ);
-    const int k_count = round_up(t.last_k - t.first_k + 1, numeric::kTileK);
-    sums.push_back({j_count, k_count, std::vector<float>(std::size_t(j_count) * k_count, 0.0f)});
-  }
-  // The loop over a panel starts on the calling thread alone, the others joining once it has
-  // run a while: it begins with a first share of the next panel's widening, a short step; the
-  // tiles follow, the largest first, and the rest of the widening, in short steps, ends it, so
-  // that the threads finish together.
-  std::vector<std::int64_t> by_size(tiles.size());
-  for (std::size_t n = 0; n < by_size.size(); ++n) by_size[n] = static_cast<std::int64_t>(n);
-  std::stable_sort(by_size.begin(), by_size.end(), [&](std::int64_t a, std::int64_t b) {
-    return std::size_t(sums[a].j_count) * sums[a].k_count >
-           std::size_t(sums[b].j_count) * sums[b].k_count;
-  });
-  constexpr int kFirstWidening = 256;
-  constexpr int kWideningSteps = 16;
-  const auto tile_count = static_cast<std::int64_t>(tiles.size());
-  const int panel_count = (rows + kPanelRows - 1) / kPanelRows;
-  for (int i = 1; i <= std::min(rows, kPanelRows); ++i)
-    widen_row(z, i, cols, panels[0].data() + std::ptrdiff_t{i - 1} * stride);
-  for (int p = 0; p < panel_count; ++p) {
-    const int first = p * kPanelRows + 1;
-    const int run = std::min(kPanelRows, rows - first + 1);
-    const double* panel = panels[p % 2].data();
-    double* next = panels[(p + 1) % 2].data();
-    const int next_run = std::max(0, std::min(kPanelRows, rows - first - kPanelRows + 1));
-    const int head = std::min(next_run, kFirstWidening);
-    // Rows from..to-1 of the next panel.
-    const auto widen = [&](int from, int to) {
-      for (int c = from; c < to; ++c)
-        widen_row(z, first + kPanelRows + c, cols, next + std::ptrdiff_t{c} * stride);
-    };
-    numeric::parallel_for(0, 1 + tile_count + kWideningSteps, [&](std::int64_t n) {
-      if (n == 0) {
-        widen(0, head);
-      } else if (n <= tile_count) {
-        const std::int64_t at = by_size[static_cast<std::size_t>(n - 1)];
-        const Tile& t = tiles[at];
-        Sums& s = sums[at];
-        numeric::add_product_tile(s.values.data(), panel + t.first, s.j_count, panel + t.first_k,
-                                  s.k_count, run, stride);
-      } else {
-        const auto step = static_cast<int>(n - 1 - tile_count);
-        const int rest = next_run - head;
-        widen(head + rest * step / kWideningSteps, head + rest * (step + 1) / kWideningSteps);
-      }
-    });
-  }
-  for (std::size_t n = 0; n < tiles.size(); ++n) {
-    const Tile& t = tiles[n];
-    for (int j = t.first; j <= t.last; ++j) {
-      const int from = std::max(j + 1, t.first_k);
-      const float* row = sums[n].values.data() + std::size_t(j - t.first) * sums[n].k_count;
-      if (from <= t.last_k)
-        std::copy(row + (from - t.first_k), row + (t.last_k - t.first_k + 1),
-                  products.row(j) + from);
-    }
-  }
+  std::stable_sort(tiles.begin(), tiles.end(),
+                   [&](const Tile& a, const Tile& b) { return work(a) > work(b); });
+  if (!tiles.empty()) std::rotate(tiles.rbegin(), tiles.rbegin() + 1, tiles.rend());
+  return tiles;
 }
 
 // r(j, k) and r(k, j) from the sums, pair by pair in ascending j and k, and the unit diagonal;
@@ -217,7 +174,9 @@ void correlations_from_sums(Matrix& correlations, const ColumnSums& s, const Mat
 void form_correlations(const Matrix& z, Matrix& correlations, Matrix& products,
                        const Dimensions& dims, int threads) {
   const ColumnSums sums = sum_columns(z, dims.rows, dims.cols);
-  sum_products(z, products, dims.rows, dims.cols, tiles_for_threads(dims.cols, threads));
+  const std::vector<Tile> tiles = in_order_of_work(tiles_for_threads(dims.cols, threads));
+  numeric::parallel_each(0, static_cast<int>(tiles.size()) - 1,
+                         [&](int t) { sum_products(z, products, dims.rows, tiles[t]); });
   correlations_from_sums(correlations, sums, products, dims);
 }
 

@@ -1,6 +1,7 @@
 // A row of many numbers on the console and in the report, formatted on all threads.
 #include "analysis/number_rows.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -33,26 +34,50 @@ void print_plainly(const Channel& channel, const std::vector<float>& values,
 }
 
 // The row laid out as the channel lays out its items, from the start of a line: a text item and
-// a free-format number go to a new line when they do not fit, a template never moves.
+// a free-format number go to a new line when they do not fit, a template never moves. Where
+// each item goes depends only on the lengths before it, so the places are found first and the
+// characters then copied there on all threads.
 std::string laid_out(textio::Device device, const std::vector<std::string>& numbers,
                      bool numbers_move, std::string_view end) {
-  std::string line;
+  const std::string_view line_end = textio::line_end(device);
+  // Where each item's blanks start, and whether a line end goes before its blanks or before its
+  // number.
+  std::vector<std::size_t> starts(numbers.size());
+  std::vector<unsigned char> breaks(numbers.size());
+  std::size_t size = 0;
   int column = 0;
-  auto put = [&](std::string_view item, bool moves) {
-    if (moves && textio::moves_to_new_line(device, column, item.size())) {
-      line += textio::line_end(device);
+  auto place = [&](std::size_t length, bool moves) {
+    const bool moved = moves && textio::moves_to_new_line(device, column, length);
+    if (moved) {
+      size += line_end.size();
       column = 0;
     }
-    line += item;
-    column = textio::column_after(device, column, item.size());
+    size += length;
+    column = textio::column_after(device, column, length);
+    return moved;
   };
   for (std::size_t i = 0; i < numbers.size(); ++i) {
-    put(kBeforeItem, true);
-    put(numbers[i], numbers_move);
-    if (i % 4096 == 4095) numeric::check_break();
+    starts[i] = size;
+    const bool before_blanks = place(kBeforeItem.size(), true);
+    const bool before_number = place(numbers[i].size(), numbers_move);
+    breaks[i] = static_cast<unsigned char>((before_blanks ? 1 : 0) | (before_number ? 2 : 0));
   }
-  if (!end.empty()) put(end, true);
-  line += textio::line_end(device);
+  const std::size_t items_end = size;
+  const bool before_end = !end.empty() && place(end.size(), true);
+  std::string line(size + line_end.size(), ' ');
+  numeric::parallel_for(0, static_cast<std::int64_t>(numbers.size()), [&](std::int64_t n) {
+    const auto i = static_cast<std::size_t>(n);
+    char* at = line.data() + starts[i];
+    if (breaks[i] & 1) at = std::copy(line_end.begin(), line_end.end(), at);
+    at = std::copy(kBeforeItem.begin(), kBeforeItem.end(), at);
+    if (breaks[i] & 2) at = std::copy(line_end.begin(), line_end.end(), at);
+    std::copy(numbers[i].begin(), numbers[i].end(), at);
+  });
+  char* at = line.data() + items_end;
+  if (before_end) at = std::copy(line_end.begin(), line_end.end(), at);
+  at = std::copy(end.begin(), end.end(), at);
+  std::copy(line_end.begin(), line_end.end(), at);
+  numeric::check_break();
   return line;
 }
 

@@ -2,6 +2,7 @@
 // one output folder, with the analysis run in-process.
 #include "sizepca/analyse.hpp"
 
+#include <CLI/CLI.hpp>
 #include <cstdio>
 #include <filesystem>
 #include <memory>

@@ -2,7 +2,11 @@
 // one output folder, with the analysis run in-process.
 #pragma once
 
-#include <CLI/CLI.hpp>
+// The command line's types, declared here so that only the files that build a command line
+// include CLI11.
+namespace CLI {
+class App;
+}  // namespace CLI
 
 namespace sizepca {
 

@@ -1,6 +1,7 @@
 // The bootstrap command: intervals of a run's eigenvalues, vectors, loadings and isometry angle.
 #include "sizepca/bootstrap.hpp"
 
+#include <CLI/CLI.hpp>
 #include <cstdio>
 #include <filesystem>
 #include <memory>

@@ -1,12 +1,17 @@
 // The bootstrap command: intervals of a run's eigenvalues, vectors, loadings and isometry angle.
 #pragma once
 
-#include <CLI/CLI.hpp>
 #include <string>
 #include <vector>
 
 #include "sizepca/inference/bootstrap_summary.hpp"
 #include "sizepca/table/report/report.hpp"
+
+// The command line's types, declared here so that only the files that build a command line
+// include CLI11.
+namespace CLI {
+class App;
+}  // namespace CLI
 
 namespace sizepca {
 

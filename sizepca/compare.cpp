@@ -1,6 +1,7 @@
 // The compare command: do groups of specimens share their shape components?
 #include "sizepca/compare.hpp"
 
+#include <CLI/CLI.hpp>
 #include <cstdio>
 #include <filesystem>
 #include <memory>

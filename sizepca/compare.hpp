@@ -1,7 +1,11 @@
 // The compare command: do groups of specimens share their shape components?
 #pragma once
 
-#include <CLI/CLI.hpp>
+// The command line's types, declared here so that only the files that build a command line
+// include CLI11.
+namespace CLI {
+class App;
+}  // namespace CLI
 
 namespace sizepca {
 

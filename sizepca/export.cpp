@@ -1,6 +1,7 @@
 // The export command: a run's results out as labelled CSV, or eigenvectors for VUZEDI.
 #include "sizepca/export.hpp"
 
+#include <CLI/CLI.hpp>
 #include <cstdio>
 #include <filesystem>
 #include <memory>

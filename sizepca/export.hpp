@@ -1,7 +1,6 @@
 // The export command: a run's results out as labelled CSV, or eigenvectors for VUZEDI.
 #pragma once
 
-#include <CLI/CLI.hpp>
 #include <cstddef>
 #include <string_view>
 #include <vector>
@@ -9,6 +8,12 @@
 #include "sizepca/table/import/sidecars.hpp"
 #include "sizepca/table/report/report.hpp"
 #include "sizepca/table/report/results_csv.hpp"
+
+// The command line's types, declared here so that only the files that build a command line
+// include CLI11.
+namespace CLI {
+class App;
+}  // namespace CLI
 
 namespace sizepca {
 

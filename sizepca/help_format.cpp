@@ -2,6 +2,7 @@
 // indents each continuation line to the description column.
 #include "sizepca/help_format.hpp"
 
+#include <CLI/CLI.hpp>
 #include <memory>
 #include <sstream>
 

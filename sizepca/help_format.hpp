@@ -2,8 +2,13 @@
 // line is wider than the console's 80 columns.
 #pragma once
 
-#include <CLI/CLI.hpp>
 #include <string>
+
+// The command line's types, declared here so that only the files that build a command line
+// include CLI11.
+namespace CLI {
+class App;
+}  // namespace CLI
 
 namespace sizepca {
 

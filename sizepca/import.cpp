@@ -1,6 +1,7 @@
 // The import command: a table in, a data file and its two sidecars out.
 #include "sizepca/import.hpp"
 
+#include <CLI/CLI.hpp>
 #include <cstdio>
 #include <filesystem>
 #include <memory>

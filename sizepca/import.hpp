@@ -1,11 +1,17 @@
 // The import command: a table in, a data file and its two sidecars out.
 #pragma once
 
-#include <CLI/CLI.hpp>
 #include <memory>
 #include <string>
 
 #include "sizepca/table/import/table_import.hpp"
+
+// The command line's types, declared here so that only the files that build a command line
+// include CLI11.
+namespace CLI {
+class App;
+class Option;
+}  // namespace CLI
 
 namespace sizepca {
 

@@ -2,6 +2,7 @@
 // VUZEDI's angles as a heat map on a page of their own.
 #include "sizepca/plot_command.hpp"
 
+#include <CLI/CLI.hpp>
 #include <cstdio>
 #include <filesystem>
 #include <memory>

@@ -1,7 +1,6 @@
 // The plot command: a run's results as figures drawn by gnuplot on one self-contained page.
 #pragma once
 
-#include <CLI/CLI.hpp>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -9,6 +8,12 @@
 
 #include "sizepca/table/import/sidecars.hpp"
 #include "sizepca/table/report/report.hpp"
+
+// The command line's types, declared here so that only the files that build a command line
+// include CLI11.
+namespace CLI {
+class App;
+}  // namespace CLI
 
 namespace sizepca {
 

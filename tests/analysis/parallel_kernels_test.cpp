@@ -312,8 +312,8 @@ TEST(Standardize, SameBitsAsThePlainLoop) {
 }
 
 // The sums of products behind the correlations, on 1 and 7 threads, are the plain loop's over
-// the observations in ascending order, pair by pair, through several panels of observations
-// (the last one short) and tiles of every width.
+// the observations in ascending order, pair by pair, through runs of observations (the last one
+// short) and tiles of every width.
 TEST(CorrelationSums, SameBitsAsThePlainLoop) {
   for (const Size size : {Size{2051, 37}, Size{1030, 300}}) {
     for (const int threads : {1, 7}) {
