@@ -1,8 +1,8 @@
 // The isometric size component, and the projection that removes its direction.
 #include "analysis/size_component.hpp"
 
+#include "analysis/row_products.hpp"
 #include "numeric/arith.hpp"
-#include "numeric/kernels.hpp"
 #include "numeric/parallel_each.hpp"
 
 namespace analysis {
@@ -40,16 +40,13 @@ void project_out_size(Matrix& a, Matrix& q, Matrix& w, const Dimensions& dims) {
       q.at(i, j) = store(q.at(i, j) - numeric::divide(1, dims.typed_cols));
     numeric::check_break();
   }
-  // W = RQ, then A = QW; every sum runs over m in ascending order, for all j of a row at once,
-  // a row to a thread.
-  numeric::parallel_each(1, cols, [&](int i) {
-    float* wi = w.row(i);
-    for (int m = 1; m <= cols; ++m) numeric::add_scaled(wi, q.row(m), a.at(i, m), 1, cols);
-  });
+  // W = AQ, then A = QW: every sum runs over m in ascending order and is stored after every term,
+  // in register tiles, blocks of rows shared over the threads.
+  accumulate_products(a, 1, cols, q, w, cols, 1, cols);
   a.fill(0);
+  accumulate_products(q, 1, cols, w, a, cols, 1, cols);
   numeric::parallel_each(1, cols, [&](int i) {
-    float* ai = a.row(i);
-    for (int m = 1; m <= cols; ++m) numeric::add_scaled(ai, w.row(m), q.at(i, m), 1, cols);
+    const float* ai = a.row(i);
     for (int j = 1; j <= cols; ++j) store(ai[j]);  // a sum that overflowed is "Overflow"
   });
 }
