@@ -207,7 +207,8 @@ class TableReader {
       const double share =
           file_size > 0 ? static_cast<double>(blocks.bytes_read()) / static_cast<double>(file_size)
                         : 1;
-      line = read_rest(text, line, share);
+      const bool all_read = file_size > 0 && blocks.bytes_read() >= file_size;
+      line = read_rest(text, line, share, all_read);
     }
     if (joining_.valid()) joining_.get();
     if (rows_.info.empty()) fail(concat({name_, ": no rows of data"}));
@@ -265,7 +266,8 @@ class TableReader {
   // line after the block. A failure in any piece (a row of the wrong length, bad quoting) is
   // taken from one reading of the block from its start, so that the message is the one for the
   // first failure in the file.
-  std::size_t read_rest(std::string_view rest, std::size_t first_line, double share) {
+  std::size_t read_rest(std::string_view rest, std::size_t first_line, double share,
+                        bool all_read) {
     const std::size_t pieces = numeric::text_pieces(rest.size(), kMinChunk);
     const std::vector<CsvChunk> chunks = split_csv(rest, first_line, pieces);
     std::vector<Rows> parts(chunks.size());
@@ -288,11 +290,16 @@ class TableReader {
     for (const CsvChunk& chunk : chunks) lines += chunk.lines;
     // The block's rows join the table on a thread of their own while the next block is read:
     // the copy, and the first touch of the table's memory, are no longer in the way of the
-    // parsing.
+    // parsing. The file's last block (all of a small table) joins here: no block is read
+    // beside it, and a thread would only be waited for.
     if (joining_.valid()) joining_.get();
-    joining_ = std::async(std::launch::async, [this, parts = std::move(parts), share]() mutable {
-      join(parts, share);
-    });
+    joining_parts_ = std::move(parts);
+    joining_share_ = share;
+    if (all_read) {
+      join(joining_parts_, joining_share_);
+    } else {
+      joining_ = run_beside([this] { join(joining_parts_, joining_share_); });
+    }
     return first_line + lines;
   }
 
