@@ -95,7 +95,7 @@ void print_scores_heading(const Channels& out) {
 }
 
 // Component j's scores, one line on each channel.
-void print_component(const Channels& out, const Matrix& scores, int rows, int j) {
+void print_component(const Channels& out, NumberRows& rows, int j) {
   const Channel& console = out.console;
   const Channel& report = out.report;
   console.line();
@@ -110,18 +110,20 @@ void print_component(const Channels& out, const Matrix& scores, int rows, int j)
   report.end_line();
   report.line("--------- ");
   out.spacer(10);
-  constexpr textio::NumericTemplate kScore = "####.######";
-  print_number_row(
-      out, static_cast<std::size_t>(rows),
-      [&](std::size_t i) { return scores.at(static_cast<int>(i) + 1, j); }, kScore, "  ");
+  rows.print(out, j, "  ");
   console.line();
   out.spacer(2);
 }
 
 void print_scores(const Channels& out, const Matrix& scores, const Dimensions& dims,
                   const ComponentCount& k, const std::function<bool()>& keep_going) {
+  constexpr textio::NumericTemplate kScore = "####.######";
+  NumberRows rows(
+      static_cast<std::size_t>(dims.rows),
+      [&](int j, std::size_t i) { return scores.at(static_cast<int>(i) + 1, j); }, kScore,
+      k.ends_at_k ? std::clamp(k.pages, 1, dims.cols) : dims.cols);
   for (int j = 1; j <= dims.cols; ++j) {
-    print_component(out, scores, dims.rows, j);
+    print_component(out, rows, j);
     if (k.ends_at_k && j == k.pages) break;
     if (pauses_after(j)) {
       if (!keep_going()) break;

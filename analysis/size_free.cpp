@@ -74,6 +74,10 @@ void back_transform(Matrix& y, const Vector& raw_mean, const Vector& raw_sd, con
 void print_size_free(const Channels& out, const Matrix& values, const Dimensions& dims, bool scaled,
                      const std::function<bool()>& keep_going) {
   print_heading(out, scaled);
+  NumberRows rows(
+      static_cast<std::size_t>(dims.rows),
+      [&](int j, std::size_t i) { return values.at(static_cast<int>(i) + 1, j); }, std::nullopt,
+      dims.cols);
   for (int j = 1; j <= dims.cols; ++j) {
     for (const Channel& channel : {out.console, out.report}) {
       channel.text("VARIABLE: ");
@@ -83,9 +87,7 @@ void print_size_free(const Channels& out, const Matrix& values, const Dimensions
     out.both("-------- ");
     out.console.line();
     out.spacer(5);
-    print_number_row(
-        out, static_cast<std::size_t>(dims.rows),
-        [&](std::size_t i) { return values.at(static_cast<int>(i) + 1, j); }, std::nullopt, "    ");
+    rows.print(out, j, "    ");
     out.console.line();
     out.spacer(4);
     if (pauses_after(j)) {

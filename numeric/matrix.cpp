@@ -2,11 +2,13 @@
 #include "numeric/matrix.hpp"
 
 #include <algorithm>
+#include <cstdint>
 #include <fstream>
 #include <new>
 #include <string>
 
 #include "numeric/limits.hpp"
+#include "numeric/parallel.hpp"
 
 namespace numeric {
 
@@ -29,14 +31,33 @@ std::size_t memory_available() {
 // would cost more than the vector (an in-process caller runs thousands of analyses).
 constexpr std::size_t kCheckedAllocation = std::size_t{1} << 20;
 
-template <typename Values>
+// The values a thread fills at a time: 256 KiB, many pages to a piece.
+constexpr std::size_t kFillPiece = std::size_t{1} << 16;
+
+// Every value set to `value`, the pieces shared over the threads; a fresh allocation's pages are
+// first touched here, so each lands beside the thread that filled it.
+void fill_values(Values& values, float value) {
+  float* const data = values.data();
+  const std::size_t count = values.size();
+  const auto pieces = static_cast<std::int64_t>((count + kFillPiece - 1) / kFillPiece);
+  if (pieces <= 1) {  // a small one plainly, without the loop's Break check
+    std::fill(data, data + count, value);
+    return;
+  }
+  parallel_for(0, pieces, [&](std::int64_t piece) {
+    const std::size_t first = static_cast<std::size_t>(piece) * kFillPiece;
+    std::fill(data + first, data + std::min(count, first + kFillPiece), value);
+  });
+}
+
 void allocate(Values& values, std::size_t count, here where) {
   if (count * sizeof(float) >= kCheckedAllocation) require_memory(count * sizeof(float), where);
   try {
-    values.assign(count, 0.0f);
+    values.resize(count);
   } catch (const std::bad_alloc&) {
     fatal(msg::out_of_memory, where);
   }
+  fill_values(values, 0);
 }
 
 }  // namespace
@@ -69,7 +90,7 @@ Matrix::Matrix(float rows, float cols, here where)
 }
 
 void Matrix::fill(float value) {
-  std::fill(values_.begin(), values_.end(), value);
+  fill_values(values_, value);
 }
 
 Vector::Vector(float count, here where) : bound_(dimension_bound(count, where)) {
@@ -77,7 +98,7 @@ Vector::Vector(float count, here where) : bound_(dimension_bound(count, where)) 
 }
 
 void Vector::fill(float value) {
-  std::fill(values_.begin(), values_.end(), value);
+  fill_values(values_, value);
 }
 
 }  // namespace numeric

@@ -4,7 +4,9 @@
 
 #include <cmath>
 #include <cstddef>
+#include <memory>
 #include <source_location>
+#include <utility>
 #include <vector>
 
 #include "numeric/failure.hpp"
@@ -35,6 +37,29 @@ void require_memory(std::size_t bytes, here where = here::current());
 
 // The bytes of a matrix dimensioned with these counts (for checking a run's total up front).
 std::size_t matrix_bytes(float rows, float cols, here where = here::current());
+
+// An allocator that leaves the values of a resize uninitialised: the storage is then zeroed on
+// all threads, each touching first the pages it fills (see allocate in matrix.cpp).
+template <typename T>
+struct UninitializedAllocator : std::allocator<T> {
+  template <typename U>
+  struct rebind {
+    using other = UninitializedAllocator<U>;
+  };
+  UninitializedAllocator() = default;
+  template <typename U>
+  UninitializedAllocator(const UninitializedAllocator<U>&) noexcept {}
+  template <typename U>
+  void construct(U* place) noexcept {
+    ::new (static_cast<void*>(place)) U;
+  }
+  template <typename U, typename... Args>
+  void construct(U* place, Args&&... args) {
+    ::new (static_cast<void*>(place)) U(std::forward<Args>(args)...);
+  }
+};
+
+using Values = std::vector<float, UninitializedAllocator<float>>;
 
 class Matrix {
  public:
@@ -84,7 +109,7 @@ class Matrix {
   int bound_rows_ = -1;
   int bound_cols_ = -1;
   std::size_t stride_ = 0;
-  std::vector<float> values_;
+  Values values_;
 };
 
 class Vector {
@@ -112,7 +137,7 @@ class Vector {
 
  private:
   int bound_ = -1;
-  std::vector<float> values_;
+  Values values_;
 };
 
 }  // namespace numeric

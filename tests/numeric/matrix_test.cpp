@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 
+#include "numeric/runtime.hpp"
 #include "tests/textio/fatal_expect.hpp"
 
 namespace {
@@ -84,6 +85,27 @@ TEST(MatrixStorage, AnEmptyMatrixHasNoElements) {
   EXPECT_EQ(empty.last_col(), -1);
   EXPECT_FATAL(empty(0, 0), "Subscript out of range");
   EXPECT_FATAL(empty.require_rows(0), "Subscript out of range");
+}
+
+// Large storage is zeroed and filled in pieces on the threads: every value, to the last piece's
+// last, whatever the thread count.
+TEST(MatrixStorage, FillsEveryValueOnAnyThreadCount) {
+  for (const int threads : {1, 7}) {
+    set_thread_count(threads);
+    for (const float count : {255.0f, 300.0f, 400.0f}) {  // one piece, a piece and a bit, several
+      Matrix m(count, count);
+      const auto others = [&m](float value) {
+        int n = 0;
+        for (int i = 0; i <= m.last_row(); ++i)
+          for (int j = 0; j <= m.last_col(); ++j) n += m.at(i, j) != value;
+        return n;
+      };
+      EXPECT_EQ(others(0.0f), 0) << count << " on " << threads << " threads";
+      m.fill(2.5f);
+      EXPECT_EQ(others(2.5f), 0) << count << " on " << threads << " threads";
+    }
+  }
+  set_thread_count(0);
 }
 
 TEST(VectorStorage, DimensionedAndChecked) {
