@@ -46,7 +46,7 @@ INSTANTIATE_TEST_SUITE_P(Runs, FirstComponents,
                                          KeptCase{"one", 3, 5, 1},
                                          KeptCase{"one_specimen", 1, 4, 2},
                                          KeptCase{"one_variable", 3, 1, 1}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& run) { return std::string(run.param.name); });
 
 // A scores file longer than R x C (a later run's rows) gives only the run's own.
 TEST(FirstComponents, ValuesBeyondTheRunAreLeftOut) {
