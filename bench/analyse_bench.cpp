@@ -36,7 +36,10 @@ const fs::path& folder() {
   return path;
 }
 
+// Made first, so that the folder's name outlives the removal at exit (statics end in the
+// reverse order of their making).
 struct Cleanup {
+  Cleanup() { folder(); }
   ~Cleanup() {
     std::error_code ignored;
     fs::remove_all(folder(), ignored);
