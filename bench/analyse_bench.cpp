@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "scratch_folder.hpp"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -27,24 +29,8 @@ constexpr int kColumns = 1000;
 constexpr int kComponents = 10;
 
 const fs::path& folder() {
-  static const fs::path path = [] {
-    fs::path made =
-        fs::temp_directory_path() / ("sizepca-analyse-bench-" + std::to_string(::getpid()));
-    fs::create_directories(made);
-    return made;
-  }();
-  return path;
+  return bench::scratch_folder("sizepca-analyse-bench");
 }
-
-// Made first, so that the folder's name outlives the removal at exit (statics end in the
-// reverse order of their making).
-struct Cleanup {
-  Cleanup() { folder(); }
-  ~Cleanup() {
-    std::error_code ignored;
-    fs::remove_all(folder(), ignored);
-  }
-} cleanup;
 
 // The programs of the build: beside this benchmark.
 fs::path program(const char* name) {

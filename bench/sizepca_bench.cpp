@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+#include "scratch_folder.hpp"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -35,25 +37,8 @@ constexpr int kColumns = 1142;
 constexpr int kRunColumns = 300;
 
 const fs::path& folder() {
-  static const fs::path path = [] {
-    const char* chosen = std::getenv("SIZEPCA_BENCH_DIR");
-    const fs::path base = chosen != nullptr ? fs::path(chosen) : fs::temp_directory_path();
-    fs::path made = base / ("sizepca-bench-" + std::to_string(::getpid()));
-    fs::create_directories(made);
-    return made;
-  }();
-  return path;
+  return bench::scratch_folder("sizepca-bench");
 }
-
-// Made first, so that the folder's name outlives the removal at exit (statics end in the
-// reverse order of their making).
-struct Cleanup {
-  Cleanup() { folder(); }
-  ~Cleanup() {
-    std::error_code ignored;
-    fs::remove_all(folder(), ignored);
-  }
-} cleanup;
 
 // The programs of the build: beside this benchmark.
 std::string program(const char* name) {

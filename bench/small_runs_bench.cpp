@@ -25,6 +25,8 @@
 #include <thread>
 #include <vector>
 
+#include "scratch_folder.hpp"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -32,9 +34,8 @@ namespace fs = std::filesystem;
 int pairs = 30;
 
 const fs::path& folder() {
-  static const fs::path path = [] {
-    fs::path made =
-        fs::temp_directory_path() / ("sizepca-small-runs-" + std::to_string(::getpid()));
+  static const fs::path& path = []() -> const fs::path& {
+    const fs::path& made = bench::scratch_folder("sizepca-small-runs");
     fs::create_directories(made / "out");
     return made;
   }();
@@ -337,7 +338,5 @@ int main(int argc, char** argv) {
     status = 1;
   }
   benchmark::Shutdown();
-  std::error_code ignored;
-  fs::remove_all(folder(), ignored);
   return status;
 }
