@@ -5,25 +5,14 @@
 #include <gtest/gtest.h>
 
 #include "sizepca/table/csv/csv_chunks.hpp"
+#include "tests/sizepca/record_text.hpp"
 #include "tests/support/run_program.hpp"
 
 namespace {
 
 using testing_support::TempDir;
 
-// A record as "line:cell|line:cell|...", each cell with the line it ends on.
-struct RecordText : sizepca::CsvCellHandler {
-  std::vector<std::string> records;
-  std::string current;
-  void cell(std::string_view text, std::size_t line) override {
-    if (!current.empty()) current += '|';
-    current += std::to_string(line) + ":" + std::string(text);
-  }
-  void record_end() override {
-    records.push_back(current);
-    current.clear();
-  }
-};
+using sizepca_testing::RecordText;
 
 std::vector<std::string> read_cells(std::string_view text) {
   RecordText out;

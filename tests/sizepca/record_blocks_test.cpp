@@ -8,25 +8,14 @@
 #include "sizepca/table/csv/csv_reader.hpp"
 #include "sizepca/table/files/error.hpp"
 #include "sizepca/table/import/table_import.hpp"
+#include "tests/sizepca/record_text.hpp"
 #include "tests/support/run_program.hpp"
 
 namespace {
 
 using testing_support::TempDir;
 
-// A record as "line:cell|line:cell|...", each cell with the line it ends on.
-struct RecordText : sizepca::CsvCellHandler {
-  std::vector<std::string> records;
-  std::string current;
-  void cell(std::string_view text, std::size_t line) override {
-    if (!current.empty()) current += '|';
-    current += std::to_string(line) + ":" + std::string(text);
-  }
-  void record_end() override {
-    records.push_back(current);
-    current.clear();
-  }
-};
+using sizepca_testing::RecordText;
 
 // The blocks of a file, read apart, give the records of one reading (so each ends where a
 // record ends, never between a CR and its LF), and join to the file.
