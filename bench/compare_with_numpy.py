@@ -22,7 +22,6 @@ import os
 import pathlib
 import subprocess
 import sys
-import time
 
 import numpy as np
 
@@ -49,19 +48,37 @@ def eigenvector_file(path, size, seed):
     np.savetxt(path, q.astype(np.float32), fmt="%.7g", newline="\r\n")
 
 
+# Started straight from this script (by vfork and exec), a program would report as its peak
+# resident size this script's own high-water mark where that is the larger, as it is once the
+# script has held a large file; so each run starts from a small process of its own, which times
+# it and reads its peak.
+LAUNCHER = """
+import os, sys, time
+start = time.perf_counter()
+pid = os.fork()
+if pid == 0:
+    os.execv(sys.argv[2], sys.argv[2:])
+_, status, usage = os.wait4(pid, 0)
+elapsed = time.perf_counter() - start
+with open(sys.argv[1], "w") as measured:
+    measured.write(f"{status} {elapsed} {usage.ru_maxrss}")
+"""
+
+
 def run(command, answers, cwd, env):
     """Wall time and peak memory (KB) of one run; its console goes to console.txt."""
-    start = time.perf_counter()
+    measured = cwd / "measured.txt"
     with open(cwd / "console.txt", "wb") as console, open(cwd / "errors.txt", "wb") as errors:
-        process = subprocess.Popen(command, cwd=cwd, env=env, stdin=subprocess.PIPE,
-                                   stdout=console, stderr=errors)
+        process = subprocess.Popen([sys.executable, "-c", LAUNCHER, str(measured), *command],
+                                   cwd=cwd, env=env, stdin=subprocess.PIPE, stdout=console,
+                                   stderr=errors)
         process.stdin.write(answers.encode())
         process.stdin.close()
-        _, status, usage = os.wait4(process.pid, 0)
-    elapsed = time.perf_counter() - start
-    if status != 0:
+        process.wait()
+    status, elapsed, peak = measured.read_text().split()
+    if process.returncode != 0 or status != "0":
         sys.exit(f"{command[0]} ended with status {status}: {(cwd / 'errors.txt').read_text()}")
-    return elapsed, usage.ru_maxrss
+    return float(elapsed), int(peak)
 
 
 def environment(threads, ours):
@@ -112,8 +129,8 @@ def size_free_runs(args, binaries, work):
             answers = analysis_answers(data, args.rows, args.cols, args.cols, True)
             ours, memory = run([str(binaries / program)], answers, folder,
                                environment(threads, True))
-            lines = [line for line in (folder / "report.txt").read_text().splitlines()
-                     if line.startswith("ROOT")]
+            with open(folder / "report.txt", errors="replace") as report:
+                lines = [line.rstrip() for line in report if line.startswith("ROOT")]
             print(f"  {program}: {ours:.2f} s, peak {memory / 1024:.0f} MB; "
                   f"{len(lines)} lines on roots, the last: {lines[-1] if lines else '-'}")
             if not (folder / "sizefree.txt").exists():
