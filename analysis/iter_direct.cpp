@@ -9,11 +9,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <numeric>
 
 #include "analysis/channels.hpp"
 #include "analysis/report_lines.hpp"
 #include "numeric/arith.hpp"
+#include "numeric/parallel.hpp"
 
 namespace analysis {
 
@@ -59,6 +61,28 @@ void subtract_along_both(DoubleVector& z1, DoubleVector& z2, const DoubleVector&
     z1[i] -= along1 * b[i];
     z2[i] -= along2 * b[i];
   }
+}
+
+// Products in blocks of this many columns, one block a task: a fixed width, so that every
+// element is summed the same way on any thread count.
+constexpr Eigen::Index kProductColumns = 32;
+
+// The columns of a * b, block by block on the threads.
+Eigen::MatrixXd product_by_column_blocks(const Eigen::MatrixXd& a, const Eigen::MatrixXd& b) {
+  Eigen::MatrixXd product(a.rows(), b.cols());
+  const Eigen::Index blocks = (b.cols() + kProductColumns - 1) / kProductColumns;
+  numeric::parallel_for(0, blocks, [&](std::int64_t block) {
+    const Eigen::Index first = block * kProductColumns;
+    const Eigen::Index width = std::min(kProductColumns, b.cols() - first);
+    product.middleCols(first, width).noalias() = a * b.middleCols(first, width);
+  });
+  return product;
+}
+
+// M = Q'(A Q), A as stored.
+Eigen::MatrixXd projected(const Eigen::MatrixXd& a, const Eigen::MatrixXd& q) {
+  const Eigen::MatrixXd aq = product_by_column_blocks(a, q);
+  return product_by_column_blocks(q.transpose(), aq);
 }
 
 void show_found_directly(const Channels& out, float k, float last) {
@@ -128,17 +152,20 @@ DirectRoots find_roots_directly(const numeric::Matrix& a, const RootBasis& earli
   for (int i = 1; i <= cols; ++i) {
     for (int j = 1; j <= cols; ++j) stored(i - 1, j - 1) = a.at(i, j);
   }
-  const Eigen::MatrixXd m = q.transpose() * (stored * q);
+  const Eigen::MatrixXd m = projected(stored, q);
   numeric::check_break();
   const Eigen::SelfAdjointEigenSolver<Eigen::MatrixXd> solver(m);
   if (solver.info() != Eigen::Success) return roots;
 
   const std::vector<int> order = by_decreasing_magnitude(solver.eigenvalues());
-  for (int r = 0; r < count; ++r) {
-    const int index = order[static_cast<std::size_t>(r)];
-    roots.eigenvalues.push_back(numeric::store(solver.eigenvalues()[index]));
-    roots.vectors.push_back(mapped_back(q, solver.eigenvectors().col(index)));
-  }
+  roots.eigenvalues.resize(static_cast<std::size_t>(count));
+  roots.vectors.resize(static_cast<std::size_t>(count));
+  numeric::parallel_for(0, count, [&](std::int64_t root) {
+    const auto r = static_cast<std::size_t>(root);
+    const int index = order[r];
+    roots.eigenvalues[r] = numeric::store(solver.eigenvalues()[index]);
+    roots.vectors[r] = mapped_back(q, solver.eigenvectors().col(index));
+  });
   roots.found = true;
   return roots;
 }

@@ -59,21 +59,22 @@ struct FormattedRow {
 };
 
 // The row laid out as the channel lays out its items, from the start of a line: a text item and
-// a free-format number go to a new line when they do not fit, a template never moves.
+// a free-format number go to a new line when they do not fit, a template never moves. The
+// characters go straight into a buffer long enough for a line end before every item.
 std::string laid_out(textio::Device device, const FormattedRow& row, bool numbers_move,
                      std::string_view end) {
   const std::string_view line_end = textio::line_end(device);
-  std::size_t characters = end.size() + line_end.size();
+  std::size_t characters = end.size();
   for (std::size_t i = 0; i < row.count; ++i) characters += kBeforeItem.size() + row.lengths[i];
-  std::string line;
-  line.reserve(characters + characters / 16 + line_end.size());
+  std::string line(characters + (2 * row.count + 2) * line_end.size(), '\0');
+  char* at = line.data();
   int column = 0;
   auto put = [&](const char* chars, std::size_t length, bool moves) {
     if (moves && textio::moves_to_new_line(device, column, length)) {
-      line += line_end;
+      at = std::copy(line_end.begin(), line_end.end(), at);
       column = 0;
     }
-    line.append(chars, length);
+    at = std::copy_n(chars, length, at);
     column = textio::column_after(device, column, length);
   };
   for (std::size_t i = 0; i < row.count; ++i) {
@@ -81,7 +82,8 @@ std::string laid_out(textio::Device device, const FormattedRow& row, bool number
     put(row.numbers + i * row.slot, row.lengths[i], numbers_move);
   }
   if (!end.empty()) put(end.data(), end.size(), true);
-  line += line_end;
+  at = std::copy(line_end.begin(), line_end.end(), at);
+  line.resize(static_cast<std::size_t>(at - line.data()));
   return line;
 }
 
