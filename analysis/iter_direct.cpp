@@ -16,6 +16,7 @@
 #include "analysis/report_lines.hpp"
 #include "numeric/arith.hpp"
 #include "numeric/parallel.hpp"
+#include "numeric/parallel_each.hpp"
 
 namespace analysis {
 
@@ -187,6 +188,40 @@ bool store_direct_roots(const Channels& out, const Eigenanalysis& e, const Itera
       notes[static_cast<std::size_t>(col) - 1].direct = true;
   }
   return true;
+}
+
+void deflate_by_direct_roots(const Eigenanalysis& e, const IterationPlan& plan, float k) {
+  const int cols = plan.cols;
+  const int first_col = e.vectors.checked_col(k);
+  const int last_col = e.vectors.checked_col(static_cast<float>(plan.roots));
+  if (cols < 1 || last_col < first_col) return;
+  const auto count = static_cast<std::size_t>(last_col - first_col + 1);
+  const auto stride = static_cast<std::size_t>(cols) + 1;
+  // The roots' vectors side by side, element 0 unused, and their eigenvalues.
+  std::vector<float> columns(count * stride);
+  std::vector<double> eigenvalues(count);
+  for (std::size_t r = 0; r < count; ++r) {
+    const int col = first_col + static_cast<int>(r);
+    for (int i = 1; i <= cols; ++i)
+      columns[r * stride + static_cast<std::size_t>(i)] = e.vectors.at(i, col);
+    eigenvalues[r] = e.eigenvalues.at(col);
+  }
+  // A few rows a task, so that each vector is read once for all of them.
+  constexpr int kRowsPerTask = 8;
+  numeric::parallel_each(0, (cols - 1) / kRowsPerTask, [&](int task) {
+    const int first = task * kRowsPerTask + 1;
+    const int last = std::min(cols, first + kRowsPerTask - 1);
+    for (std::size_t r = 0; r < count; ++r) {
+      const float* column = columns.data() + r * stride;
+      const double eigenvalue = eigenvalues[r];
+      for (int i = first; i <= last; ++i) {
+        const double vi = column[i];
+        float* row = e.a.row(i);
+        for (int j = 1; j <= cols; ++j)
+          row[j] = numeric::store(row[j] - vi * column[j] * eigenvalue);
+      }
+    }
+  });
 }
 
 }  // namespace analysis

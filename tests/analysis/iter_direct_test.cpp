@@ -202,4 +202,45 @@ TEST(DirectRoots, BlocksOfColumnsOnAnyThreadCount) {
   }
 }
 
+// The deflations by the direct roots in one pass give the bits of deflating A by one root after
+// another, A(i, j) less V(i) V(j) E rounded to a float each time, on any thread count (C = 37:
+// five tasks of rows, the last one short).
+TEST(DirectRoots, DeflationInOnePassIsRootByRoot) {
+  constexpr int kCols = 37;
+  constexpr int kFirst = 3;
+  std::mt19937 random(11);
+  std::uniform_real_distribution<float> element(-1, 1);
+  numeric::Matrix start(kCols, kCols), vectors(kCols, kCols);
+  numeric::Vector eigenvalues(kCols);
+  for (int i = 1; i <= kCols; ++i) {
+    for (int j = 1; j <= kCols; ++j) {
+      start.at(i, j) = element(random);
+      vectors.at(i, j) = element(random) / 6;
+    }
+    eigenvalues.at(i) = 4 * element(random);
+  }
+  numeric::Matrix expected = start;
+  for (int col = kFirst; col <= kCols; ++col) {
+    for (int i = 1; i <= kCols; ++i) {
+      for (int j = 1; j <= kCols; ++j) {
+        expected.at(i, j) = static_cast<float>(double(expected.at(i, j)) -
+                                               double(vectors.at(i, col)) * vectors.at(j, col) *
+                                                   double(eigenvalues.at(col)));
+      }
+    }
+  }
+  for (const int threads : {1, 2, 7}) {
+    SCOPED_TRACE(testing::Message() << threads << " threads");
+    numeric::set_thread_count(threads);
+    numeric::Matrix a = start, transposed(kCols, kCols);
+    numeric::Vector trial(kCols), image(kCols);
+    const analysis::Eigenanalysis e{a, vectors, eigenvalues, transposed, trial, image};
+    analysis::deflate_by_direct_roots(e, {kCols, kCols, false}, static_cast<float>(kFirst));
+    for (int i = 1; i <= kCols; ++i) {
+      for (int j = 1; j <= kCols; ++j) ASSERT_EQ(a.at(i, j), expected.at(i, j)) << i << ", " << j;
+    }
+  }
+  numeric::set_thread_count(0);
+}
+
 }  // namespace
