@@ -16,16 +16,25 @@ namespace sizepca::inference {
 
 namespace {
 
-// Replicate b; `logs` are the data's logs for its isometry angle.
+// What every replicate reads: the original run's results, the data's logs as the analysis takes
+// them, and the double-precision logs of the isometry angle.
+struct Shared {
+  const analysis::ValuesResult& original;
+  const analysis::TakenLogs& taken;
+  const std::vector<double>& isometry_logs;
+};
+
+// Replicate b.
 Replicate run_replicate(const RunInputs& inputs, const BootstrapSettings& settings,
-                        const analysis::ValuesResult& original, const std::vector<double>& logs,
-                        int b) {
+                        const Shared& shared, int b) {
   const Report& report = inputs.report;
+  const analysis::ValuesResult& original = shared.original;
   const std::vector<int> picked =
       resample_rows(report.rows, settings.strata, settings.seed, static_cast<std::uint64_t>(b));
-  const std::vector<float> values = pick_rows(inputs.values, report.columns, picked);
-  const analysis::ValuesResult result = analysis::analyse_values(
-      values_request(inputs, values.data(), report.rows, report.components));
+  analysis::ValuesRequest request = values_request(inputs, nullptr, report.rows, report.components);
+  request.taken = &shared.taken;
+  request.picked = picked.data();
+  const analysis::ValuesResult result = analysis::analyse_values(request);
   Replicate replicate;
   if (!result.stopped.empty()) {
     replicate.stopped = stop_text(result);
@@ -43,7 +52,7 @@ Replicate run_replicate(const RunInputs& inputs, const BootstrapSettings& settin
   }
   replicate.vectors = vectors_in_original_order(result.vectors, match, report.columns);
   replicate.loadings = vectors_in_original_order(result.loadings, match, report.columns);
-  replicate.isometry_angle = isometry_angle(logs, picked, report.columns);
+  replicate.isometry_angle = isometry_angle(shared.isometry_logs, picked, report.columns);
   return replicate;
 }
 
@@ -70,15 +79,19 @@ BootstrapResult run_bootstrap(const RunInputs& inputs, const BootstrapSettings& 
                  ": the analysis of all specimens stops: ", stop_text(result.original)}));
   }
   require_report_results(inputs, result.original);
+  // Every replicate's values are among the original's, whose logs have all been taken.
+  const analysis::TakenLogs taken =
+      analysis::take_logs_once(inputs.values.data(), report.rows, report.columns);
   const std::vector<double> logs = isometry_logs(inputs.values.data(), report.rows, report.columns);
   result.isometry_angle = isometry_angle(inputs.values, report.rows, report.columns);
+  const Shared shared{result.original, taken, logs};
 
   result.replicates.resize(static_cast<std::size_t>(settings.replicates));
   {
     ProgressBar bar("bootstrap", settings.progress ? settings.replicates : 0);
     numeric::parallel_for(1, std::int64_t{settings.replicates} + 1, [&](std::int64_t b) {
       result.replicates[static_cast<std::size_t>(b - 1)] =
-          run_replicate(inputs, settings, result.original, logs, static_cast<int>(b));
+          run_replicate(inputs, settings, shared, static_cast<int>(b));
       bar.advance();
     });
   }
