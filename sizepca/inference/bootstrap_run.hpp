@@ -24,15 +24,26 @@ struct BootstrapSettings {
   bool progress = true;  // the bar on standard error, at a terminal
 };
 
-// One replicate, its components in the original's order (matched and reflected).
+// One replicate, its components in the original's order (matched and reflected), its
+// quantities one after another in one block (one allocation, freed at once), at the offsets
+// that ReplicateLayout gives.
 struct Replicate {
   std::string stopped;  // empty when the analysis completed; else what stopped it
-  std::vector<float> eigenvalues;
-  std::vector<float> percent;
-  std::vector<float> cumulative;
-  std::vector<float> vectors;  // component k at [k * C, (k + 1) * C)
-  std::vector<float> loadings;
+  std::vector<float> values;
   double isometry_angle = 0;
+};
+
+// Where a replicate keeps each quantity of K components of C variables: component k (from 0)
+// of the eigenvalues, percents and cumulative percents at eigenvalues() + k, ...; element i of
+// eigenvector or loading k at vectors() + k * C + i, loadings() + k * C + i.
+struct ReplicateLayout {
+  std::size_t components, columns;
+  std::size_t eigenvalues() const { return 0; }
+  std::size_t percent() const { return components; }
+  std::size_t cumulative() const { return 2 * components; }
+  std::size_t vectors() const { return 3 * components; }
+  std::size_t loadings() const { return vectors() + components * columns; }
+  std::size_t size() const { return loadings() + components * columns; }
 };
 
 // One line of the output: quantity, component (0 for none), variable (empty for none), the
