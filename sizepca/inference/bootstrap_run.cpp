@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <span>
 
 #include "numeric/parallel.hpp"
 #include "sizepca/inference/isometry.hpp"
@@ -26,9 +27,10 @@ struct Shared {
   const std::vector<double>& isometry_logs;
 };
 
-// Replicate b.
+// Replicate b, its quantities into `values` (layout.size() of them).
 Replicate run_replicate(const RunInputs& inputs, const BootstrapSettings& settings,
-                        const Shared& shared, int b) {
+                        const Shared& shared, const ReplicateLayout& layout, int b,
+                        std::span<float> values) {
   const Report& report = inputs.report;
   const analysis::ValuesResult& original = shared.original;
   const std::vector<int> picked =
@@ -44,12 +46,8 @@ Replicate run_replicate(const RunInputs& inputs, const BootstrapSettings& settin
   }
   const Match match =
       match_components(original.vectors, result.vectors, report.columns, report.components);
-  const ReplicateLayout layout{static_cast<std::size_t>(report.components),
-                               static_cast<std::size_t>(report.columns)};
-  replicate.values.resize(layout.size());
-  const auto put = [&](const std::vector<float>& values, std::size_t at) {
-    std::copy(values.begin(), values.end(),
-              replicate.values.begin() + static_cast<std::ptrdiff_t>(at));
+  const auto put = [&](const std::vector<float>& quantity, std::size_t at) {
+    std::copy(quantity.begin(), quantity.end(), values.begin() + static_cast<std::ptrdiff_t>(at));
   };
   put(in_original_order(result.eigenvalues, match), layout.eigenvalues());
   const std::vector<float> percent = in_original_order(result.percent, match);
@@ -57,7 +55,7 @@ Replicate run_replicate(const RunInputs& inputs, const BootstrapSettings& settin
   double sum = 0;
   for (std::size_t k = 0; k < percent.size(); ++k) {
     sum += percent[k];
-    replicate.values[layout.cumulative() + k] = static_cast<float>(sum);
+    values[layout.cumulative() + k] = static_cast<float>(sum);
   }
   put(vectors_in_original_order(result.vectors, match, report.columns), layout.vectors());
   put(vectors_in_original_order(result.loadings, match, report.columns), layout.loadings());
@@ -96,11 +94,16 @@ BootstrapResult run_bootstrap(const RunInputs& inputs, const BootstrapSettings& 
   const Shared shared{result.original, taken, logs};
 
   result.replicates.resize(static_cast<std::size_t>(settings.replicates));
+  result.layout = {static_cast<std::size_t>(report.components),
+                   static_cast<std::size_t>(report.columns)};
+  result.values.resize(result.replicates.size() * result.layout.size());
   {
     ProgressBar bar("bootstrap", settings.progress ? settings.replicates : 0);
     numeric::parallel_for(1, std::int64_t{settings.replicates} + 1, [&](std::int64_t b) {
-      result.replicates[static_cast<std::size_t>(b - 1)] =
-          run_replicate(inputs, settings, shared, static_cast<int>(b));
+      const auto at = static_cast<std::size_t>(b - 1);
+      result.replicates[at] = run_replicate(
+          inputs, settings, shared, result.layout, static_cast<int>(b),
+          std::span<float>(result.values).subspan(at * result.layout.size(), result.layout.size()));
       bar.advance();
     });
   }
@@ -121,8 +124,7 @@ std::vector<QuantityRow> summarise(const RunInputs& inputs, const BootstrapResul
   const analysis::ValuesResult& original = result.original;
   const int components = inputs.report.components;
   const int columns = inputs.report.columns;
-  const ReplicateLayout layout{static_cast<std::size_t>(components),
-                               static_cast<std::size_t>(columns)};
+  const ReplicateLayout& layout = result.layout;
   // Each row's place in a replicate's values; none for the isometry angle.
   constexpr std::size_t kAngle = SIZE_MAX;
   std::vector<QuantityRow> rows;
@@ -181,13 +183,14 @@ std::vector<QuantityRow> summarise(const RunInputs& inputs, const BootstrapResul
     const std::size_t first = sources[block.first];
     std::vector<std::vector<double>> values(block.count);
     for (std::vector<double>& series : values) series.reserve(result.replicates.size());
-    for (const Replicate& replicate : result.replicates) {
+    for (std::size_t b = 1; b <= result.replicates.size(); ++b) {
+      const Replicate& replicate = result.replicates[b - 1];
       if (!replicate.stopped.empty()) continue;
       if (first == kAngle) {
         values.front().push_back(replicate.isometry_angle);
         continue;
       }
-      const float* from = replicate.values.data() + first;
+      const float* from = result.values_of(b).data() + first;
       for (std::size_t n = 0; n < block.count; ++n) values[n].push_back(from[n]);
     }
     for (std::size_t n = 0; n < block.count; ++n) {

@@ -62,10 +62,11 @@ TEST(Matching, NearEqualRootsThatSwapAreMatchedAndReflected) {
   ASSERT_EQ(result.used, 200);
   const std::vector<float>& original = result.original.vectors;
   int reordered = 0;
-  const ReplicateLayout layout{std::size_t{kComponents}, std::size_t{kColumns}};
-  for (const Replicate& replicate : result.replicates) {
+  const ReplicateLayout& layout = result.layout;
+  for (std::size_t b = 1; b <= result.replicates.size(); ++b) {
+    const std::span<const float> values = result.values_of(b);
     const auto at = [&](std::size_t offset) {
-      return replicate.values.begin() + static_cast<std::ptrdiff_t>(offset);
+      return values.begin() + static_cast<std::ptrdiff_t>(offset);
     };
     const std::vector<float> eigenvalues(at(layout.eigenvalues()), at(layout.percent()));
     const std::vector<float> vectors(at(layout.vectors()), at(layout.loadings()));
