@@ -17,6 +17,7 @@
 #include "analysis/size_component.hpp"
 #include "analysis/size_free.hpp"
 #include "analysis/standardize.hpp"
+#include "analysis/taken_logs.hpp"
 #include "numeric/parallel.hpp"
 #include "textio/files.hpp"
 
@@ -82,16 +83,18 @@ void analyse(const Method& method, Dialogue& dialogue, ValuesResult& found) {
   found.cols = dims.cols;
   dialogue.start_reading(static_cast<std::uint64_t>(dims.rows) *
                          static_cast<std::uint64_t>(dims.cols));
-  found.values_raised = read_values(out, s.data, dims, dialogue);
+  const SelectedRows* taken = dialogue.taken_rows();
+  found.values_raised = taken != nullptr ? gather_logs(*taken, s.data, dims)
+                                         : read_values(out, s.data, dims, dialogue);
   dialogue.close_data_file();
   dialogue.note_data_file(out, data_file, dims);
   Matrix& logs = s.data;
-  take_logs(logs, dims);
+  if (taken == nullptr) take_logs(logs, dims);
 
   enter("correlation");
   const CorrelationOutput correlation = dialogue.ask_correlation_output();
   Matrix& z = logs;
-  standardize(z, s.raw_mean, s.raw_sd, dims);
+  standardize(z, s.raw_mean, s.raw_sd, dims, taken);
   Matrix& correlations = s.work;
   form_correlations(z, correlations, s.scratch, dims, numeric::thread_count());
   if (correlation.printing) print_correlations(out, correlations, dims.cols);

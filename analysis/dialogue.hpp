@@ -10,6 +10,7 @@
 
 #include "analysis/channels.hpp"
 #include "analysis/run.hpp"
+#include "analysis/taken_logs.hpp"
 
 namespace analysis {
 
@@ -43,6 +44,9 @@ class Dialogue {
   // Up to `count` values of the next row of the data; fewer only before a value that cannot be
   // read, whose failure raise_read_failure() then raises.
   virtual std::size_t read_row(float* values, std::size_t count) = 0;
+  // The rows of logs taken already, which the run gathers in place of reading and taking logs:
+  // none for a data file.
+  virtual const SelectedRows* taken_rows() { return nullptr; }
   virtual void raise_read_failure() = 0;
   virtual void close_data_file() = 0;
   // The notes on the data file once read (on `out`): those on its contents when it is a regular

@@ -39,6 +39,19 @@ struct Columns {
   Vector& raw_sd;
   double r;
   int rows;
+  const SelectedRows* known;  // the exponentials, when the caller has them already
+
+  // e^v of row i, variable j, whose log is v: the caller's, or computed.
+  double exponential(int i, int j, double v) const {
+    return known != nullptr ? known->exponential(i, j) : std::exp(v);
+  }
+  // The same, every step checked: beyond the float range is "Overflow".
+  double checked_exponential(int i, int j, double v) const {
+    if (known == nullptr) return numeric::exponential(v);
+    const double e = known->exponential(i, j);
+    if (!std::isfinite(static_cast<float>(e))) numeric::fatal(numeric::msg::overflow);
+    return e;
+  }
 };
 
 // Variable j's sums over the observations in ascending order, every step checked.
@@ -46,7 +59,7 @@ Sums sum_column(const Columns& c, int j) {
   Sums s;
   for (int i = 1; i <= c.rows; ++i) {
     const double v = c.z.at(i, j);
-    const double e = numeric::exponential(v);
+    const double e = c.checked_exponential(i, j, v);
     s.s1 = store(v + s.s1);
     s.s2 = store(e + s.s2);
     s.s3 = store(v * v + s.s3);
@@ -88,7 +101,7 @@ std::vector<Sums> sum_group(const Columns& c, int first, int last) {
     for (int j = first; j <= last; ++j) {
       Sums& s = sums[static_cast<std::size_t>(j - first)];
       const double v = row[j];
-      const double e = std::exp(v);
+      const double e = c.exponential(i, j, v);
       s.s1 = static_cast<float>(v + s.s1);
       s.s2 = static_cast<float>(e + s.s2);
       s.s3 = static_cast<float>(v * v + s.s3);
@@ -138,8 +151,9 @@ void standardize_group(const Columns& c, int first, int last) {
 
 }  // namespace
 
-void standardize(Matrix& logs, Vector& raw_mean, Vector& raw_sd, const Dimensions& dims) {
-  const Columns c{logs, raw_mean, raw_sd, dims.typed_rows, dims.rows};
+void standardize(Matrix& logs, Vector& raw_mean, Vector& raw_sd, const Dimensions& dims,
+                 const SelectedRows* known) {
+  const Columns c{logs, raw_mean, raw_sd, dims.typed_rows, dims.rows, known};
   const int cols = dims.cols;
   numeric::parallel_each(0, (cols + kGroup - 1) / kGroup - 1, [&](int group) {
     const int first = group * kGroup + 1;

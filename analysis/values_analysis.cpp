@@ -18,7 +18,9 @@ namespace {
 // The request's answers; the data come from its values, row after row.
 class ValuesDialogue final : public Dialogue {
  public:
-  explicit ValuesDialogue(const ValuesRequest& request) : request_(request) {}
+  explicit ValuesDialogue(const ValuesRequest& request) : request_(request) {
+    if (request.taken != nullptr) taken_.emplace(SelectedRows{*request.taken, request.picked});
+  }
 
   void route_output() override {}
   Channels channels() override { return {}; }
@@ -30,6 +32,7 @@ class ValuesDialogue final : public Dialogue {
     next_ += count;
     return count;
   }
+  const SelectedRows* taken_rows() override { return taken_ ? &*taken_ : nullptr; }
   void raise_read_failure() override {}  // every row is read whole
   void close_data_file() override {}
   CorrelationOutput ask_correlation_output() override { return {}; }
@@ -44,11 +47,17 @@ class ValuesDialogue final : public Dialogue {
 
  private:
   const ValuesRequest& request_;
+  std::optional<SelectedRows> taken_;
   std::size_t next_ = 0;
 };
 
 void check(const ValuesRequest& request) {
-  if (request.values == nullptr) throw std::invalid_argument("analyse_values: no values");
+  if (request.taken != nullptr) {
+    if (request.picked == nullptr || request.taken->cols != request.cols)
+      throw std::invalid_argument("analyse_values: taken logs need picked rows of C columns");
+  } else if (request.values == nullptr) {
+    throw std::invalid_argument("analyse_values: no values");
+  }
   if (request.rows < 1 || request.cols < 1)
     throw std::invalid_argument("analyse_values: R and C must be at least 1");
   if (request.components < 1 || request.components > request.cols)

@@ -7,6 +7,7 @@
 
 #include "analysis/root_notes.hpp"
 #include "analysis/run.hpp"
+#include "analysis/taken_logs.hpp"
 
 namespace analysis {
 
@@ -20,6 +21,10 @@ struct ValuesRequest {
   // R x C, row after row: the raw measurements as the programs read them from a data file
   // (before values not above 0.000001 are raised to it).
   const float* values = nullptr;
+  // Or the rows picked[0] to picked[R - 1] (from 0) of logs taken once: the same run as on
+  // their values, without taking the logs again. `values` is then not read.
+  const TakenLogs* taken = nullptr;
+  const int* picked = nullptr;
   bool size_free = false;  // also the size-free data (K must be C)
   bool scaled = false;     // with size_free: scaled to each variable's raw mean and deviation
   bool scores = false;     // also the component scores
@@ -49,7 +54,7 @@ struct ValuesResult {
 // calls: any number may run at once on different threads (inside a parallel loop their own loops
 // run plainly). A Break still ends it by numeric::BreakRequested; every other failure is in
 // `stopped`. A request outside its rules (no values, R or C below 1, K outside 1 to C, size-free
-// data with K below C) is std::invalid_argument.
+// data with K below C, taken logs of another C) is std::invalid_argument.
 ValuesResult analyse_values(const ValuesRequest& request);
 
 }  // namespace analysis

@@ -1,8 +1,11 @@
 // The bootstrap of a report's run.
 #include "sizepca/inference/bootstrap_run.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <span>
 
 #include "numeric/parallel.hpp"
 #include "sizepca/inference/isometry.hpp"
@@ -16,16 +19,26 @@ namespace sizepca::inference {
 
 namespace {
 
-// Replicate b; `logs` are the data's logs for its isometry angle.
+// What every replicate reads: the original run's results, the data's logs as the analysis takes
+// them, and the double-precision logs of the isometry angle.
+struct Shared {
+  const analysis::ValuesResult& original;
+  const analysis::TakenLogs& taken;
+  const std::vector<double>& isometry_logs;
+};
+
+// Replicate b, its quantities into `values` (layout.size() of them).
 Replicate run_replicate(const RunInputs& inputs, const BootstrapSettings& settings,
-                        const analysis::ValuesResult& original, const std::vector<double>& logs,
-                        int b) {
+                        const Shared& shared, const ReplicateLayout& layout, int b,
+                        std::span<float> values) {
   const Report& report = inputs.report;
+  const analysis::ValuesResult& original = shared.original;
   const std::vector<int> picked =
       resample_rows(report.rows, settings.strata, settings.seed, static_cast<std::uint64_t>(b));
-  const std::vector<float> values = pick_rows(inputs.values, report.columns, picked);
-  const analysis::ValuesResult result = analysis::analyse_values(
-      values_request(inputs, values.data(), report.rows, report.components));
+  analysis::ValuesRequest request = values_request(inputs, nullptr, report.rows, report.components);
+  request.taken = &shared.taken;
+  request.picked = picked.data();
+  const analysis::ValuesResult result = analysis::analyse_values(request);
   Replicate replicate;
   if (!result.stopped.empty()) {
     replicate.stopped = stop_text(result);
@@ -33,17 +46,20 @@ Replicate run_replicate(const RunInputs& inputs, const BootstrapSettings& settin
   }
   const Match match =
       match_components(original.vectors, result.vectors, report.columns, report.components);
-  replicate.eigenvalues = in_original_order(result.eigenvalues, match);
-  replicate.percent = in_original_order(result.percent, match);
-  replicate.cumulative.resize(replicate.percent.size());
+  const auto put = [&](const std::vector<float>& quantity, std::size_t at) {
+    std::copy(quantity.begin(), quantity.end(), values.begin() + static_cast<std::ptrdiff_t>(at));
+  };
+  put(in_original_order(result.eigenvalues, match), layout.eigenvalues());
+  const std::vector<float> percent = in_original_order(result.percent, match);
+  put(percent, layout.percent());
   double sum = 0;
-  for (std::size_t k = 0; k < replicate.percent.size(); ++k) {
-    sum += replicate.percent[k];
-    replicate.cumulative[k] = static_cast<float>(sum);
+  for (std::size_t k = 0; k < percent.size(); ++k) {
+    sum += percent[k];
+    values[layout.cumulative() + k] = static_cast<float>(sum);
   }
-  replicate.vectors = vectors_in_original_order(result.vectors, match, report.columns);
-  replicate.loadings = vectors_in_original_order(result.loadings, match, report.columns);
-  replicate.isometry_angle = isometry_angle(logs, picked, report.columns);
+  put(vectors_in_original_order(result.vectors, match, report.columns), layout.vectors());
+  put(vectors_in_original_order(result.loadings, match, report.columns), layout.loadings());
+  replicate.isometry_angle = isometry_angle(shared.isometry_logs, picked, report.columns);
   return replicate;
 }
 
@@ -70,15 +86,24 @@ BootstrapResult run_bootstrap(const RunInputs& inputs, const BootstrapSettings& 
                  ": the analysis of all specimens stops: ", stop_text(result.original)}));
   }
   require_report_results(inputs, result.original);
+  // Every replicate's values are among the original's, whose logs have all been taken.
+  const analysis::TakenLogs taken =
+      analysis::take_logs_once(inputs.values.data(), report.rows, report.columns);
   const std::vector<double> logs = isometry_logs(inputs.values.data(), report.rows, report.columns);
   result.isometry_angle = isometry_angle(inputs.values, report.rows, report.columns);
+  const Shared shared{result.original, taken, logs};
 
   result.replicates.resize(static_cast<std::size_t>(settings.replicates));
+  result.layout = {static_cast<std::size_t>(report.components),
+                   static_cast<std::size_t>(report.columns)};
+  result.values.resize(result.replicates.size() * result.layout.size());
   {
     ProgressBar bar("bootstrap", settings.progress ? settings.replicates : 0);
     numeric::parallel_for(1, std::int64_t{settings.replicates} + 1, [&](std::int64_t b) {
-      result.replicates[static_cast<std::size_t>(b - 1)] =
-          run_replicate(inputs, settings, result.original, logs, static_cast<int>(b));
+      const auto at = static_cast<std::size_t>(b - 1);
+      result.replicates[at] = run_replicate(
+          inputs, settings, shared, result.layout, static_cast<int>(b),
+          std::span<float>(result.values).subspan(at * result.layout.size(), result.layout.size()));
       bar.advance();
     });
   }
@@ -99,55 +124,78 @@ std::vector<QuantityRow> summarise(const RunInputs& inputs, const BootstrapResul
   const analysis::ValuesResult& original = result.original;
   const int components = inputs.report.components;
   const int columns = inputs.report.columns;
-  // Each row's place in a replicate's results: a field and an element of it, or no field for
-  // the isometry angle.
-  struct Source {
-    std::vector<float> Replicate::*field;
-    std::size_t at;
-  };
+  const ReplicateLayout& layout = result.layout;
+  // Each row's place in a replicate's values; none for the isometry angle.
+  constexpr std::size_t kAngle = SIZE_MAX;
   std::vector<QuantityRow> rows;
-  std::vector<Source> sources;
+  std::vector<std::size_t> sources;
   const auto add = [&](std::string quantity, int component, std::string variable, double estimate,
-                       std::vector<float> Replicate::*field, std::size_t at) {
+                       std::size_t at) {
     rows.push_back({std::move(quantity), component, std::move(variable), estimate, {}});
-    sources.push_back({field, at});
+    sources.push_back(at);
   };
   struct Series {
     const char* name;
     const std::vector<float>& estimates;
-    std::vector<float> Replicate::*field;
+    std::size_t offset;
   };
-  for (const Series& series : {Series{"eigenvalue", original.eigenvalues, &Replicate::eigenvalues},
-                               Series{"percent", original.percent, &Replicate::percent},
-                               Series{"cumulative", original.cumulative, &Replicate::cumulative}}) {
+  for (const Series& series : {Series{"eigenvalue", original.eigenvalues, layout.eigenvalues()},
+                               Series{"percent", original.percent, layout.percent()},
+                               Series{"cumulative", original.cumulative, layout.cumulative()}}) {
     for (int k = 0; k < components; ++k) {
       const auto at = static_cast<std::size_t>(k);
-      add(series.name, k + 1, "", series.estimates[at], series.field, at);
+      add(series.name, k + 1, "", series.estimates[at], series.offset + at);
     }
   }
-  for (const Series& series : {Series{"eigenvector", original.vectors, &Replicate::vectors},
-                               Series{"loading", original.loadings, &Replicate::loadings}}) {
+  for (const Series& series : {Series{"eigenvector", original.vectors, layout.vectors()},
+                               Series{"loading", original.loadings, layout.loadings()}}) {
     for (int k = 0; k < components; ++k) {
       for (int i = 0; i < columns; ++i) {
         const std::size_t at = static_cast<std::size_t>(k) * columns + i;
         add(series.name, k + 1, inputs.variables[static_cast<std::size_t>(i)], series.estimates[at],
-            series.field, at);
+            series.offset + at);
       }
     }
   }
-  add("isometry_angle", 0, "", result.isometry_angle, nullptr, 0);
+  add("isometry_angle", 0, "", result.isometry_angle, kAngle);
 
-  // The rows are independent of each other: each is summarised on whichever thread takes it.
-  numeric::parallel_for(0, static_cast<std::int64_t>(rows.size()), [&](std::int64_t row) {
-    const Source source = sources[static_cast<std::size_t>(row)];
-    std::vector<double> values;
-    values.reserve(result.replicates.size());
-    for (const Replicate& replicate : result.replicates) {
-      if (!replicate.stopped.empty()) continue;
-      values.push_back(source.field == nullptr ? replicate.isometry_angle
-                                               : (replicate.*source.field)[source.at]);
+  // Rows that read consecutive values of the replicates are summarised together, a few at a
+  // time: one pass over the replicates gathers the values of all of them. The blocks are
+  // independent of each other: each is summarised on whichever thread takes it.
+  constexpr std::size_t kBlockRows = 8;
+  struct Block {
+    std::size_t first, count;
+  };
+  std::vector<Block> blocks;
+  for (std::size_t row = 0; row < rows.size(); ++row) {
+    if (!blocks.empty()) {
+      Block& last = blocks.back();
+      const std::size_t first = sources[last.first];
+      if (last.count < kBlockRows && first != kAngle && first + last.count == sources[row]) {
+        ++last.count;
+        continue;
+      }
     }
-    rows[static_cast<std::size_t>(row)].interval = percentile_interval(std::move(values), level);
+    blocks.push_back({row, 1});
+  }
+  numeric::parallel_for(0, static_cast<std::int64_t>(blocks.size()), [&](std::int64_t index) {
+    const Block block = blocks[static_cast<std::size_t>(index)];
+    const std::size_t first = sources[block.first];
+    std::vector<std::vector<double>> values(block.count);
+    for (std::vector<double>& series : values) series.reserve(result.replicates.size());
+    for (std::size_t b = 1; b <= result.replicates.size(); ++b) {
+      const Replicate& replicate = result.replicates[b - 1];
+      if (!replicate.stopped.empty()) continue;
+      if (first == kAngle) {
+        values.front().push_back(replicate.isometry_angle);
+        continue;
+      }
+      const float* from = result.values_of(b).data() + first;
+      for (std::size_t n = 0; n < block.count; ++n) values[n].push_back(from[n]);
+    }
+    for (std::size_t n = 0; n < block.count; ++n) {
+      rows[block.first + n].interval = percentile_interval(std::move(values[n]), level);
+    }
   });
   return rows;
 }

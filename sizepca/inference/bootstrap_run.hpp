@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <map>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,14 +25,23 @@ struct BootstrapSettings {
   bool progress = true;  // the bar on standard error, at a terminal
 };
 
-// One replicate, its components in the original's order (matched and reflected).
+// Where a replicate keeps each quantity of K components of C variables, its components in the
+// original's order (matched and reflected): component k (from 0) of the eigenvalues, percents
+// and cumulative percents at eigenvalues() + k, ...; element i of eigenvector or loading k at
+// vectors() + k * C + i, loadings() + k * C + i.
+struct ReplicateLayout {
+  std::size_t components = 0, columns = 0;
+  std::size_t eigenvalues() const { return 0; }
+  std::size_t percent() const { return components; }
+  std::size_t cumulative() const { return 2 * components; }
+  std::size_t vectors() const { return 3 * components; }
+  std::size_t loadings() const { return vectors() + components * columns; }
+  std::size_t size() const { return loadings() + components * columns; }
+};
+
+// One replicate; its quantities are in BootstrapResult::values.
 struct Replicate {
   std::string stopped;  // empty when the analysis completed; else what stopped it
-  std::vector<float> eigenvalues;
-  std::vector<float> percent;
-  std::vector<float> cumulative;
-  std::vector<float> vectors;  // component k at [k * C, (k + 1) * C)
-  std::vector<float> loadings;
   double isometry_angle = 0;
 };
 
@@ -49,6 +59,13 @@ struct BootstrapResult {
   analysis::ValuesResult original;
   double isometry_angle = 0;
   std::vector<Replicate> replicates;  // [b - 1]
+  // The replicates' quantities in one block (one allocation, not one a replicate), replicate b
+  // from (b - 1) * layout.size() on; left as they are for a replicate that stopped.
+  ReplicateLayout layout;
+  std::vector<float> values;
+  std::span<const float> values_of(std::size_t b) const {
+    return std::span<const float>(values).subspan((b - 1) * layout.size(), layout.size());
+  }
   int used = 0;
   int stopped = 0;
   std::map<std::string, int> stops;  // how many stopped with each message

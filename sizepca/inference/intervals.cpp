@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <functional>
 
 namespace sizepca::inference {
 
@@ -25,15 +26,31 @@ double interpolate(double at_below, double after, double fraction) {
   return at_below + fraction * (after - at_below);
 }
 
-// The quantile from the order statistics it needs, found by selection (values is reordered):
-// the same values as the sorted ones. Where a sort could have put -0 and +0 either way round,
-// the interpolation gives +0 whichever it reads.
-double selected_quantile(std::vector<double>& values, double p) {
-  const QuantilePlace at = place_of(values.size(), p);
-  const auto below = values.begin() + static_cast<std::ptrdiff_t>(at.below);
-  std::nth_element(values.begin(), below, values.end());
-  if (at.below + 1 >= values.size()) return *below;
-  return interpolate(*below, *std::min_element(below + 1, values.end()), at.fraction);
+// The quantile from the order statistics it needs: the two at `below` and after it, taken from
+// the end of the order they lie nearer to (the few smallest or the few largest values, kept
+// sorted as the values stream past), so that an interval's tails cost little more than one pass.
+// They are the values a sort would put there. Where a sort could have put -0 and +0 either way
+// round, the interpolation gives +0 whichever it reads.
+double selected_quantile(const std::vector<double>& values, double p, std::vector<double>& kept) {
+  const std::size_t count = values.size();
+  const QuantilePlace at = place_of(count, p);
+  const std::size_t wanted = std::min(count, at.below + 2);  // order statistics 0 .. below + 1
+  double at_below = 0, after = 0;
+  if (wanted <= count - at.below) {
+    kept.resize(wanted);
+    std::partial_sort_copy(values.begin(), values.end(), kept.begin(), kept.end());
+    at_below = kept[at.below];
+    after = at.below + 1 < count ? kept[at.below + 1] : at_below;
+  } else {
+    // Order statistics below .. count - 1, largest first.
+    kept.resize(count - at.below);
+    std::partial_sort_copy(values.begin(), values.end(), kept.begin(), kept.end(),
+                           std::greater<>());
+    at_below = kept.back();
+    after = kept.size() > 1 ? kept[kept.size() - 2] : at_below;
+  }
+  if (at.below + 1 >= count) return at_below;
+  return interpolate(at_below, after, at.fraction);
 }
 
 }  // namespace
@@ -58,8 +75,9 @@ Interval percentile_interval(std::vector<double> values, double level) {
   interval.se =
       values.size() > 1 ? std::sqrt(squares / static_cast<double>(values.size() - 1)) : 0.0;
   // The two quantiles need four order statistics, not the whole order.
-  interval.lower = selected_quantile(values, (1 - level) / 2);
-  interval.upper = selected_quantile(values, (1 + level) / 2);
+  std::vector<double> kept;
+  interval.lower = selected_quantile(values, (1 - level) / 2, kept);
+  interval.upper = selected_quantile(values, (1 + level) / 2, kept);
   return interval;
 }
 

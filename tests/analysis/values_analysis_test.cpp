@@ -357,6 +357,63 @@ TEST(ValuesAnalysis, RequestsOutsideTheRulesAreRefused) {
   }
 }
 
+// The rows `picked` of a matrix held row after row.
+std::vector<float> picked_values(const Data& data, const std::vector<int>& picked) {
+  std::vector<float> values;
+  for (int row : picked) {
+    const auto start = data.values.begin() + static_cast<std::ptrdiff_t>(row) * data.cols;
+    values.insert(values.end(), start, start + data.cols);
+  }
+  return values;
+}
+
+// Logs taken once and gathered for a selection of rows (repeats and values raised among them)
+// give the run on the selected values, bit for bit: with each method, the scaled size-free data
+// (which read the back-transformed values' statistics), and a stop that only the repeats cause.
+TEST(ValuesAnalysis, GatheredLogsGiveTheRunOnThePickedValues) {
+  Data crabs = read_data(example_path("crabs"), 200, 5);
+  crabs.values[3] = 0;
+  crabs.values[7] = -1;
+  crabs.values[11] = 0.000001f;
+  std::vector<int> some_twice(200);
+  for (int i = 0; i < 200; ++i) some_twice[static_cast<std::size_t>(i)] = (i * 37 + 11) % 200 / 2;
+  // e^v squared fits a float once (2.25e38) but not twice: the statistics' sums overflow.
+  const Data large{4, 3, {2, 3, 4, 1.5e19f, 5, 6, 2, 7, 9, 3, 4, 3}};
+  struct GatherCase {
+    const char* name;
+    const Data& data;
+    std::vector<int> picked;
+    SizeRemoval method;
+    SizeFree size_free;
+    const char* stopped;
+  };
+  const GatherCase cases[] = {
+      {"shapepc", crabs, some_twice, SizeRemoval::projection, SizeFree::scaled, ""},
+      {"gencomp", crabs, some_twice, SizeRemoval::deflation, SizeFree::scaled, ""},
+      {"raw", crabs, some_twice, SizeRemoval::projection, SizeFree::raw, ""},
+      {"all once", large, {0, 1, 2, 3}, SizeRemoval::projection, SizeFree::none, ""},
+      {"repeated", large, {1, 1, 0, 2}, SizeRemoval::projection, SizeFree::none, "Overflow"},
+  };
+  for (const GatherCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto rows = static_cast<int>(c.picked.size());
+    const std::vector<float> values = picked_values(c.data, c.picked);
+    ValuesRequest request =
+        request_for({{c.name, rows, c.data.cols}, c.method, 0, c.size_free}, c.data);
+    request.rows = rows;
+    request.values = values.data();
+    const ValuesResult direct = analysis::analyse_values(request);
+    const analysis::TakenLogs taken =
+        analysis::take_logs_once(c.data.values.data(), c.data.rows, c.data.cols);
+    request.values = nullptr;
+    request.taken = &taken;
+    request.picked = c.picked.data();
+    const ValuesResult gathered = analysis::analyse_values(request);
+    EXPECT_EQ(direct.stopped, c.stopped);
+    expect_same_result(gathered, direct);
+  }
+}
+
 // Many analyses at once, each of different data, give what they give one after another.
 TEST(ValuesAnalysis, ManyAtOnceGiveWhatOneAfterAnotherGive) {
   std::vector<Data> sets;

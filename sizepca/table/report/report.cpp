@@ -3,6 +3,8 @@
 #include "sizepca/table/report/report.hpp"
 
 #include <cmath>
+#include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -366,7 +368,9 @@ class ReportLines {
 void read_lines(const std::filesystem::path& file, ReportLines& lines) {
   constexpr std::size_t kBlock = 1 << 20;
   InputFile input(file);
-  std::vector<char> block(kBlock);
+  // Left unfilled: a report is often far smaller than a block, and only what is read is touched.
+  const std::unique_ptr<char[]> buffer = std::make_unique_for_overwrite<char[]>(kBlock);
+  const std::span<char> block(buffer.get(), kBlock);
   std::string partial;  // a line that runs on into the next block
   bool after_cr = false;
   try {

@@ -62,24 +62,28 @@ TEST(Matching, NearEqualRootsThatSwapAreMatchedAndReflected) {
   ASSERT_EQ(result.used, 200);
   const std::vector<float>& original = result.original.vectors;
   int reordered = 0;
-  for (const Replicate& replicate : result.replicates) {
+  const ReplicateLayout& layout = result.layout;
+  for (std::size_t b = 1; b <= result.replicates.size(); ++b) {
+    const std::span<const float> values = result.values_of(b);
+    const auto at = [&](std::size_t offset) {
+      return values.begin() + static_cast<std::ptrdiff_t>(offset);
+    };
+    const std::vector<float> eigenvalues(at(layout.eigenvalues()), at(layout.percent()));
+    const std::vector<float> vectors(at(layout.vectors()), at(layout.loadings()));
     // The analysis gives roots largest first: matched roots out of that order were swapped.
-    if (!std::is_sorted(replicate.eigenvalues.begin() + 1, replicate.eigenvalues.end(),
-                        std::greater<float>())) {
+    if (!std::is_sorted(eigenvalues.begin() + 1, eigenvalues.end(), std::greater<float>())) {
       ++reordered;
     }
     for (int k = 1; k < kComponents; ++k) {
-      EXPECT_GT(
-          cosine(original.data() + k * kColumns, replicate.vectors.data() + k * kColumns, kColumns),
-          0)
+      EXPECT_GT(cosine(original.data() + k * kColumns, vectors.data() + k * kColumns, kColumns), 0)
           << "component " << k + 1;
     }
     // No other order of the matched components has a larger total |cosine|.
     std::vector<int> order(kComponents - 1);
     std::iota(order.begin(), order.end(), 0);
-    const double matched = total_cosine(original, replicate.vectors, order, kColumns);
+    const double matched = total_cosine(original, vectors, order, kColumns);
     while (std::next_permutation(order.begin(), order.end())) {
-      EXPECT_LE(total_cosine(original, replicate.vectors, order, kColumns), matched + 1e-9);
+      EXPECT_LE(total_cosine(original, vectors, order, kColumns), matched + 1e-9);
     }
   }
   EXPECT_GT(reordered, 10) << "the fixture should make the roots trade places often";
