@@ -7,7 +7,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <atomic>
+#include <cerrno>
 #include <limits>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -21,18 +26,6 @@
 namespace analysis {
 
 namespace {
-
-bool is_blank(char c) {
-  return c == ' ' || c == '\t' || c == '\0';
-}
-
-bool is_line_end(char c) {
-  return c == '\r' || c == '\n';
-}
-
-bool ends_field(char c) {
-  return c == ' ' || c == '\t' || c == ',' || is_line_end(c);
-}
 
 bool is_digit(char c, int base) {
   if (c >= '0' && c <= '9') return c - '0' < base;
@@ -65,31 +58,6 @@ class LineCounts {
   std::uint64_t count_ = 0;
   bool disagree_ = false;
 };
-
-// A whole regular file's bytes; empty when it cannot be read again.
-std::string read_again(std::string_view name) {
-  const int fd = ::open(std::string(name).c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return {};
-  struct stat info {};
-  std::string bytes;
-  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
-    bytes.resize(static_cast<std::size_t>(info.st_size));
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-      const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
-      if (n <= 0) break;
-      done += static_cast<std::size_t>(n);
-    }
-    bytes.resize(done);
-  }
-  ::close(fd);
-  return bytes;
-}
-
-bool is_regular_file(std::string_view name) {
-  struct stat info {};
-  return ::stat(std::string(name).c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
 
 // A note's pieces, texts and numbers in the free number format, on the console and then in the
 // report.
@@ -131,6 +99,28 @@ struct PieceScan {
   LineCounts lines;
 };
 
+// The bytes the scan treats apart: blanks and tabs (and NULs between fields) around a field,
+// and what ends it.
+enum ByteKind : unsigned char { kText, kSpace, kNul, kComma, kCarriageReturn, kLineFeed };
+
+constexpr std::array<ByteKind, 256> kByteKind = [] {
+  std::array<ByteKind, 256> kinds{};
+  kinds[' '] = kinds['\t'] = kSpace;
+  kinds['\0'] = kNul;
+  kinds[','] = kComma;
+  kinds['\r'] = kCarriageReturn;
+  kinds['\n'] = kLineFeed;
+  return kinds;
+}();
+
+ByteKind kind_of(char c) {
+  return kByteKind[static_cast<unsigned char>(c)];
+}
+
+bool is_blank_kind(ByteKind kind) {
+  return kind == kSpace || kind == kNul;
+}
+
 // The reading rule's fields of `bytes` from the start of a line, as scan_data_file counts them.
 PieceScan scan_piece(std::string_view bytes, std::uint64_t wanted) {
   PieceScan scan;
@@ -138,49 +128,42 @@ PieceScan scan_piece(std::string_view bytes, std::uint64_t wanted) {
   std::uint64_t fields = 0;
   bool line_blank = true;  // nothing but blanks on the current line so far
   std::string field;
-  std::size_t at = 0;
-  const std::size_t end = bytes.size();
-  auto line_end_at = [&](std::size_t i) {
-    // CR LF is one line end.
-    return bytes[i] == '\r' && i + 1 < end && bytes[i + 1] == '\n' ? i + 2 : i + 1;
-  };
-  while (at < end) {
-    while (at < end && is_blank(bytes[at])) ++at;
-    if (at >= end) break;  // the end where a field would begin: no field
+  const char* at = bytes.data();
+  const char* const end = at + bytes.size();
+  while (at != end) {
+    while (at != end && is_blank_kind(kind_of(*at))) ++at;
+    if (at == end) break;  // the end where a field would begin: no field
     // A field starts here, empty when a comma or a line end follows at once.
     ++fields;
     lines.field();
-    const std::size_t start = at;
-    bool with_nul = false;
-    while (at < end && !ends_field(bytes[at])) {
-      with_nul = with_nul || bytes[at] == '\0';
-      ++at;
-    }
-    std::string_view text = bytes.substr(start, at - start);
-    if (with_nul) {  // NULs inside a field are not part of it
-      field.clear();
-      for (char c : text) {
-        if (c != '\0') field += c;
+    const char* const start = at;
+    while (at != end && kind_of(*at) == kText) ++at;
+    std::string_view text(start, static_cast<std::size_t>(at - start));
+    if (at != end && *at == '\0') {  // NULs inside a field are not part of it
+      field.assign(text);
+      for (; at != end && (kind_of(*at) == kText || *at == '\0'); ++at) {
+        if (*at != '\0') field += *at;
       }
       text = field;
     }
     if (!text.empty()) {
       line_blank = false;
       scan.content = true;
+      if (fields <= wanted && !holds_number(text)) ++scan.fields_without_number;
     }
-    if (fields <= wanted && !text.empty() && !holds_number(text)) ++scan.fields_without_number;
-    while (at < end && is_blank(bytes[at])) ++at;
-    if (at < end && bytes[at] == ',') {
+    while (at != end && is_blank_kind(kind_of(*at))) ++at;
+    if (at != end && *at == ',') {
       line_blank = false;
       ++at;
-    } else if (at < end && is_line_end(bytes[at])) {
-      at = line_end_at(at);
+    } else if (at != end && (*at == '\r' || *at == '\n')) {
+      // CR LF is one line end.
+      at += *at == '\r' && at + 1 != end && at[1] == '\n' ? 2 : 1;
       lines.line_end(line_blank);
       line_blank = true;
     }
     if (fields == wanted) {
-      for (std::size_t i = at; i < end && !scan.more_after_wanted; ++i) {
-        scan.more_after_wanted = !is_blank(bytes[i]) && bytes[i] != ',' && !is_line_end(bytes[i]);
+      for (const char* rest = at; rest != end && !scan.more_after_wanted; ++rest) {
+        scan.more_after_wanted = kind_of(*rest) == kText;
       }
     }
   }
@@ -189,38 +172,108 @@ PieceScan scan_piece(std::string_view bytes, std::uint64_t wanted) {
   return scan;
 }
 
-// Parts of a large file are scanned on all threads: each starts after a line feed, where the
-// reading rule starts a line afresh, so the parts' counts add up to the whole file's.
+// A large file is scanned in parts on all threads: part p runs from just after the first line
+// feed at or after p x kPieceBytes (from the start for the first) to just after the first one at
+// or after (p + 1) x kPieceBytes, or to the end. The reading rule starts a line afresh after a
+// line feed, so the parts' counts add up to the whole file's; a part within one long line is
+// empty.
 constexpr std::size_t kPieceBytes = std::size_t{1} << 22;
 
-// Where the parts of `bytes` begin: just after the first line feed at or after each multiple of
-// kPieceBytes.
-std::vector<std::size_t> piece_starts(std::string_view bytes) {
-  std::vector<std::size_t> starts{0};
-  for (std::size_t at = kPieceBytes; at < bytes.size(); at += kPieceBytes) {
-    const std::size_t feed = bytes.find('\n', std::max(at, starts.back()));
-    if (feed == std::string_view::npos || feed + 1 >= bytes.size()) break;
-    if (feed + 1 > starts.back()) starts.push_back(feed + 1);
-  }
-  return starts;
+std::size_t piece_count(std::uint64_t size) {
+  return static_cast<std::size_t>(
+      std::max<std::uint64_t>(1, (size + kPieceBytes - 1) / kPieceBytes));
 }
 
-}  // namespace
-
-DataFileScan scan_data_file(std::string_view bytes, std::uint64_t wanted) {
-  const std::vector<std::size_t> starts = piece_starts(bytes);
-  const std::size_t count = starts.size();
-  auto piece = [&](std::size_t p) {
-    const std::size_t end = p + 1 < count ? starts[p + 1] : bytes.size();
-    return bytes.substr(starts[p], end - starts[p]);
+// Part p of bytes held in memory.
+std::string_view piece_of(std::string_view bytes, std::size_t p) {
+  const auto start_after = [&](std::size_t at) {
+    if (at >= bytes.size()) return bytes.size();
+    const std::size_t feed = bytes.find('\n', at);
+    return feed == std::string_view::npos ? bytes.size() : feed + 1;
   };
+  const std::size_t first = p == 0 ? 0 : start_after(p * kPieceBytes);
+  const std::size_t last = start_after((p + 1) * kPieceBytes);
+  return first < last ? bytes.substr(first, last - first) : std::string_view{};
+}
+
+// Part p of the file open as `fd`, `size` bytes long as it was opened, read into `buffer` (of the
+// calling thread's own); nullopt when a read fails. A file that has shrunk meanwhile ends where
+// its reads end.
+std::optional<std::string_view> file_piece(int fd, std::uint64_t size, std::size_t p,
+                                           std::string& buffer) {
+  // Grows `buffer` by up to `length` bytes read from `offset`; how many were read, or -1.
+  const auto append = [&](std::uint64_t offset, std::size_t length) -> ssize_t {
+    const std::size_t old = buffer.size();
+    buffer.resize(old + length);
+    std::size_t done = 0;
+    while (done < length) {
+      const ssize_t n =
+          ::pread(fd, buffer.data() + old + done, length - done, static_cast<off_t>(offset + done));
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) return -1;
+      if (n == 0) break;
+      done += static_cast<std::size_t>(n);
+    }
+    buffer.resize(old + done);
+    return static_cast<ssize_t>(done);
+  };
+  constexpr std::size_t kLineTail = std::size_t{1} << 16;
+  const std::uint64_t begin = std::uint64_t{p} * kPieceBytes;
+  const std::uint64_t nominal_end = std::min<std::uint64_t>(size, begin + kPieceBytes);
+  buffer.clear();
+  if (append(begin, static_cast<std::size_t>(nominal_end - begin)) < 0) return std::nullopt;
+  std::size_t first = 0;
+  if (p > 0) {
+    const std::size_t feed = buffer.find('\n');
+    // No line starts within the part: it lies inside a line that a part before holds.
+    if (feed == std::string::npos) return std::string_view{};
+    first = feed + 1;
+  }
+  const std::string_view read = buffer;
+  if (nominal_end == size || buffer.size() < nominal_end - begin) return read.substr(first);
+  // The part's last line runs on to the first line feed at or after its nominal end.
+  for (std::size_t from = buffer.size();;) {
+    const ssize_t got = append(begin + buffer.size(), kLineTail);
+    if (got < 0) return std::nullopt;
+    const std::string_view grown = buffer;
+    const std::size_t feed = grown.find('\n', from);
+    if (feed != std::string_view::npos) return grown.substr(first, feed + 1 - first);
+    if (got == 0) return grown.substr(first);
+    from = buffer.size();
+  }
+}
+
+// The counts of all parts combined; `piece(p, buffer)` gives part p (with `buffer` a thread's
+// own to read it into), or nullopt when it cannot be read.
+template <class Piece>
+std::optional<DataFileScan> scan_pieces(std::size_t count, std::uint64_t wanted, Piece&& piece) {
   // Each part's counts of all its fields, then the part where field `wanted` falls scanned again
   // for the notes that depend on where the R x C numbers end.
   std::vector<PieceScan> pieces(count);
+  std::atomic<bool> unreadable = false;
+  // A part is read into a buffer that the threads pass on to one another, so that the buffers
+  // are as many as the threads at work, not the parts, and all are freed with the scan.
+  std::mutex buffers_taken;
+  std::vector<std::string> buffers;
   numeric::parallel_for(0, static_cast<std::int64_t>(count), [&](std::int64_t p) {
+    std::string buffer;
+    {
+      const std::lock_guard lock(buffers_taken);
+      if (!buffers.empty()) {
+        buffer = std::move(buffers.back());
+        buffers.pop_back();
+      }
+    }
     const auto at = static_cast<std::size_t>(p);
-    pieces[at] = scan_piece(piece(at), std::numeric_limits<std::uint64_t>::max());
+    if (const std::optional<std::string_view> bytes = piece(at, buffer)) {
+      pieces[at] = scan_piece(*bytes, std::numeric_limits<std::uint64_t>::max());
+    } else {
+      unreadable = true;
+    }
+    const std::lock_guard lock(buffers_taken);
+    buffers.push_back(std::move(buffer));
   });
+  if (unreadable) return std::nullopt;
   DataFileScan scan;
   LineCounts lines;
   std::uint64_t before = 0;  // the fields of the parts before
@@ -235,7 +288,10 @@ DataFileScan scan_data_file(std::string_view bytes, std::uint64_t wanted) {
     } else if (before + part.fields < wanted) {
       scan.fields_without_number += part.fields_without_number;
     } else {
-      const PieceScan last = scan_piece(piece(p), wanted - before);
+      std::string buffer;
+      const std::optional<std::string_view> bytes = piece(p, buffer);
+      if (!bytes) return std::nullopt;
+      const PieceScan last = scan_piece(*bytes, wanted - before);
       scan.fields_without_number += last.fields_without_number;
       scan.more_after_wanted = last.more_after_wanted;
       after_wanted = true;
@@ -246,24 +302,47 @@ DataFileScan scan_data_file(std::string_view bytes, std::uint64_t wanted) {
   return scan;
 }
 
+}  // namespace
+
+DataFileScan scan_data_file(std::string_view bytes, std::uint64_t wanted) {
+  return *scan_pieces(piece_count(bytes.size()), wanted,
+                      [&](std::size_t p, std::string&) -> std::optional<std::string_view> {
+                        return piece_of(bytes, p);
+                      });
+}
+
+std::optional<DataFileScan> scan_regular_file(std::string_view name, std::uint64_t wanted) {
+  // Opening a FIFO without O_NONBLOCK would wait for a writer.
+  const int fd = ::open(std::string(name).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  struct stat info {};
+  std::optional<DataFileScan> scan;
+  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+    const auto size = static_cast<std::uint64_t>(info.st_size);
+    scan = scan_pieces(piece_count(size), wanted, [&](std::size_t p, std::string& buffer) {
+      return file_piece(fd, size, p, buffer);
+    });
+  }
+  ::close(fd);
+  return scan;
+}
+
 void show_data_notes(const Channels& out, std::string_view name, const Dimensions& dims) {
   namespace text = report_lines;
   const float rows = dims.typed_rows;
   const float cols = dims.typed_cols;
-  if (is_regular_file(name)) {
-    const auto wanted =
-        static_cast<std::uint64_t>(dims.rows) * static_cast<std::uint64_t>(dims.cols);
-    const DataFileScan scan = scan_data_file(read_again(name), wanted);
-    if (scan.fields_without_number > 0) {
-      show_note(out, {text::kNote, static_cast<float>(scan.fields_without_number),
+  const auto wanted = static_cast<std::uint64_t>(dims.rows) * static_cast<std::uint64_t>(dims.cols);
+  if (const std::optional<DataFileScan> scan = scan_regular_file(name, wanted)) {
+    if (scan->fields_without_number > 0) {
+      show_note(out, {text::kNote, static_cast<float>(scan->fields_without_number),
                       text::kNoNumberFields});
     }
-    if (scan.more_after_wanted) {
+    if (scan->more_after_wanted) {
       show_note(out, {text::kOnlyFirst, numeric::store(double(rows) * cols), text::kOnlyFirstEnd});
     }
-    if (scan.fields_per_line > 1 && static_cast<float>(scan.fields_per_line) != cols) {
+    if (scan->fields_per_line > 1 && static_cast<float>(scan->fields_per_line) != cols) {
       show_note(out,
-                {text::kEachLine, static_cast<float>(scan.fields_per_line), text::kButCIs, cols});
+                {text::kEachLine, static_cast<float>(scan->fields_per_line), text::kButCIs, cols});
     }
   }
   if (rows > 0 && rows <= cols) {

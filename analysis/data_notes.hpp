@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "analysis/channels.hpp"
@@ -21,6 +22,10 @@ struct DataFileScan {
 // ending at a blank, tab, comma, CR, LF or the end, NULs ignored, one comma or line end taken
 // after it) and counts what the notes need about the first `wanted` fields and the lines.
 DataFileScan scan_data_file(std::string_view bytes, std::uint64_t wanted);
+
+// The same counts of the regular file `name`, read again in parts on all threads; nullopt when it
+// is not a regular file or cannot be opened or read.
+std::optional<DataFileScan> scan_regular_file(std::string_view name, std::uint64_t wanted);
 
 // Whether a field's text holds a number for the reading rule: after an optional sign, a digit,
 // a point followed by a digit, or &H or &O followed by a hexadecimal or octal digit.

@@ -73,12 +73,19 @@ void complete_root(const Eigenanalysis& e, float k, int cols, bool deflating) {
   if (deflating) deflate(e.a, e.vectors, col, e.eigenvalues(k), cols);
 }
 
-// Row j of `transposed` becomes column j of A, so that a product reads whole rows.
+// Row j of `transposed` becomes column j of A, so that a product reads whole rows. Bands of
+// `transposed`'s rows on all threads: a band reads each row of A's piece of it in one line and
+// writes lines that stay in the cache from one row of A to the next.
 void lay_out_transposed(const Matrix& a, Matrix& transposed, int cols) {
-  for (int i = 1; i <= cols; ++i) {
-    for (int j = 1; j <= cols; ++j) transposed.at(j, i) = a.at(i, j);
-    numeric::check_break();
-  }
+  constexpr int kBand = 16;
+  numeric::parallel_each(0, (cols - 1) / kBand, [&](int band) {
+    const int first = band * kBand + 1;
+    const int last = std::min(cols, first + kBand - 1);
+    for (int i = 1; i <= cols; ++i) {
+      const float* row = a.row(i);
+      for (int j = first; j <= last; ++j) transposed.row(j)[i] = row[j];
+    }
+  });
 }
 
 // The start vectors of a root: all ones, then (1, -1, 1, ...), then e1, e2, ... in turn, each

@@ -16,6 +16,10 @@
 #include <system_error>
 #include <thread>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 #include "numeric/runtime.hpp"
 
 namespace numeric {
@@ -91,6 +95,12 @@ namespace {
 // A loop takes the workers only once it has run this long on its calling thread: below it, the
 // wake-up would cost more than the work it shares.
 constexpr auto kWakeAfter = std::chrono::microseconds(100);
+// A worker that has helped with a loop spins this long for the next one before it sleeps: loops
+// that follow one another closely (the iteration's products, a few microseconds apart) then
+// share their work at once instead of paying a wake-up each. While workers spin, a loop opens to
+// them after kWakeSpinningAfter on its caller.
+constexpr auto kSpinAfterLoop = std::chrono::microseconds(100);
+constexpr auto kWakeSpinningAfter = std::chrono::microseconds(5);
 // The share of a loop that pays for starting one more thread.
 constexpr auto kWorkPerNewThread = std::chrono::microseconds(200);
 // The same when every processor is busy: a thread started or woken then waits for one, up to a
@@ -99,7 +109,7 @@ constexpr auto kWorkPerThreadWhenBusy = std::chrono::microseconds(4000);
 
 // Whether the system's runnable threads (this one among them) are at least as many as its
 // processors: the fourth field of /proc/loadavg, "R/T", holds R as of now. Read once for each
-// loop that opens to the workers, which has run at least kWakeAfter by then.
+// loop that opens to sleeping workers, which has run at least kWakeAfter by then.
 bool processors_all_busy() {
   const int fd = ::open("/proc/loadavg", O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
@@ -133,20 +143,42 @@ void take_pieces(SharedLoop& loop) {
   }
 }
 
-// A worker sleeps until a loop opens, helps with it if asked, and sleeps again; it lives as long
-// as the process.
+void pause_briefly() {
+#if defined(__x86_64__) || defined(__i386__)
+  _mm_pause();
+#endif
+}
+
+// Waits for the generation to move on from `seen`: spinning until `spin_until`, then asleep.
+void await_change(SharedLoop& loop, std::uint64_t seen,
+                  std::chrono::steady_clock::time_point spin_until) {
+  if (std::chrono::steady_clock::now() < spin_until) {
+    loop.spinning.fetch_add(1, std::memory_order_relaxed);
+    while (loop.generation.load(std::memory_order_acquire) == seen &&
+           std::chrono::steady_clock::now() < spin_until) {
+      for (int i = 0; i < 16; ++i) pause_briefly();
+    }
+    loop.spinning.fetch_sub(1, std::memory_order_relaxed);
+  }
+  loop.generation.wait(seen, std::memory_order_acquire);
+}
+
+// A worker sleeps until a loop opens, helps with it if asked, spins a moment for the next one
+// and sleeps again; it lives as long as the process.
 void work(int index) {
   runtime::in_parallel_loop = true;
   SharedLoop& loop = runtime::pool.loop;
   std::uint64_t seen = 0;
+  std::chrono::steady_clock::time_point spin_until{};
   for (;;) {
-    loop.generation.wait(seen, std::memory_order_acquire);
+    await_change(loop, seen, spin_until);
     seen = loop.generation.load(std::memory_order_acquire);
     if (seen % 2 == 0) continue;
     loop.active.fetch_add(1, std::memory_order_acq_rel);
     // Still the loop that woke this worker, and one it is asked to help with.
     if (loop.generation.load(std::memory_order_acquire) == seen && index < loop.workers) {
       take_pieces(loop);
+      if (loop.spin_after) spin_until = std::chrono::steady_clock::now() + kSpinAfterLoop;
     }
     if (loop.active.fetch_sub(1, std::memory_order_acq_rel) == 1) loop.active.notify_all();
   }
@@ -200,6 +232,8 @@ bool run_on_pool(std::int64_t begin, std::int64_t end, int threads, PieceRunner 
   // consecutive pieces (one stretch of indices each), reading the clock after each batch; the
   // workers are started, as many as the system gives, only when a loop first needs them.
   const auto started = std::chrono::steady_clock::now();
+  const auto wake_after =
+      loop.spinning.load(std::memory_order_relaxed) > 0 ? kWakeSpinningAfter : kWakeAfter;
   std::int64_t batch = 1;
   bool opened = false;
   for (;;) {
@@ -213,7 +247,7 @@ bool run_on_pool(std::int64_t begin, std::int64_t end, int threads, PieceRunner 
     runner(body, first, last, state);
     if (opened) continue;
     const auto elapsed = std::chrono::steady_clock::now() - started;
-    if (elapsed < kWakeAfter) {
+    if (elapsed < wake_after) {
       batch *= 2;
       continue;
     }
@@ -225,11 +259,14 @@ bool run_on_pool(std::int64_t begin, std::int64_t end, int threads, PieceRunner 
     // with every processor busy, the workers already started are woken only as far as the same
     // rule with kWorkPerThreadWhenBusy gives them work.
     const auto left = elapsed * (loop.pieces - after) / after;
-    const bool busy = processors_all_busy();
+    // Workers still spinning found the processors free a moment ago, at their last loop.
+    const int spinning = loop.spinning.load(std::memory_order_relaxed);
+    const bool busy = spinning == 0 && processors_all_busy();
     const int wanted = workers_for(left, threads, busy);
     loop.workers =
         start_workers(pool, busy ? wanted : std::max(wanted, started_workers(pool, threads - 1)));
     if (loop.workers == 0) continue;
+    loop.spin_after = !busy;
     loop.generation.fetch_add(1, std::memory_order_release);  // odd: open
     loop.generation.notify_all();
   }

@@ -74,6 +74,10 @@ struct SharedLoop {
   int workers = 0;
   std::atomic<std::int64_t> next_piece{0};
   parallel_detail::LoopState* state = nullptr;
+  // Whether the workers that helped may spin a moment for the next loop (not when every
+  // processor is busy), and how many are spinning now: a loop opens to them sooner.
+  bool spin_after = false;
+  std::atomic<int> spinning{0};
 };
 
 // The workers of the parallel loops (numeric/parallel.cpp runs them). They are started by the

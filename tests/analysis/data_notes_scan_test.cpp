@@ -8,6 +8,7 @@
 
 #include "analysis/data_notes.hpp"
 #include "numeric/parallel.hpp"
+#include "tests/support/run_program.hpp"
 
 namespace {
 
@@ -18,7 +19,8 @@ struct Table {
   std::vector<std::uint64_t> names;
 };
 
-Table table(int lines, int per_line, const std::vector<std::uint64_t>& names) {
+Table table(int lines, int per_line, const std::vector<std::uint64_t>& names,
+            const char* line_end = " \r\n", bool last_line_ended = true) {
   Table t{{}, names};
   std::uint64_t field = 0;
   std::size_t next_name = 0;
@@ -29,7 +31,7 @@ Table table(int lines, int per_line, const std::vector<std::uint64_t>& names) {
       if (name) ++next_name;
       t.bytes += name ? "  name" : "  12.5";
     }
-    t.bytes += " \r\n";
+    if (line + 1 < lines || last_line_ended) t.bytes += line_end;
   }
   return t;
 }
@@ -92,6 +94,40 @@ TEST_P(DataNotesScan, LinesAndTailsAcrossParts) {
       analysis::scan_data_file(ten.bytes + separators + "x\r\n", 1000000);
   EXPECT_TRUE(word.more_after_wanted);
   EXPECT_EQ(word.fields_without_number, 0u);
+}
+
+// The data file read again in parts of its own: lines longer than a part, so that parts fall
+// inside one line; line feeds just before each 4 MB mark (64-byte lines); no line end at the
+// end. The counts are those of the bytes, as the rule gives them, on either side of the end of
+// the R x C numbers.
+TEST_P(DataNotesScan, TheFileReadAgainInPartsCountsAsItsBytes) {
+  struct Case {
+    const char* name;
+    int lines;
+    int per_line;
+    Table table;
+  };
+  const Case cases[] = {
+      {"lines of 6 MB", 3, 1000000, table(3, 1000000, {1, 699051, 1500000, 3000000})},
+      {"line feeds before each mark", 200000, 10,
+       table(200000, 10, {655360, 655361, 1310720}, "  \r\n")},
+      {"no line end at the end", 140000, 10, table(140000, 10, {1, 1399999}, " \r\n", false)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::uint64_t total = std::uint64_t{static_cast<unsigned>(c.lines)} * c.per_line;
+    testing_support::TempDir dir;
+    dir.write("data.dat", c.table.bytes);
+    for (const std::uint64_t w : {std::uint64_t{1}, total / 2, total - 1, total, total + 1}) {
+      SCOPED_TRACE(w);
+      const std::optional<analysis::DataFileScan> scan =
+          analysis::scan_regular_file((dir / "data.dat").string(), w);
+      ASSERT_TRUE(scan.has_value());
+      EXPECT_EQ(scan->fields_without_number, names_up_to(c.table, w));
+      EXPECT_EQ(scan->more_after_wanted, w < total);
+      EXPECT_EQ(scan->fields_per_line, static_cast<std::uint64_t>(c.per_line));
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Threads, DataNotesScan, ::testing::Values(1, 2, 7));
