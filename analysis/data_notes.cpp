@@ -97,7 +97,15 @@ struct PieceScan {
   bool more_after_wanted = false;
   bool content = false;  // anything but separators
   LineCounts lines;
+  // Where its fields without a number are (their ordinals in the part, from 1), while they are
+  // few enough to keep, and the ordinal of its last field that is not empty: what the notes need
+  // of the part where the R x C numbers end, without scanning it again.
+  std::vector<std::uint64_t> without_number_at;
+  bool all_kept = true;
+  std::uint64_t last_with_content = 0;
 };
+
+constexpr std::size_t kKeptOrdinals = 4096;
 
 // The bytes the scan treats apart: blanks and tabs (and NULs between fields) around a field,
 // and what ends it.
@@ -149,7 +157,15 @@ PieceScan scan_piece(std::string_view bytes, std::uint64_t wanted) {
     if (!text.empty()) {
       line_blank = false;
       scan.content = true;
-      if (fields <= wanted && !holds_number(text)) ++scan.fields_without_number;
+      scan.last_with_content = fields;
+      if (fields <= wanted && !holds_number(text)) {
+        ++scan.fields_without_number;
+        if (scan.without_number_at.size() < kKeptOrdinals) {
+          scan.without_number_at.push_back(fields);
+        } else {
+          scan.all_kept = false;
+        }
+      }
     }
     while (at != end && is_blank_kind(kind_of(*at))) ++at;
     if (at != end && *at == ',') {
@@ -247,8 +263,8 @@ std::optional<std::string_view> file_piece(int fd, std::uint64_t size, std::size
 // own to read it into), or nullopt when it cannot be read.
 template <class Piece>
 std::optional<DataFileScan> scan_pieces(std::size_t count, std::uint64_t wanted, Piece&& piece) {
-  // Each part's counts of all its fields, then the part where field `wanted` falls scanned again
-  // for the notes that depend on where the R x C numbers end.
+  // Each part's counts of all its fields; then, for the part where field `wanted` falls, what
+  // depends on where the R x C numbers end, from the places kept or by scanning it again.
   std::vector<PieceScan> pieces(count);
   std::atomic<bool> unreadable = false;
   // A part is read into a buffer that the threads pass on to one another, so that the buffers
@@ -287,13 +303,19 @@ std::optional<DataFileScan> scan_pieces(std::size_t count, std::uint64_t wanted,
       // no field is among the first 0
     } else if (before + part.fields < wanted) {
       scan.fields_without_number += part.fields_without_number;
+    } else if (const std::uint64_t last = wanted - before; part.all_kept) {
+      scan.fields_without_number += static_cast<std::uint64_t>(
+          std::upper_bound(part.without_number_at.begin(), part.without_number_at.end(), last) -
+          part.without_number_at.begin());
+      scan.more_after_wanted = part.last_with_content > last;
+      after_wanted = true;
     } else {
       std::string buffer;
       const std::optional<std::string_view> bytes = piece(p, buffer);
       if (!bytes) return std::nullopt;
-      const PieceScan last = scan_piece(*bytes, wanted - before);
-      scan.fields_without_number += last.fields_without_number;
-      scan.more_after_wanted = last.more_after_wanted;
+      const PieceScan again = scan_piece(*bytes, last);
+      scan.fields_without_number += again.fields_without_number;
+      scan.more_after_wanted = again.more_after_wanted;
       after_wanted = true;
     }
     before += part.fields;

@@ -96,6 +96,21 @@ TEST_P(DataNotesScan, LinesAndTailsAcrossParts) {
   EXPECT_EQ(word.fields_without_number, 0u);
 }
 
+// More fields without a number in the part where R x C ends than the scan keeps the places of
+// (a few thousand): they are counted up to the end of the R x C numbers all the same.
+TEST_P(DataNotesScan, ManyFieldsWithoutNumbersWhereTheNumbersEnd) {
+  std::vector<std::uint64_t> names;
+  for (std::uint64_t f = 1; f <= 9000; f += 2) names.push_back(f);
+  const Table t = table(1000, 10, names);
+  for (const std::uint64_t w : {std::uint64_t{3}, std::uint64_t{8191}, std::uint64_t{8193},
+                                std::uint64_t{9999}, std::uint64_t{10000}}) {
+    SCOPED_TRACE(w);
+    const analysis::DataFileScan scan = analysis::scan_data_file(t.bytes, w);
+    EXPECT_EQ(scan.fields_without_number, names_up_to(t, w));
+    EXPECT_EQ(scan.more_after_wanted, w < 10000);
+  }
+}
+
 // The data file read again in parts of its own: lines longer than a part, so that parts fall
 // inside one line; line feeds just before each 4 MB mark (64-byte lines); no line end at the
 // end. The counts are those of the bytes, as the rule gives them, on either side of the end of
