@@ -59,7 +59,11 @@ std::size_t next_cut(std::string_view text, std::size_t from) {
 // both are exact doubles and one multiplication or division rounds the value to the nearest
 // double, as the rule's own conversion does; nullopt for every other field, which that conversion
 // takes ("&H", no digits, long digits or exponents, NULs). `number_end` is where the number ends.
-std::optional<float> common_form(const char* p, const char* const end, const char*& number_end) {
+// Inlined into the decoding loop, so that the value and whether there is one stay in registers:
+// as a call, its result went through memory and the loop waited for it at every field.
+__attribute__((always_inline)) inline std::optional<float> common_form(const char* p,
+                                                                       const char* const end,
+                                                                       const char*& number_end) {
   bool negative = false;
   if (p != end && (*p == '+' || *p == '-')) negative = *p++ == '-';
   std::uint64_t mantissa = 0;
