@@ -110,7 +110,7 @@ void print_component(const Channels& out, NumberRows& rows, int j) {
   report.end_line();
   report.line("--------- ");
   out.spacer(10);
-  rows.print(out, j, "  ");
+  rows.print(out, j);
   console.line();
   out.spacer(2);
 }
@@ -120,7 +120,7 @@ void print_scores(const Channels& out, const Matrix& scores, const Dimensions& d
   constexpr textio::NumericTemplate kScore = "####.######";
   NumberRows rows(
       static_cast<std::size_t>(dims.rows),
-      [&](int j, std::size_t i) { return scores.at(static_cast<int>(i) + 1, j); }, kScore,
+      [&](int j, std::size_t i) { return scores.at(static_cast<int>(i) + 1, j); }, kScore, "  ",
       k.ends_at_k ? std::clamp(k.pages, 1, dims.cols) : dims.cols);
   for (int j = 1; j <= dims.cols; ++j) {
     print_component(out, rows, j);

@@ -252,7 +252,9 @@ bool iterate_roots(const Eigenanalysis& e, const IterationPlan& plan, const Chan
       report_no_convergence(out);
       return false;
     }
-    for (int j = next; j <= plan.roots; ++j) complete_root(e, static_cast<float>(j), cols, true);
+    // Each root's unit length, then the deflations by all of them in one pass over A.
+    for (int j = next; j <= plan.roots; ++j) complete_root(e, static_cast<float>(j), cols, false);
+    deflate_by_direct_roots(e, plan, static_cast<float>(next));
     return true;
   }
 }

@@ -9,11 +9,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <numeric>
 
 #include "analysis/channels.hpp"
 #include "analysis/report_lines.hpp"
 #include "numeric/arith.hpp"
+#include "numeric/parallel.hpp"
+#include "numeric/parallel_each.hpp"
 
 namespace analysis {
 
@@ -59,6 +62,28 @@ void subtract_along_both(DoubleVector& z1, DoubleVector& z2, const DoubleVector&
     z1[i] -= along1 * b[i];
     z2[i] -= along2 * b[i];
   }
+}
+
+// Products in blocks of this many columns, one block a task: a fixed width, so that every
+// element is summed the same way on any thread count.
+constexpr Eigen::Index kProductColumns = 32;
+
+// The columns of a * b, block by block on the threads.
+Eigen::MatrixXd product_by_column_blocks(const Eigen::MatrixXd& a, const Eigen::MatrixXd& b) {
+  Eigen::MatrixXd product(a.rows(), b.cols());
+  const Eigen::Index blocks = (b.cols() + kProductColumns - 1) / kProductColumns;
+  numeric::parallel_for(0, blocks, [&](std::int64_t block) {
+    const Eigen::Index first = block * kProductColumns;
+    const Eigen::Index width = std::min(kProductColumns, b.cols() - first);
+    product.middleCols(first, width).noalias() = a * b.middleCols(first, width);
+  });
+  return product;
+}
+
+// M = Q'(A Q), A as stored.
+Eigen::MatrixXd projected(const Eigen::MatrixXd& a, const Eigen::MatrixXd& q) {
+  const Eigen::MatrixXd aq = product_by_column_blocks(a, q);
+  return product_by_column_blocks(q.transpose(), aq);
 }
 
 void show_found_directly(const Channels& out, float k, float last) {
@@ -128,17 +153,20 @@ DirectRoots find_roots_directly(const numeric::Matrix& a, const RootBasis& earli
   for (int i = 1; i <= cols; ++i) {
     for (int j = 1; j <= cols; ++j) stored(i - 1, j - 1) = a.at(i, j);
   }
-  const Eigen::MatrixXd m = q.transpose() * (stored * q);
+  const Eigen::MatrixXd m = projected(stored, q);
   numeric::check_break();
   const Eigen::SelfAdjointEigenSolver<Eigen::MatrixXd> solver(m);
   if (solver.info() != Eigen::Success) return roots;
 
   const std::vector<int> order = by_decreasing_magnitude(solver.eigenvalues());
-  for (int r = 0; r < count; ++r) {
-    const int index = order[static_cast<std::size_t>(r)];
-    roots.eigenvalues.push_back(numeric::store(solver.eigenvalues()[index]));
-    roots.vectors.push_back(mapped_back(q, solver.eigenvectors().col(index)));
-  }
+  roots.eigenvalues.resize(static_cast<std::size_t>(count));
+  roots.vectors.resize(static_cast<std::size_t>(count));
+  numeric::parallel_for(0, count, [&](std::int64_t root) {
+    const auto r = static_cast<std::size_t>(root);
+    const int index = order[r];
+    roots.eigenvalues[r] = numeric::store(solver.eigenvalues()[index]);
+    roots.vectors[r] = mapped_back(q, solver.eigenvectors().col(index));
+  });
   roots.found = true;
   return roots;
 }
@@ -160,6 +188,40 @@ bool store_direct_roots(const Channels& out, const Eigenanalysis& e, const Itera
       notes[static_cast<std::size_t>(col) - 1].direct = true;
   }
   return true;
+}
+
+void deflate_by_direct_roots(const Eigenanalysis& e, const IterationPlan& plan, float k) {
+  const int cols = plan.cols;
+  const int first_col = e.vectors.checked_col(k);
+  const int last_col = e.vectors.checked_col(static_cast<float>(plan.roots));
+  if (cols < 1 || last_col < first_col) return;
+  const auto count = static_cast<std::size_t>(last_col - first_col + 1);
+  const auto stride = static_cast<std::size_t>(cols) + 1;
+  // The roots' vectors side by side, element 0 unused, and their eigenvalues.
+  std::vector<float> columns(count * stride);
+  std::vector<double> eigenvalues(count);
+  for (std::size_t r = 0; r < count; ++r) {
+    const int col = first_col + static_cast<int>(r);
+    for (int i = 1; i <= cols; ++i)
+      columns[r * stride + static_cast<std::size_t>(i)] = e.vectors.at(i, col);
+    eigenvalues[r] = e.eigenvalues.at(col);
+  }
+  // A few rows a task, so that each vector is read once for all of them.
+  constexpr int kRowsPerTask = 8;
+  numeric::parallel_each(0, (cols - 1) / kRowsPerTask, [&](int task) {
+    const int first = task * kRowsPerTask + 1;
+    const int last = std::min(cols, first + kRowsPerTask - 1);
+    for (std::size_t r = 0; r < count; ++r) {
+      const float* column = columns.data() + r * stride;
+      const double eigenvalue = eigenvalues[r];
+      for (int i = first; i <= last; ++i) {
+        const double vi = column[i];
+        float* row = e.a.row(i);
+        for (int j = 1; j <= cols; ++j)
+          row[j] = numeric::store(row[j] - vi * column[j] * eigenvalue);
+      }
+    }
+  });
 }
 
 }  // namespace analysis

@@ -37,4 +37,9 @@ DirectRoots find_roots_directly(const numeric::Matrix& a, const RootBasis& earli
 bool store_direct_roots(const Channels& out, const Eigenanalysis& e, const IterationPlan& plan,
                         float k, std::vector<RootNotes>& notes);
 
+// A less V(., j) V(., j)' E(j) for each direct root j from k to the plan's last in turn, every
+// column already of unit length: the deflations of the one-root-at-a-time completion, each
+// element taking the roots' terms in their order, the rows shared over the threads in one loop.
+void deflate_by_direct_roots(const Eigenanalysis& e, const IterationPlan& plan, float k);
+
 }  // namespace analysis

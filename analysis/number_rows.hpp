@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "analysis/channels.hpp"
+#include "textio/line_layout.hpp"
 #include "textio/number_format.hpp"
 
 namespace analysis {
@@ -23,27 +25,36 @@ void print_number_row(const Channels& out, std::size_t count,
                       std::optional<textio::NumericTemplate> pattern, std::string_view report_end);
 
 // The rows of a printout, row 1 to `last_row`, each of `count` values value(row, i): printed as
-// print_number_row prints a row, their numbers read and formatted ahead a batch of rows at a time
-// on all threads (a single row of R numbers is too short a loop to share when the processors are
-// busy). Rows are asked for in increasing order; a printout that stops early has formatted at
-// most one batch more than it printed.
+// print_number_row prints a row, with `report_end` at the end of each report line. A batch of
+// rows at a time is read, formatted and laid out as whole lines ahead, on all threads (a single
+// row of R numbers is too short a loop to share when the processors are busy), so that printing
+// a row only copies its lines. Rows are asked for in increasing order; a printout that stops
+// early has formatted at most one batch more than it printed.
 class NumberRows {
  public:
   NumberRows(std::size_t count, std::function<float(int, std::size_t)> value,
-             std::optional<textio::NumericTemplate> pattern, int last_row);
-  void print(const Channels& out, int row, std::string_view report_end);
+             std::optional<textio::NumericTemplate> pattern, std::string_view report_end,
+             int last_row);
+  void print(const Channels& out, int row);
 
  private:
-  void format_from(int row);
+  void format_from(const Channels& out, int row);
 
   std::size_t count_;
   std::function<float(int, std::size_t)> value_;
   std::optional<textio::NumericTemplate> pattern_;
+  std::string report_end_;
   int last_row_;
-  int first_ = 0;  // the rows formatted: first_ to first_ + rows_ - 1
+  std::size_t slot_;  // the room each formatted number has in `numbers_`
+  int first_ = 0;     // the rows formatted: first_ to first_ + rows_ - 1
   int rows_ = 0;
   std::vector<float> values_;
-  std::vector<std::string> numbers_;
+  std::vector<char> numbers_;          // the batch's numbers, `slot_` characters each
+  std::vector<std::uint8_t> lengths_;  // and the length of each
+  // Each row laid out from the start of a line for the device each channel had, none for an
+  // absent channel or the printer (which breaks its own lines).
+  std::optional<textio::Device> console_device_, report_device_;
+  std::vector<std::string> console_lines_, report_lines_;
 };
 
 }  // namespace analysis

@@ -77,7 +77,7 @@ void print_size_free(const Channels& out, const Matrix& values, const Dimensions
   NumberRows rows(
       static_cast<std::size_t>(dims.rows),
       [&](int j, std::size_t i) { return values.at(static_cast<int>(i) + 1, j); }, std::nullopt,
-      dims.cols);
+      "    ", dims.cols);
   for (int j = 1; j <= dims.cols; ++j) {
     for (const Channel& channel : {out.console, out.report}) {
       channel.text("VARIABLE: ");
@@ -87,7 +87,7 @@ void print_size_free(const Channels& out, const Matrix& values, const Dimensions
     out.both("-------- ");
     out.console.line();
     out.spacer(5);
-    rows.print(out, j, "    ");
+    rows.print(out, j);
     out.console.line();
     out.spacer(4);
     if (pauses_after(j)) {

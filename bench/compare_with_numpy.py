@@ -3,7 +3,7 @@
 
   compare_with_numpy.py [--bin build/release/bin] [--work DIR] [--rows 32766] [--cols 1000]
                         [--components 10] [--threads all,2] [--identical] [--skip-peer]
-                        [--size-free [--make-shape ../shared/tools/make_shape.py]]
+                        [--size-free [--repeat 1] [--make-shape ../shared/tools/make_shape.py]]
 
 For each thread setting: SHAPEPC and GENCOMP on a synthetic R x C data file at K components,
 saving the correlation matrix and the scores; VUZEDI on two sets of 1000 eigenvectors of 1000
@@ -14,15 +14,17 @@ peer alone. --identical also runs SHAPEPC and GENCOMP on one thread and checks t
 the correlation file and the scores file are byte for byte those of the threaded run.
 --size-free runs SHAPEPC and GENCOMP alone at K = C on the shape data of
 ../shared/tools/make_shape.py (ten shape factors, the roots after them a bulk of nearly equal
-values), also saving the unscaled size-free data, and numpy does the same.
+values), also saving the unscaled size-free data, and numpy does the same; --repeat N runs N
+pairs (ours, then numpy) and prints the medians. Peak memory is each program's own, read by a
+small launcher that starts it.
 """
 import argparse
 import hashlib
 import os
 import pathlib
+import statistics
 import subprocess
 import sys
-import time
 
 import numpy as np
 
@@ -49,19 +51,37 @@ def eigenvector_file(path, size, seed):
     np.savetxt(path, q.astype(np.float32), fmt="%.7g", newline="\r\n")
 
 
+# Started straight from this script (by vfork and exec), a program would report as its peak
+# resident size this script's own high-water mark where that is the larger, as it is once the
+# script has held a large file; so each run starts from a small process of its own, which times
+# it and reads its peak.
+LAUNCHER = """
+import os, sys, time
+start = time.perf_counter()
+pid = os.fork()
+if pid == 0:
+    os.execv(sys.argv[2], sys.argv[2:])
+_, status, usage = os.wait4(pid, 0)
+elapsed = time.perf_counter() - start
+with open(sys.argv[1], "w") as measured:
+    measured.write(f"{status} {elapsed} {usage.ru_maxrss}")
+"""
+
+
 def run(command, answers, cwd, env):
     """Wall time and peak memory (KB) of one run; its console goes to console.txt."""
-    start = time.perf_counter()
+    measured = cwd / "measured.txt"
     with open(cwd / "console.txt", "wb") as console, open(cwd / "errors.txt", "wb") as errors:
-        process = subprocess.Popen(command, cwd=cwd, env=env, stdin=subprocess.PIPE,
-                                   stdout=console, stderr=errors)
+        process = subprocess.Popen([sys.executable, "-c", LAUNCHER, str(measured), *command],
+                                   cwd=cwd, env=env, stdin=subprocess.PIPE, stdout=console,
+                                   stderr=errors)
         process.stdin.write(answers.encode())
         process.stdin.close()
-        _, status, usage = os.wait4(process.pid, 0)
-    elapsed = time.perf_counter() - start
-    if status != 0:
+        process.wait()
+    status, elapsed, peak = measured.read_text().split()
+    if process.returncode != 0 or status != "0":
         sys.exit(f"{command[0]} ended with status {status}: {(cwd / 'errors.txt').read_text()}")
-    return elapsed, usage.ru_maxrss
+    return float(elapsed), int(peak)
 
 
 def environment(threads, ours):
@@ -97,8 +117,13 @@ def shape_data(make_shape, path, rows, cols):
     subprocess.run([sys.executable, make_shape, str(rows), str(cols), str(path)], check=True)
 
 
+def load():
+    return "load " + " ".join(f"{value:.1f}" for value in os.getloadavg())
+
+
 def size_free_runs(args, binaries, work):
-    """SHAPEPC and GENCOMP at K = C with the size-free data, beside numpy doing the same."""
+    """SHAPEPC and GENCOMP at K = C with the size-free data, beside numpy doing the same: ours
+    and the peer alternated --repeat times, then the medians and the median of the ratios."""
     data = work / f"shape-{args.rows}x{args.cols}.dat"
     if not data.exists():
         print("writing", data)
@@ -110,22 +135,31 @@ def size_free_runs(args, binaries, work):
             folder = work / f"{program}-sizefree-{threads}"
             folder.mkdir(exist_ok=True)
             answers = analysis_answers(data, args.rows, args.cols, args.cols, True)
-            ours, memory = run([str(binaries / program)], answers, folder,
-                               environment(threads, True))
-            lines = [line for line in (folder / "report.txt").read_text().splitlines()
-                     if line.startswith("ROOT")]
-            print(f"  {program}: {ours:.2f} s, peak {memory / 1024:.0f} MB; "
-                  f"{len(lines)} lines on roots, the last: {lines[-1] if lines else '-'}")
-            if not (folder / "sizefree.txt").exists():
-                sys.exit(f"{program} wrote no size-free data")
-            if args.skip_peer:
-                continue
-            peer, _ = run([sys.executable, str(HERE / "peer_numpy.py"), "analysis", program,
-                           str(data), str(args.rows), str(args.cols), str(args.cols),
-                           "peer-corr.txt", "peer-scores.txt", "peer-sizefree.txt"], "", folder,
-                          environment(threads, False))
-            print("   ", (folder / "console.txt").read_text().strip().replace("\n", "\n    "))
-            compare(program, ours, peer)
+            pairs = []
+            for _ in range(args.repeat):
+                print(f"  {load()}")
+                ours, memory = run([str(binaries / program)], answers, folder,
+                                   environment(threads, True))
+                with open(folder / "report.txt", errors="replace") as report:
+                    lines = [line.rstrip() for line in report if line.startswith("ROOT")]
+                print(f"  {program}: {ours:.2f} s, peak {memory / 1024:.0f} MB; "
+                      f"{len(lines)} lines on roots, the last: {lines[-1] if lines else '-'}")
+                if not (folder / "sizefree.txt").exists():
+                    sys.exit(f"{program} wrote no size-free data")
+                if args.skip_peer:
+                    continue
+                peer, _ = run([sys.executable, str(HERE / "peer_numpy.py"), "analysis", program,
+                               str(data), str(args.rows), str(args.cols), str(args.cols),
+                               "peer-corr.txt", "peer-scores.txt", "peer-sizefree.txt"], "",
+                              folder, environment(threads, False))
+                print("   ", (folder / "console.txt").read_text().strip().replace("\n", "\n    "))
+                compare(program, ours, peer)
+                pairs.append((ours, peer))
+            if len(pairs) > 1:
+                print(f"  {program}, medians of {len(pairs)} pairs: ours "
+                      f"{statistics.median(o for o, _ in pairs):.2f} s, numpy "
+                      f"{statistics.median(p for _, p in pairs):.2f} s, ratio "
+                      f"{statistics.median(o / p for o, p in pairs):.3f} ({load()})")
 
 
 def compare(label, ours, peer):
@@ -143,6 +177,7 @@ def main():
     parser.add_argument("--identical", action="store_true")
     parser.add_argument("--skip-peer", action="store_true")
     parser.add_argument("--size-free", action="store_true")
+    parser.add_argument("--repeat", type=int, default=1, help="pairs of size-free runs")
     parser.add_argument("--make-shape", default=str(HERE.parent.parent / "shared/tools/make_shape.py"))
     args = parser.parse_args()
 

@@ -14,6 +14,7 @@
 #include "sizepca/plot/bootstrap_figures.hpp"
 #include "sizepca/table/files/atomic_file.hpp"
 #include "sizepca/table/files/error.hpp"
+#include "sizepca/table/files/pending_outputs.hpp"
 #include "sizepca/table/import/sidecars.hpp"
 
 namespace sizepca {
@@ -57,19 +58,17 @@ void run_bootstrap_command(const BootstrapArguments& arguments) {
                               ? inference::beside(arguments.report, "-bootstrap.csv")
                               : fs::path(arguments.output);
   const fs::path settings_file = plot::bootstrap_settings_path(output);
-  for (const fs::path* out : {&output, &settings_file}) {
-    refuse_output_over_input(
-        *out, {&inputs.report_file, &inputs.data_file, &inputs.variables_file, &specimens});
-  }
+  // The intervals and their settings are put in place together or not at all: a plot must not
+  // caption new intervals with old settings.
+  PendingOutputs outputs({inputs.report_file, inputs.data_file, inputs.variables_file, specimens});
+  AtomicFile& table = outputs.add(output);
+  AtomicFile& settings_table = outputs.add(settings_file);
 
   const inference::BootstrapTexts texts =
       inference::bootstrap_texts(inputs, settings, arguments.strata);
-  AtomicFile table(output);
-  AtomicFile settings_table(settings_file);
   table.write(texts.csv);
   settings_table.write(texts.settings);
-  table.commit();
-  settings_table.commit();
+  outputs.commit();
   std::fputs(texts.summary.c_str(), stdout);
   std::printf("%s: the intervals; %s: their settings\n", output.string().c_str(),
               settings_file.string().c_str());

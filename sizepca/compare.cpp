@@ -13,6 +13,7 @@
 #include "sizepca/table/files/atomic_file.hpp"
 #include "sizepca/table/files/concat.hpp"
 #include "sizepca/table/files/output.hpp"
+#include "sizepca/table/files/pending_outputs.hpp"
 
 namespace sizepca {
 
@@ -55,17 +56,15 @@ void run_compare_command(const CompareArguments& arguments) {
                               ? inference::beside(arguments.report, "-compare.csv")
                               : fs::path(arguments.output);
   const fs::path eigenvalues = eigenvalues_path(output);
-  for (const fs::path* out : {&output, &eigenvalues}) {
-    refuse_output_over_input(*out, {&inputs.report_file, &inputs.data_file, &specimens});
-  }
+  // The angles and the groups' eigenvalues are put in place together or not at all.
+  PendingOutputs outputs({inputs.report_file, inputs.data_file, specimens});
+  AtomicFile& angles_file = outputs.add(output);
+  AtomicFile& eigenvalues_file = outputs.add(eigenvalues);
 
   const inference::CompareResult result = inference::run_compare(inputs, grouping, settings);
-  AtomicFile angles_file(output);
-  AtomicFile eigenvalues_file(eigenvalues);
   angles_file.write(inference::compare_csv(result, settings.replicates > 0));
   eigenvalues_file.write(inference::groups_eigenvalues_csv(result));
-  angles_file.commit();
-  eigenvalues_file.commit();
+  outputs.commit();
   std::fputs(inference::compare_summary(inputs, settings, result).c_str(), stdout);
   std::printf("\n%s: %zu angles; %s: the groups' eigenvalues\n", output.string().c_str(),
               result.rows.size(), eigenvalues.string().c_str());

@@ -78,8 +78,36 @@ Decimal round_significant_exactly(double value, int digits) {
   return {mantissa, exponent};
 }
 
+// 10^k for k = kLeastPowerOfTen .. kLeastPowerOfTen + 85 as the nearest doubles: every float
+// lies between two of them.
+constexpr int kLeastPowerOfTen = -46;
+const std::array<double, 86>& nearest_powers_of_ten() {
+  static const std::array<double, 86> powers = [] {
+    std::array<double, 86> table{};
+    for (std::size_t i = 0; i < table.size(); ++i) {
+      char text[8];
+      std::snprintf(text, sizeof text, "1e%d", kLeastPowerOfTen + static_cast<int>(i));
+      table[i] = std::strtod(text, nullptr);  // correctly rounded
+    }
+    return table;
+  }();
+  return powers;
+}
+
+// floor(log10(value)) for a positive value in the float range, from its binary exponent: the
+// value lies in [2^(e - 1), 2^e), whose decimal logarithms are less than one apart, so the
+// floor is that of (e - 1) log10(2) or one more. (x * 78913) >> 18 is floor(x log10(2)) for
+// |x| below 1650.
+int decimal_exponent(double value) {
+  int binary_exponent = 0;
+  std::frexp(value, &binary_exponent);
+  int k = ((binary_exponent - 1) * 78913) >> 18;
+  if (value >= nearest_powers_of_ten()[static_cast<std::size_t>(k + 1 - kLeastPowerOfTen)]) ++k;
+  return k;
+}
+
 Decimal round_significant(double value, int digits) {
-  int exponent = static_cast<int>(std::floor(std::log10(value))) - (digits - 1);
+  int exponent = decimal_exponent(value) - (digits - 1);
   double scaled = scale_by_pow10(value, -exponent);
   if (scaled < kExactPowersOfTen[digits - 1]) {
     --exponent;
@@ -138,7 +166,11 @@ void append_free_format(std::string& out, float value) {
     out += " 0 ";
     return;
   }
-  out += value < 0 ? '-' : ' ';
+  // At most a sign, seven digits and a point, "E-45" and the blank: laid out here, then
+  // appended at once.
+  char text[16];
+  char* at = text;
+  *at++ = value < 0 ? '-' : ' ';
   Decimal d = round_significant(std::fabs(static_cast<double>(value)), 7);
   while (d.mantissa % 10 == 0) {
     d.mantissa /= 10;
@@ -153,26 +185,32 @@ void append_free_format(std::string& out, float value) {
   const int e = d.exponent;
   if (std::abs(e) <= 7 && n + e <= 7) {
     if (e >= 0) {
-      out.append(digits, static_cast<std::size_t>(n));
-      out.append(static_cast<std::size_t>(e), '0');
+      at = std::copy_n(digits, n, at);
+      at = std::fill_n(at, e, '0');
     } else if (n + e > 0) {
-      out.append(digits, static_cast<std::size_t>(n + e));
-      out += '.';
-      out.append(digits + n + e, static_cast<std::size_t>(-e));
+      at = std::copy_n(digits, n + e, at);
+      *at++ = '.';
+      at = std::copy_n(digits + n + e, -e, at);
     } else {
-      out += '.';
-      out.append(static_cast<std::size_t>(-(n + e)), '0');
-      out.append(digits, static_cast<std::size_t>(n));
+      *at++ = '.';
+      at = std::fill_n(at, -(n + e), '0');
+      at = std::copy_n(digits, n, at);
     }
   } else {
-    out += digits[0];
+    *at++ = digits[0];
     if (n > 1) {
-      out += '.';
-      out.append(digits + 1, static_cast<std::size_t>(n - 1));
+      *at++ = '.';
+      at = std::copy_n(digits + 1, n - 1, at);
     }
-    append_exponent(out, e + n - 1);
+    const int power = e + n - 1;
+    *at++ = 'E';
+    *at++ = power < 0 ? '-' : '+';
+    const int magnitude = power < 0 ? -power : power;
+    *at++ = static_cast<char>('0' + magnitude / 10);
+    *at++ = static_cast<char>('0' + magnitude % 10);
   }
-  out += ' ';
+  *at++ = ' ';
+  out.append(text, static_cast<std::size_t>(at - text));
 }
 
 std::string free_format(float value) {

@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <random>
 #include <vector>
 
 #include "analysis/iter_direct.hpp"
+#include "numeric/parallel.hpp"
 #include "tests/support/eigenpairs.hpp"
 
 namespace {
@@ -137,6 +139,108 @@ TEST(DirectRoots, AgreeWithLapackOnTheDirectionsLeft) {
   }
   // More roots than directions left: not found.
   EXPECT_FALSE(analysis::find_roots_directly(stored, earlier, 4, 4).found);
+}
+
+// At C = 70 the products run in three blocks of columns on the threads: the roots left after one
+// earlier root are still LAPACK's on P A P (P = I - uu'), and the same bits on any thread count.
+TEST(DirectRoots, BlocksOfColumnsOnAnyThreadCount) {
+  constexpr int kCols = 70;
+  std::mt19937 random(5);
+  std::uniform_real_distribution<float> element(-1, 1);
+  numeric::Matrix stored(kCols, kCols);
+  for (int i = 1; i <= kCols; ++i) {
+    for (int j = 1; j <= i; ++j) stored.at(i, j) = stored.at(j, i) = element(random);
+  }
+  DoubleVector u(kCols + 1, 1 / std::sqrt(double(kCols)));
+  u[0] = 0;
+  const RootBasis earlier = {u};
+  const int count = kCols - 1;
+
+  std::vector<std::vector<double>> pap(kCols, std::vector<double>(kCols));
+  std::vector<std::vector<double>> ap(kCols, std::vector<double>(kCols));
+  auto p = [&](int i, int j) { return (i == j) - u[i + 1] * u[j + 1]; };
+  for (int i = 0; i < kCols; ++i) {
+    for (int j = 0; j < kCols; ++j) {
+      for (int l = 0; l < kCols; ++l) ap[i][j] += double(stored.at(i + 1, l + 1)) * p(l, j);
+    }
+  }
+  for (int i = 0; i < kCols; ++i) {
+    for (int j = 0; j < kCols; ++j) {
+      for (int l = 0; l < kCols; ++l) pap[i][j] += p(i, l) * ap[l][j];
+    }
+  }
+  std::vector<testing_support::Eigenpair> pairs = testing_support::eigenpairs(pap);
+  // u itself, of eigenvalue 0, is not among the roots left.
+  pairs.erase(std::max_element(pairs.begin(), pairs.end(), [&](const auto& x, const auto& y) {
+    double along_x = 0, along_y = 0;
+    for (int i = 0; i < kCols; ++i) {
+      along_x += x.vector[i] * u[i + 1];
+      along_y += y.vector[i] * u[i + 1];
+    }
+    return std::fabs(along_x) < std::fabs(along_y);
+  }));
+
+  std::vector<analysis::DirectRoots> found;
+  for (const int threads : {1, 2, 7}) {
+    numeric::set_thread_count(threads);
+    found.push_back(analysis::find_roots_directly(stored, earlier, count, kCols));
+  }
+  numeric::set_thread_count(0);
+  ASSERT_TRUE(found[0].found);
+  ASSERT_EQ(found[0].eigenvalues.size(), std::size_t(count));
+  for (int r = 0; r < count; ++r) {
+    const auto at = static_cast<std::size_t>(r);
+    EXPECT_NEAR(found[0].eigenvalues[at], pairs[at].value, 1e-5) << "root " << r;
+    for (int i = 0; i < kCols; ++i) {
+      EXPECT_NEAR(found[0].vectors[at][static_cast<std::size_t>(i) + 1], pairs[at].vector[i], 1e-4)
+          << "root " << r << " element " << i;
+    }
+  }
+  for (std::size_t t = 1; t < found.size(); ++t) {
+    EXPECT_EQ(found[t].eigenvalues, found[0].eigenvalues) << "thread setting " << t;
+    EXPECT_EQ(found[t].vectors, found[0].vectors) << "thread setting " << t;
+  }
+}
+
+// The deflations by the direct roots in one pass give the bits of deflating A by one root after
+// another, A(i, j) less V(i) V(j) E rounded to a float each time, on any thread count (C = 37:
+// five tasks of rows, the last one short).
+TEST(DirectRoots, DeflationInOnePassIsRootByRoot) {
+  constexpr int kCols = 37;
+  constexpr int kFirst = 3;
+  std::mt19937 random(11);
+  std::uniform_real_distribution<float> element(-1, 1);
+  numeric::Matrix start(kCols, kCols), vectors(kCols, kCols);
+  numeric::Vector eigenvalues(kCols);
+  for (int i = 1; i <= kCols; ++i) {
+    for (int j = 1; j <= kCols; ++j) {
+      start.at(i, j) = element(random);
+      vectors.at(i, j) = element(random) / 6;
+    }
+    eigenvalues.at(i) = 4 * element(random);
+  }
+  numeric::Matrix expected = start;
+  for (int col = kFirst; col <= kCols; ++col) {
+    for (int i = 1; i <= kCols; ++i) {
+      for (int j = 1; j <= kCols; ++j) {
+        expected.at(i, j) = static_cast<float>(double(expected.at(i, j)) -
+                                               double(vectors.at(i, col)) * vectors.at(j, col) *
+                                                   double(eigenvalues.at(col)));
+      }
+    }
+  }
+  for (const int threads : {1, 2, 7}) {
+    SCOPED_TRACE(testing::Message() << threads << " threads");
+    numeric::set_thread_count(threads);
+    numeric::Matrix a = start, transposed(kCols, kCols);
+    numeric::Vector trial(kCols), image(kCols);
+    const analysis::Eigenanalysis e{a, vectors, eigenvalues, transposed, trial, image};
+    analysis::deflate_by_direct_roots(e, {kCols, kCols, false}, static_cast<float>(kFirst));
+    for (int i = 1; i <= kCols; ++i) {
+      for (int j = 1; j <= kCols; ++j) ASSERT_EQ(a.at(i, j), expected.at(i, j)) << i << ", " << j;
+    }
+  }
+  numeric::set_thread_count(0);
 }
 
 }  // namespace

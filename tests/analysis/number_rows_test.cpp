@@ -109,6 +109,49 @@ TEST_P(NumberRows, TheChannelsOwnBytes) {
   }
 }
 
+// A printout of several rows laid out ahead in batches (rows of 262145 numbers come three to a
+// batch) gives the item-by-item bytes, also for a row met with the console in the middle of a
+// line, whose line laid out ahead cannot be used.
+TEST_P(NumberRows, RowsLaidOutAheadInBatches) {
+  constexpr std::size_t kCount = 262145;
+  constexpr int kRows = 4;
+  constexpr int kMidLine = 2;
+  constexpr textio::NumericTemplate kShort = "##.###";
+  const std::vector<float> values = sample_values(kCount + kRows);
+  auto value = [&](int row, std::size_t i) { return values[i + static_cast<std::size_t>(row)]; };
+  for (const std::optional<textio::NumericTemplate> pattern :
+       {std::optional<textio::NumericTemplate>(), std::optional(kShort)}) {
+    SCOPED_TRACE(testing::Message() << "template " << pattern.has_value());
+    auto before_row = [&](const analysis::Channels& out, int row) {
+      out.both("ROW");
+      if (row == kMidLine) out.console.text("MID");
+    };
+    const auto plain = written(Device::console, Device::disk, 0, [&](const auto& out) {
+      for (int row = 1; row <= kRows; ++row) {
+        before_row(out, row);
+        for (std::size_t i = 0; i < kCount; ++i) {
+          if (pattern) {
+            out.both_item(value(row, i), *pattern);
+          } else {
+            out.both_item(value(row, i));
+          }
+        }
+        out.console.end_line();
+        out.report.line("  ");
+      }
+    });
+    const auto shared = written(Device::console, Device::disk, 0, [&](const auto& out) {
+      analysis::NumberRows rows(kCount, value, pattern, "  ", kRows);
+      for (int row = 1; row <= kRows; ++row) {
+        before_row(out, row);
+        rows.print(out, row);
+      }
+    });
+    EXPECT_EQ(shared.first, plain.first);
+    EXPECT_EQ(shared.second, plain.second);
+  }
+}
+
 // An absent channel gets nothing and the other its row.
 TEST_P(NumberRows, AnAbsentChannel) {
   const std::vector<float> values = sample_values(5000);
