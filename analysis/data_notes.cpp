@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <bit>
 #include <cerrno>
 #include <limits>
 #include <mutex>
@@ -16,6 +17,8 @@
 #include <string>
 #include <variant>
 #include <vector>
+
+#include <immintrin.h>
 
 #include "analysis/channels.hpp"
 #include "analysis/report_lines.hpp"
@@ -38,6 +41,7 @@ bool is_digit(char c, int base) {
 class LineCounts {
  public:
   void field() { ++on_line_; }
+  void fields(std::uint64_t count) { on_line_ += count; }
   void line_end(bool blank_line) {
     if (!blank_line) agree(on_line_);
     on_line_ = 0;
@@ -129,6 +133,62 @@ bool is_blank_kind(ByteKind kind) {
   return kind == kSpace || kind == kNul;
 }
 
+// The `ordinal`th field of the part holds no number.
+void note_without_number(PieceScan& scan, std::uint64_t ordinal) {
+  ++scan.fields_without_number;
+  if (scan.without_number_at.size() < kKeptOrdinals) {
+    scan.without_number_at.push_back(ordinal);
+  } else {
+    scan.all_kept = false;
+  }
+}
+
+// The fields of the stretch from `at` (a field's first byte) that holds nothing but field bytes,
+// blanks and tabs, 32 bytes at a time: there every field starts after a blank or a tab and is
+// not empty. Counts in `fields` (the part's so far) all but the last field that the stretch
+// starts, whose end may lie beyond it, and returns where that one starts (`at` when the
+// stretch holds no whole field), for the plain loop to go on from. Every field counted is looked
+// at for a number by its first bytes.
+__attribute__((target("avx2"))) const char* scan_plain_stretch(const char* at, const char* end,
+                                                               std::uint64_t& fields,
+                                                               PieceScan& scan) {
+  const __m256i nul = _mm256_setzero_si256(), comma = _mm256_set1_epi8(','),
+                cr = _mm256_set1_epi8('\r'), lf = _mm256_set1_epi8('\n'),
+                space = _mm256_set1_epi8(' '), tab = _mm256_set1_epi8('\t');
+  const char* last_start = at;
+  const std::uint64_t first = fields;
+  std::uint32_t before = 0;  // whether the byte before the block is a field byte
+  for (const char* block = at; end - block >= 32; block += 32) {
+    const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block));
+    const __m256i ends = _mm256_or_si256(
+        _mm256_or_si256(_mm256_cmpeq_epi8(bytes, nul), _mm256_cmpeq_epi8(bytes, comma)),
+        _mm256_or_si256(_mm256_cmpeq_epi8(bytes, cr), _mm256_cmpeq_epi8(bytes, lf)));
+    if (_mm256_movemask_epi8(ends) != 0) break;
+    const auto blanks = static_cast<std::uint32_t>(_mm256_movemask_epi8(
+        _mm256_or_si256(_mm256_cmpeq_epi8(bytes, space), _mm256_cmpeq_epi8(bytes, tab))));
+    const std::uint32_t text = ~blanks;
+    for (std::uint32_t starts = text & ~((text << 1) | before); starts != 0; starts &= starts - 1) {
+      const char* start = block + std::countr_zero(starts);
+      if (start == at) continue;
+      // The field from last_start ends before this start: whole, and within the stretch.
+      ++fields;
+      if (!is_digit(*last_start, 10)) {
+        const char* field_end = last_start;
+        while (kind_of(*field_end) == kText) ++field_end;
+        if (!holds_number({last_start, static_cast<std::size_t>(field_end - last_start)}))
+          note_without_number(scan, fields);
+      }
+      last_start = start;
+    }
+    before = text >> 31;
+  }
+  if (fields == first) return at;
+  scan.lines.fields(fields - first);
+  scan.content = true;
+  scan.last_with_content = fields;
+  return last_start;
+}
+
 // The reading rule's fields of `bytes` from the start of a line, as scan_data_file counts them.
 PieceScan scan_piece(std::string_view bytes, std::uint64_t wanted) {
   PieceScan scan;
@@ -138,9 +198,13 @@ PieceScan scan_piece(std::string_view bytes, std::uint64_t wanted) {
   std::string field;
   const char* at = bytes.data();
   const char* const end = at + bytes.size();
+  // The stretches of plain fields are taken 32 bytes at a time when every field counts.
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  const bool stretches = avx2 && wanted == std::numeric_limits<std::uint64_t>::max();
   while (at != end) {
     while (at != end && is_blank_kind(kind_of(*at))) ++at;
     if (at == end) break;  // the end where a field would begin: no field
+    if (stretches && kind_of(*at) == kText) at = scan_plain_stretch(at, end, fields, scan);
     // A field starts here, empty when a comma or a line end follows at once.
     ++fields;
     lines.field();
@@ -158,14 +222,7 @@ PieceScan scan_piece(std::string_view bytes, std::uint64_t wanted) {
       line_blank = false;
       scan.content = true;
       scan.last_with_content = fields;
-      if (fields <= wanted && !holds_number(text)) {
-        ++scan.fields_without_number;
-        if (scan.without_number_at.size() < kKeptOrdinals) {
-          scan.without_number_at.push_back(fields);
-        } else {
-          scan.all_kept = false;
-        }
-      }
+      if (fields <= wanted && !holds_number(text)) note_without_number(scan, fields);
     }
     while (at != end && is_blank_kind(kind_of(*at))) ++at;
     if (at != end && *at == ',') {
