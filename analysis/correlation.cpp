@@ -143,26 +143,33 @@ std::vector<Tile> in_order_of_work(std::vector<Tile> tiles) {
 }
 
 // r(j, k) and r(k, j) from the sums, pair by pair in ascending j and k, and the unit diagonal;
-// the divisor is R as typed.
+// the divisor is R as typed. Each variable's own term of r is the same for every pair, so it is
+// rounded once and checked at each pair, where the plain steps check it. Rows j on all threads:
+// a pair's r is the same expression whoever forms it, and the failure that comes out is the one
+// of the first failing pair in order.
 void correlations_from_sums(Matrix& correlations, const ColumnSums& s, const Matrix& products,
                             const Dimensions& dims) {
   const double r = dims.typed_rows;
   const int cols = dims.cols;
-  for (int j = 1; j <= cols - 1; ++j) {
+  correlations.require_rows(cols);
+  correlations.require_cols(cols);
+  std::vector<float> variation(static_cast<std::size_t>(cols) + 1);
+  for (int j = 1; j <= cols; ++j)
+    variation[j] = static_cast<float>(s.squares[j] - divide(double(s.sum[j]) * s.sum[j], r));
+  numeric::parallel_each(1, cols - 1, [&](int j) {
     const float* pj = products.row(j);
     for (int k = j + 1; k <= cols; ++k) {
       if (!std::isfinite(pj[k])) numeric::fatal(numeric::msg::overflow);
-      const float vx = store(s.squares[j] - divide(double(s.sum[j]) * s.sum[j], r));
-      const float vy = store(s.squares[k] - divide(double(s.sum[k]) * s.sum[k], r));
+      const float vx = store(variation[j]);
+      const float vy = store(variation[k]);
       const float cxy = store(pj[k] - divide(double(s.sum[j]) * s.sum[k], r));
       const float correlation = store(divide(cxy, numeric::square_root(double(vx) * vy)));
-      correlations(static_cast<float>(j), static_cast<float>(k)) = correlation;
-      correlations(static_cast<float>(k), static_cast<float>(j)) = correlation;
+      correlations.at(j, k) = correlation;
+      correlations.at(k, j) = correlation;
     }
-    correlations(static_cast<float>(j), static_cast<float>(j)) = 1;
-    numeric::check_break();
-  }
-  correlations(dims.typed_cols, dims.typed_cols) = 1;
+    correlations.at(j, j) = 1;
+  });
+  if (cols >= 1) correlations.at(cols, cols) = 1;
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <bit>
 #include <cerrno>
 #include <limits>
 #include <mutex>
@@ -16,6 +17,8 @@
 #include <string>
 #include <variant>
 #include <vector>
+
+#include <immintrin.h>
 
 #include "analysis/channels.hpp"
 #include "analysis/report_lines.hpp"
@@ -38,6 +41,7 @@ bool is_digit(char c, int base) {
 class LineCounts {
  public:
   void field() { ++on_line_; }
+  void fields(std::uint64_t count) { on_line_ += count; }
   void line_end(bool blank_line) {
     if (!blank_line) agree(on_line_);
     on_line_ = 0;
@@ -97,7 +101,15 @@ struct PieceScan {
   bool more_after_wanted = false;
   bool content = false;  // anything but separators
   LineCounts lines;
+  // Where its fields without a number are (their ordinals in the part, from 1), while they are
+  // few enough to keep, and the ordinal of its last field that is not empty: what the notes need
+  // of the part where the R x C numbers end, without scanning it again.
+  std::vector<std::uint64_t> without_number_at;
+  bool all_kept = true;
+  std::uint64_t last_with_content = 0;
 };
+
+constexpr std::size_t kKeptOrdinals = 4096;
 
 // The bytes the scan treats apart: blanks and tabs (and NULs between fields) around a field,
 // and what ends it.
@@ -121,6 +133,62 @@ bool is_blank_kind(ByteKind kind) {
   return kind == kSpace || kind == kNul;
 }
 
+// The `ordinal`th field of the part holds no number.
+void note_without_number(PieceScan& scan, std::uint64_t ordinal) {
+  ++scan.fields_without_number;
+  if (scan.without_number_at.size() < kKeptOrdinals) {
+    scan.without_number_at.push_back(ordinal);
+  } else {
+    scan.all_kept = false;
+  }
+}
+
+// The fields of the stretch from `at` (a field's first byte) that holds nothing but field bytes,
+// blanks and tabs, 32 bytes at a time: there every field starts after a blank or a tab and is
+// not empty. Counts in `fields` (the part's so far) all but the last field that the stretch
+// starts, whose end may lie beyond it, and returns where that one starts (`at` when the
+// stretch holds no whole field), for the plain loop to go on from. Every field counted is looked
+// at for a number by its first bytes.
+__attribute__((target("avx2"))) const char* scan_plain_stretch(const char* at, const char* end,
+                                                               std::uint64_t& fields,
+                                                               PieceScan& scan) {
+  const __m256i nul = _mm256_setzero_si256(), comma = _mm256_set1_epi8(','),
+                cr = _mm256_set1_epi8('\r'), lf = _mm256_set1_epi8('\n'),
+                space = _mm256_set1_epi8(' '), tab = _mm256_set1_epi8('\t');
+  const char* last_start = at;
+  const std::uint64_t first = fields;
+  std::uint32_t before = 0;  // whether the byte before the block is a field byte
+  for (const char* block = at; end - block >= 32; block += 32) {
+    const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block));
+    const __m256i ends = _mm256_or_si256(
+        _mm256_or_si256(_mm256_cmpeq_epi8(bytes, nul), _mm256_cmpeq_epi8(bytes, comma)),
+        _mm256_or_si256(_mm256_cmpeq_epi8(bytes, cr), _mm256_cmpeq_epi8(bytes, lf)));
+    if (_mm256_movemask_epi8(ends) != 0) break;
+    const auto blanks = static_cast<std::uint32_t>(_mm256_movemask_epi8(
+        _mm256_or_si256(_mm256_cmpeq_epi8(bytes, space), _mm256_cmpeq_epi8(bytes, tab))));
+    const std::uint32_t text = ~blanks;
+    for (std::uint32_t starts = text & ~((text << 1) | before); starts != 0; starts &= starts - 1) {
+      const char* start = block + std::countr_zero(starts);
+      if (start == at) continue;
+      // The field from last_start ends before this start: whole, and within the stretch.
+      ++fields;
+      if (!is_digit(*last_start, 10)) {
+        const char* field_end = last_start;
+        while (kind_of(*field_end) == kText) ++field_end;
+        if (!holds_number({last_start, static_cast<std::size_t>(field_end - last_start)}))
+          note_without_number(scan, fields);
+      }
+      last_start = start;
+    }
+    before = text >> 31;
+  }
+  if (fields == first) return at;
+  scan.lines.fields(fields - first);
+  scan.content = true;
+  scan.last_with_content = fields;
+  return last_start;
+}
+
 // The reading rule's fields of `bytes` from the start of a line, as scan_data_file counts them.
 PieceScan scan_piece(std::string_view bytes, std::uint64_t wanted) {
   PieceScan scan;
@@ -130,9 +198,13 @@ PieceScan scan_piece(std::string_view bytes, std::uint64_t wanted) {
   std::string field;
   const char* at = bytes.data();
   const char* const end = at + bytes.size();
+  // The stretches of plain fields are taken 32 bytes at a time when every field counts.
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  const bool stretches = avx2 && wanted == std::numeric_limits<std::uint64_t>::max();
   while (at != end) {
     while (at != end && is_blank_kind(kind_of(*at))) ++at;
     if (at == end) break;  // the end where a field would begin: no field
+    if (stretches && kind_of(*at) == kText) at = scan_plain_stretch(at, end, fields, scan);
     // A field starts here, empty when a comma or a line end follows at once.
     ++fields;
     lines.field();
@@ -149,7 +221,8 @@ PieceScan scan_piece(std::string_view bytes, std::uint64_t wanted) {
     if (!text.empty()) {
       line_blank = false;
       scan.content = true;
-      if (fields <= wanted && !holds_number(text)) ++scan.fields_without_number;
+      scan.last_with_content = fields;
+      if (fields <= wanted && !holds_number(text)) note_without_number(scan, fields);
     }
     while (at != end && is_blank_kind(kind_of(*at))) ++at;
     if (at != end && *at == ',') {
@@ -247,8 +320,8 @@ std::optional<std::string_view> file_piece(int fd, std::uint64_t size, std::size
 // own to read it into), or nullopt when it cannot be read.
 template <class Piece>
 std::optional<DataFileScan> scan_pieces(std::size_t count, std::uint64_t wanted, Piece&& piece) {
-  // Each part's counts of all its fields, then the part where field `wanted` falls scanned again
-  // for the notes that depend on where the R x C numbers end.
+  // Each part's counts of all its fields; then, for the part where field `wanted` falls, what
+  // depends on where the R x C numbers end, from the places kept or by scanning it again.
   std::vector<PieceScan> pieces(count);
   std::atomic<bool> unreadable = false;
   // A part is read into a buffer that the threads pass on to one another, so that the buffers
@@ -287,13 +360,19 @@ std::optional<DataFileScan> scan_pieces(std::size_t count, std::uint64_t wanted,
       // no field is among the first 0
     } else if (before + part.fields < wanted) {
       scan.fields_without_number += part.fields_without_number;
+    } else if (const std::uint64_t last = wanted - before; part.all_kept) {
+      scan.fields_without_number += static_cast<std::uint64_t>(
+          std::upper_bound(part.without_number_at.begin(), part.without_number_at.end(), last) -
+          part.without_number_at.begin());
+      scan.more_after_wanted = part.last_with_content > last;
+      after_wanted = true;
     } else {
       std::string buffer;
       const std::optional<std::string_view> bytes = piece(p, buffer);
       if (!bytes) return std::nullopt;
-      const PieceScan last = scan_piece(*bytes, wanted - before);
-      scan.fields_without_number += last.fields_without_number;
-      scan.more_after_wanted = last.more_after_wanted;
+      const PieceScan again = scan_piece(*bytes, last);
+      scan.fields_without_number += again.fields_without_number;
+      scan.more_after_wanted = again.more_after_wanted;
       after_wanted = true;
     }
     before += part.fields;

@@ -44,22 +44,17 @@ bool is_cut_after(std::string_view text, std::size_t at) {
   return text[at] == '\r' && at + 1 < text.size() && text[at + 1] != '\n' && text[at + 1] != '\0';
 }
 
-// The first cut point at or after `from`, or npos.
-std::size_t next_cut(std::string_view text, std::size_t from) {
-  for (std::size_t at = from; at < text.size(); ++at) {
-    const char c = text[at];
-    if ((c == '\n' || c == '\r') && is_cut_after(text, at)) return at + 1;
-  }
-  return std::string_view::npos;
-}
-
 // The common form of a field, read as the reading rule reads it: an optional sign, digits with at
 // most one point, an optional E or D exponent, anything after the number ignored. When the
 // significant digits fit 19 decimal places below 2^53 and their power of ten lies within 10^22,
 // both are exact doubles and one multiplication or division rounds the value to the nearest
 // double, as the rule's own conversion does; nullopt for every other field, which that conversion
 // takes ("&H", no digits, long digits or exponents, NULs). `number_end` is where the number ends.
-std::optional<float> common_form(const char* p, const char* const end, const char*& number_end) {
+// Inlined into the decoding loop, so that the value and whether there is one stay in registers:
+// as a call, its result went through memory and the loop waited for it at every field.
+__attribute__((always_inline)) inline std::optional<float> common_form(const char* p,
+                                                                       const char* const end,
+                                                                       const char*& number_end) {
   bool negative = false;
   if (p != end && (*p == '+' || *p == '-')) negative = *p++ == '-';
   std::uint64_t mantissa = 0;
@@ -128,6 +123,14 @@ float field_value(std::string_view field, bool has_nul, bool& overflow) {
 }
 
 }  // namespace
+
+std::size_t next_cut(std::string_view text, std::size_t from) {
+  for (std::size_t at = from; at < text.size(); ++at) {
+    const char c = text[at];
+    if ((c == '\n' || c == '\r') && is_cut_after(text, at)) return at + 1;
+  }
+  return std::string_view::npos;
+}
 
 std::size_t complete_lines_length(std::string_view text) {
   for (std::size_t at = text.size(); at > 0; --at) {

@@ -12,6 +12,10 @@ namespace textio {
 // longest start of `text` that ends at such a point, 0 when there is none.
 std::size_t complete_lines_length(std::string_view text);
 
+// The first such point just after a line end at or after `from`, or npos. A CR as the last byte
+// of `text` is no such point: the byte after it decides.
+std::size_t next_cut(std::string_view text, std::size_t from);
+
 // The numbers of a text that ends at such a point, as a sequential read takes them: `values` in
 // order, up to a field beyond the float range when `overflow` is set.
 struct BlockNumbers {

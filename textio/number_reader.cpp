@@ -7,10 +7,12 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <mutex>
 #include <vector>
 
 #include "numeric/parallel.hpp"
 #include "textio/fatal.hpp"
+#include "textio/number_block.hpp"
 #include "textio/number_text.hpp"
 
 namespace textio {
@@ -36,6 +38,7 @@ NumberReader::NumberReader(int fd) : fd_(fd), capacity_(kBlockSize) {
         std::clamp<std::size_t>(static_cast<std::size_t>(info.st_size) + 1, 1 << 12, kBlockSize);
     const off_t at = ::lseek(fd, 0, SEEK_CUR);
     if (at >= 0) offset_ = at;
+    decoding_file_ = offset_ >= 0;
   }
   buffer_.reset(new char[capacity_]);
 }
@@ -61,7 +64,9 @@ NumberReader::NumberReader(NumberReader&& other) noexcept
       used_(other.used_),
       piece_(other.piece_),
       taken_(other.taken_),
-      pending_(std::move(other.pending_)) {
+      pending_(std::move(other.pending_)),
+      decoding_file_(other.decoding_file_),
+      part_buffers_(std::move(other.part_buffers_)) {
   other.fd_ = -1;
 }
 
@@ -141,16 +146,168 @@ inline int NumberReader::peek(here where) {
   }
 }
 
-// Whether a decoded number is ready, after decoding the whole lines that the buffer holds from
-// the current field on. A field beyond the float range among them becomes the pending failure.
-bool NumberReader::have_decoded() {
+namespace {
+
+// A regular file's whole lines are decoded a block of parts at a time, each part read and
+// decoded by one thread: kFilePart bytes of the file from where the part starts, more as far as
+// its last line needs, but no more than kLongestLine beyond.
+constexpr std::size_t kFilePart = 1 << 19;
+constexpr std::size_t kFileParts = 64;
+constexpr std::size_t kLineTail = 1 << 16;
+constexpr std::size_t kLongestLine = 1 << 20;
+
+// What the thread of one part found.
+struct FilePart {
+  std::uint64_t end = 0;  // where its text ends in the file; 0 when it holds none
+  bool failed = false;    // a read failed
+  bool too_long = false;  // its last line runs on beyond kLongestLine
+  bool at_end = false;    // the file ends within it, after its last line end
+};
+
+// Up to `length` more bytes of the file from `offset`, appended to `buffer`; how many, or -1.
+ssize_t read_more(int fd, std::uint64_t offset, std::size_t length, std::string& buffer) {
+  const std::size_t old = buffer.size();
+  buffer.resize(old + length);
+  std::size_t done = 0;
+  while (done < length) {
+    const ssize_t n =
+        ::pread(fd, buffer.data() + old + done, length - done, static_cast<off_t>(offset + done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      buffer.resize(old);
+      return -1;
+    }
+    if (n == 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  buffer.resize(old + done);
+  return static_cast<ssize_t>(done);
+}
+
+// Part p of the block from `from`: from the cut point just after the first line end at or after
+// from + p x kFilePart (from `from` itself for the first part) to the one just after the first
+// line end at or after from + (p + 1) x kFilePart. Each boundary is found alike by the two parts
+// that share it, so the parts follow one another without a gap; a part within one line is
+// empty. Its text goes to `out`, read into `buffer`.
+FilePart decode_file_part(int fd, std::uint64_t from, std::size_t p, std::string& buffer,
+                          BlockNumbers& out) {
+  FilePart part;
+  const std::uint64_t begin = from + std::uint64_t{p} * kFilePart;
+  buffer.clear();
+  out.values.clear();
+  out.overflow = false;
+  // The part and a tail, so that a CR at its end shows whether it ends a line.
+  const ssize_t got = read_more(fd, begin, kFilePart + kLineTail, buffer);
+  if (got < 0) {
+    part.failed = true;
+    return part;
+  }
+  bool at_end = static_cast<std::size_t>(got) < kFilePart + kLineTail;
+  std::size_t start = 0;
+  if (p > 0) {
+    start = next_cut(buffer, 0);
+    if (start == std::string::npos || start > kFilePart) return part;
+  }
+  std::size_t end = std::string::npos;
+  for (std::size_t searched = kFilePart;;) {
+    if (buffer.size() > searched) end = next_cut(buffer, searched);
+    if (end != std::string::npos) break;
+    if (at_end) {
+      part.at_end = true;
+      end = start + complete_lines_length(std::string_view(buffer).substr(start));
+      break;
+    }
+    if (buffer.size() >= kFilePart + kLongestLine) {
+      part.too_long = true;
+      return part;
+    }
+    // A CR as the last byte read may yet end a line.
+    searched = std::max(searched, buffer.size() - 1);
+    const ssize_t more = read_more(fd, begin + buffer.size(), kLineTail, buffer);
+    if (more < 0) {
+      part.failed = true;
+      return part;
+    }
+    at_end = static_cast<std::size_t>(more) < kLineTail;
+  }
+  if (end <= start) return part;
+  decode_lines_sequentially(std::string_view(buffer).substr(start, end - start), out);
+  part.end = begin + end;
+  return part;
+}
+
+}  // namespace
+
+// The whole lines of a regular file from offset_ on, a block of parts decoded on the threads into
+// `pieces_`; false, with nothing consumed, when there are none to decode this way (near the end
+// of the file, or past a line too long for a part), and the file is read a block at a time from
+// then on.
+bool NumberReader::decode_file_block(here where) {
+  check_break();
+  struct stat info {};
+  if (::fstat(fd_, &info) != 0) fatal(msg::device_io_error, where);
+  const auto from = static_cast<std::uint64_t>(offset_);
+  const auto size = static_cast<std::uint64_t>(std::max<off_t>(info.st_size, 0));
+  const std::size_t parts = static_cast<std::size_t>(
+      std::clamp<std::uint64_t>((size > from ? size - from : 0) / kFilePart + 1, 1, kFileParts));
+  if (pieces_.size() < parts) pieces_.resize(parts);
+  std::vector<FilePart> found(parts);
+  // A part's buffer is handed from thread to thread, so that there are as many as the threads.
+  std::mutex buffers_taken;
+  numeric::parallel_for(0, static_cast<std::int64_t>(parts), [&](std::int64_t p) {
+    std::string buffer;
+    {
+      const std::lock_guard lock(buffers_taken);
+      if (!part_buffers_.empty()) {
+        buffer = std::move(part_buffers_.back());
+        part_buffers_.pop_back();
+      }
+    }
+    const auto at = static_cast<std::size_t>(p);
+    found[at] = decode_file_part(fd_, from, at, buffer, pieces_[at]);
+    const std::lock_guard lock(buffers_taken);
+    part_buffers_.push_back(std::move(buffer));
+  });
+  std::size_t last = parts;  // the last part that holds text
+  for (std::size_t p = 0; p < parts; ++p) {
+    if (found[p].failed) fatal(msg::device_io_error, where);
+    if (found[p].too_long) last = parts + 1;
+    if (last <= parts && found[p].end != 0) last = p;
+  }
+  if (last >= parts) {
+    decoding_file_ = false;
+    part_buffers_.clear();
+    return false;
+  }
+  // The parts up to the first that overflowed.
+  used_ = 0;
+  while (used_ <= last && !pieces_[used_++].overflow) {
+  }
+  if (pieces_[used_ - 1].overflow) pending_ = msg::overflow;
+  piece_ = 0;
+  taken_ = 0;
+  offset_ = static_cast<off_t>(found[last].end);
+  if (found[last].at_end) {
+    decoding_file_ = false;
+    part_buffers_.clear();
+  }
+  return true;
+}
+
+// Whether a decoded number is ready, after decoding the whole lines that follow the current
+// field: of a regular file, in parts read on the threads; else those the buffer holds. A field
+// beyond the float range among them becomes the pending failure.
+bool NumberReader::have_decoded(here where) {
   for (;;) {
     while (piece_ < used_) {
       if (taken_ < pieces_[piece_].values.size()) return true;
       ++piece_;
       taken_ = 0;
+      // Every piece is a chance to take a Break, as every block read is.
+      check_break();
     }
     if (!pending_.empty()) return false;
+    if (decoding_file_ && pos_ == end_ && fd_ >= 0 && decode_file_block(where)) continue;
     const std::string_view rest(buffer_.get() + pos_, end_ - pos_);
     const std::size_t length = complete_lines_length(rest);
     if (length == 0) return false;
@@ -163,7 +320,7 @@ bool NumberReader::have_decoded() {
 }
 
 float NumberReader::next(here where) {
-  if (have_decoded()) return pieces_[piece_].values[taken_++];
+  if (have_decoded(where)) return pieces_[piece_].values[taken_++];
   if (!pending_.empty()) fatal(pending_, where);
   return next_field(where);
 }
@@ -171,7 +328,7 @@ float NumberReader::next(here where) {
 std::size_t NumberReader::next_many(float* values, std::size_t count, here where) {
   std::size_t done = 0;
   while (done < count) {
-    if (have_decoded()) {
+    if (have_decoded(where)) {
       const std::vector<float>& decoded = pieces_[piece_].values;
       const std::size_t take = std::min(count - done, decoded.size() - taken_);
       std::copy_n(decoded.data() + taken_, take, values + done);

@@ -40,7 +40,8 @@ class NumberReader {
 
  private:
   NumberReader() = default;
-  bool have_decoded();
+  bool have_decoded(here where);
+  bool decode_file_block(here where);
   float next_field(here where);
   int peek(here where);
   void refill(here where);
@@ -63,6 +64,11 @@ class NumberReader {
   std::size_t taken_ = 0;
   // The failure met after the numbers decoded or read so far, raised by the next read.
   std::string pending_;
+  // Whether a regular file's whole lines are still read and decoded in parts on the threads,
+  // each part into a buffer of `part_buffers_` (until the end of the file or a line longer than
+  // a part allows; then it is read a block at a time into `buffer_`).
+  bool decoding_file_ = false;
+  std::vector<std::string> part_buffers_;
 };
 
 }  // namespace textio

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <numeric>
 #include <span>
 
 #include "numeric/parallel.hpp"
@@ -24,7 +25,7 @@ namespace {
 struct Shared {
   const analysis::ValuesResult& original;
   const analysis::TakenLogs& taken;
-  const std::vector<double>& isometry_logs;
+  const IsometryLogs& isometry_logs;
 };
 
 // Replicate b, its quantities into `values` (layout.size() of them).
@@ -59,7 +60,7 @@ Replicate run_replicate(const RunInputs& inputs, const BootstrapSettings& settin
   }
   put(vectors_in_original_order(result.vectors, match, report.columns), layout.vectors());
   put(vectors_in_original_order(result.loadings, match, report.columns), layout.loadings());
-  replicate.isometry_angle = isometry_angle(shared.isometry_logs, picked, report.columns);
+  replicate.isometry_angle = isometry_angle(shared.isometry_logs, picked);
   return replicate;
 }
 
@@ -89,8 +90,10 @@ BootstrapResult run_bootstrap(const RunInputs& inputs, const BootstrapSettings& 
   // Every replicate's values are among the original's, whose logs have all been taken.
   const analysis::TakenLogs taken =
       analysis::take_logs_once(inputs.values.data(), report.rows, report.columns);
-  const std::vector<double> logs = isometry_logs(inputs.values.data(), report.rows, report.columns);
-  result.isometry_angle = isometry_angle(inputs.values, report.rows, report.columns);
+  const IsometryLogs logs = isometry_logs(inputs.values.data(), report.rows, report.columns);
+  std::vector<int> all(static_cast<std::size_t>(report.rows));
+  std::iota(all.begin(), all.end(), 0);
+  result.isometry_angle = isometry_angle(logs, all);
   const Shared shared{result.original, taken, logs};
 
   result.replicates.resize(static_cast<std::size_t>(settings.replicates));

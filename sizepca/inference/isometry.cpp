@@ -12,11 +12,17 @@
 
 namespace sizepca::inference {
 
-std::vector<double> isometry_logs(const float* values, int rows, int columns) {
-  std::vector<double> logs(static_cast<std::size_t>(rows) * static_cast<std::size_t>(columns));
-  for (std::size_t i = 0; i < logs.size(); ++i) {
-    logs[i] = std::log(std::max(static_cast<double>(values[i]), 0.000001));
+IsometryLogs isometry_logs(const float* values, int rows, int columns) {
+  IsometryLogs logs{rows, columns, {}};
+  const auto width = static_cast<std::size_t>(columns);
+  logs.centred.resize(static_cast<std::size_t>(rows) * width);
+  std::vector<double> means(width, 0.0);
+  for (std::size_t i = 0; i < logs.centred.size(); ++i) {
+    logs.centred[i] = std::log(std::max(static_cast<double>(values[i]), 0.000001));
+    means[i % width] += logs.centred[i];
   }
+  for (double& mean : means) mean /= rows;
+  for (std::size_t i = 0; i < logs.centred.size(); ++i) logs.centred[i] -= means[i % width];
   return logs;
 }
 
@@ -51,33 +57,55 @@ std::optional<Eigen::VectorXd> first_eigenvector(const Eigen::MatrixXd& lower) {
 
 }  // namespace
 
-double isometry_angle(const std::vector<double>& all_logs, const std::vector<int>& picked,
-                      int columns) {
-  const auto rows = static_cast<Eigen::Index>(picked.size());
+double isometry_angle(const IsometryLogs& logs, const std::vector<int>& picked) {
+  const int columns = logs.columns;
   const auto width = static_cast<std::size_t>(columns);
-  Eigen::MatrixXd logs(rows, columns);
-  for (Eigen::Index r = 0; r < rows; ++r) {
-    const double* row = all_logs.data() + static_cast<std::size_t>(picked[r]) * width;
-    for (int c = 0; c < columns; ++c) logs(r, c) = row[c];
+  // Each row picked once, weighted by how often it is picked: the sums of squares and products
+  // and the sums of the logs, and whether each variable takes more than one value.
+  std::vector<int> times(static_cast<std::size_t>(logs.rows), 0);
+  for (const int row : picked) ++times[static_cast<std::size_t>(row)];
+  const auto distinct = static_cast<Eigen::Index>(
+      std::count_if(times.begin(), times.end(), [](int n) { return n > 0; }));
+  Eigen::MatrixXd weighted(distinct, columns);
+  Eigen::RowVectorXd sums = Eigen::RowVectorXd::Zero(columns);
+  const double* first = nullptr;
+  std::vector<char> varies(width, 0);
+  Eigen::Index at = 0;
+  for (std::size_t row = 0; row < times.size(); ++row) {
+    if (times[row] == 0) continue;
+    const double* values = logs.centred.data() + row * width;
+    if (first == nullptr) first = values;
+    const double root = std::sqrt(static_cast<double>(times[row]));
+    for (int c = 0; c < columns; ++c) {
+      weighted(at, c) = root * values[c];
+      sums(c) += times[row] * values[c];
+      varies[static_cast<std::size_t>(c)] |= values[c] != first[c];
+    }
+    ++at;
   }
-  const Eigen::RowVectorXd means = logs.colwise().mean();
-  logs.rowwise() -= means;
-  const Eigen::RowVectorXd norms = logs.colwise().norm();
-  if ((norms.array() == 0).any()) return std::numeric_limits<double>::quiet_NaN();
-  logs.array().rowwise() /= norms.array();
-  // The correlations' lower triangle: the solver reads no other.
+  if (std::find(varies.begin(), varies.end(), 0) != varies.end())
+    return std::numeric_limits<double>::quiet_NaN();
+  // The correlations' lower triangle, from the sums: the solver reads no other.
   Eigen::MatrixXd correlation = Eigen::MatrixXd::Zero(columns, columns);
-  correlation.selfadjointView<Eigen::Lower>().rankUpdate(logs.transpose());
-  const std::optional<Eigen::VectorXd> first = first_eigenvector(correlation);
-  if (!first) return std::numeric_limits<double>::quiet_NaN();
-  const double along = std::abs(first->sum()) / std::sqrt(static_cast<double>(columns));
+  correlation.selfadjointView<Eigen::Lower>().rankUpdate(weighted.transpose());
+  const auto n = static_cast<double>(picked.size());
+  for (int k = 0; k < columns; ++k) {
+    for (int j = k; j < columns; ++j) correlation(j, k) -= sums(j) * sums(k) / n;
+  }
+  const Eigen::VectorXd spread = correlation.diagonal().cwiseSqrt();
+  for (int k = 0; k < columns; ++k) {
+    for (int j = k; j < columns; ++j) correlation(j, k) /= spread(j) * spread(k);
+  }
+  const std::optional<Eigen::VectorXd> vector = first_eigenvector(correlation);
+  if (!vector) return std::numeric_limits<double>::quiet_NaN();
+  const double along = std::abs(vector->sum()) / std::sqrt(static_cast<double>(columns));
   return std::acos(std::min(along, 1.0)) * 180.0 / std::numbers::pi;
 }
 
 double isometry_angle(const float* values, int rows, int columns) {
   std::vector<int> all(static_cast<std::size_t>(rows));
   std::iota(all.begin(), all.end(), 0);
-  return isometry_angle(isometry_logs(values, rows, columns), all, columns);
+  return isometry_angle(isometry_logs(values, rows, columns), all);
 }
 
 }  // namespace sizepca::inference

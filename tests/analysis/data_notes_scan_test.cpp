@@ -96,6 +96,60 @@ TEST_P(DataNotesScan, LinesAndTailsAcrossParts) {
   EXPECT_EQ(word.fields_without_number, 0u);
 }
 
+// Fields of every form the rule tells a number by, between blanks and tabs of several widths
+// on long lines: whatever their first bytes, each is counted once and told apart as the rule
+// says, wherever it falls among the stretches of plain fields.
+TEST_P(DataNotesScan, FieldsOfEveryFormOnLongLines) {
+  struct Form {
+    const char* text;
+    bool number;
+  };
+  const Form forms[] = {{"12.5", true}, {"-3", true},   {"+.5", true}, {".x", false},
+                        {"&H1F", true}, {"&hz", false}, {"&O7", true}, {"&o8", false},
+                        {"-", false},   {"x1", false},  {"7e", true},  {"-.9", true},
+                        {"&", false},   {"0", true},    {"+x", false}, {"name", false}};
+  const char* blanks[] = {" ", "  ", "\t", " \t ", "      "};
+  constexpr int kLines = 30000, kPerLine = 37;
+  std::string bytes;
+  std::vector<bool> numbers;
+  std::uint32_t pick = 12345;
+  for (int line = 0; line < kLines; ++line) {
+    for (int j = 0; j < kPerLine; ++j) {
+      pick = pick * 1103515245u + 12345u;
+      const Form& form = forms[(pick >> 8) % std::size(forms)];
+      bytes += blanks[(pick >> 20) % std::size(blanks)];
+      bytes += form.text;
+      numbers.push_back(form.number);
+    }
+    bytes += " \r\n";
+  }
+  const std::uint64_t total = numbers.size();
+  for (const std::uint64_t w : {total / 2 + 1, total}) {
+    SCOPED_TRACE(w);
+    std::uint64_t without = 0;
+    for (std::uint64_t f = 0; f < w; ++f) without += numbers[f] ? 0 : 1;
+    const analysis::DataFileScan scan = analysis::scan_data_file(bytes, w);
+    EXPECT_EQ(scan.fields_without_number, without);
+    EXPECT_EQ(scan.more_after_wanted, w < total);
+    EXPECT_EQ(scan.fields_per_line, static_cast<std::uint64_t>(kPerLine));
+  }
+}
+
+// More fields without a number in the part where R x C ends than the scan keeps the places of
+// (a few thousand): they are counted up to the end of the R x C numbers all the same.
+TEST_P(DataNotesScan, ManyFieldsWithoutNumbersWhereTheNumbersEnd) {
+  std::vector<std::uint64_t> names;
+  for (std::uint64_t f = 1; f <= 9000; f += 2) names.push_back(f);
+  const Table t = table(1000, 10, names);
+  for (const std::uint64_t w : {std::uint64_t{3}, std::uint64_t{8191}, std::uint64_t{8193},
+                                std::uint64_t{9999}, std::uint64_t{10000}}) {
+    SCOPED_TRACE(w);
+    const analysis::DataFileScan scan = analysis::scan_data_file(t.bytes, w);
+    EXPECT_EQ(scan.fields_without_number, names_up_to(t, w));
+    EXPECT_EQ(scan.more_after_wanted, w < 10000);
+  }
+}
+
 // The data file read again in parts of its own: lines longer than a part, so that parts fall
 // inside one line; line feeds just before each 4 MB mark (64-byte lines); no line end at the
 // end. The counts are those of the bytes, as the rule gives them, on either side of the end of

@@ -1,7 +1,8 @@
 // Loops about the sizes where the calling thread gives way to the workers (0.1 ms on the caller)
 // and where one more thread is started (about 0.2 ms of work left for it): every index runs once
 // and stores what the plain loop stores, byte for byte, and the failure carried out is the
-// lowest index's, however many threads the system lets start; and the start rule at its edges.
+// lowest index's, however many threads the system lets start, also just after a long loop while
+// the workers spin; and the start rule at its edges.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -87,6 +88,31 @@ TEST_F(LoopSwitch, SameBytesAsThePlainLoopForAnyThreadsStarted) {
                   0)
             << where;
       }
+    }
+  }
+}
+
+// Right after a long loop the workers spin a moment, and a loop opens to them sooner (after
+// 5 us on the caller): loops about that switch, each just after a long one, still run every
+// index once and store the plain loop's bytes.
+TEST_F(LoopSwitch, SameBytesJustAfterALongLoop) {
+  const std::vector<microseconds> times = {microseconds(4),  microseconds(8),  microseconds(12),
+                                           microseconds(20), microseconds(40), microseconds(96)};
+  for (const int threads : {2, 7, 15}) {
+    for (const microseconds time : times) {
+      const std::int64_t count = time / kIndexTime;
+      numeric::set_thread_count(1);
+      const Filled plain = fill(count);
+      numeric::set_thread_count(threads);
+      fill(microseconds(3000) / kIndexTime);
+      const Filled shared = fill(count);
+      const std::string where =
+          "threads " + std::to_string(threads) + ", " + std::to_string(count) + " indices";
+      ASSERT_EQ(shared.runs, std::vector<int>(static_cast<std::size_t>(count), 1)) << where;
+      ASSERT_EQ(std::memcmp(shared.values.data(), plain.values.data(),
+                            plain.values.size() * sizeof(float)),
+                0)
+          << where;
     }
   }
 }

@@ -252,6 +252,57 @@ TEST_P(ParallelReader, WhereTheThreadsTakeOverTheLines) {
   }
 }
 
+// A regular file is read and decoded in parts of 512 KiB, each from the first line end at or
+// after its start: line ends just before, at and across the part marks (CR LF split by a mark, a
+// CR alone just before one, CR NUL LF over one), a part that falls inside one line, a line too
+// long for the parts (the rest of the file is then read a block at a time), and files that end
+// in a CR or without a line end.
+TEST_P(ParallelReader, LineEndsAboutThePartsOfAFile) {
+  constexpr std::size_t kPart = std::size_t{1} << 19;
+  // `text` with its line at `at` rewritten to hold `line_end` exactly there.
+  const auto with_line_end_at = [](const std::string& text, std::size_t at,
+                                   std::string_view line_end) {
+    std::string rewritten = text.substr(0, text.rfind('\n', at - 8) + 1);
+    while (rewritten.size() + 6 < at) rewritten += "  12.5";
+    rewritten.resize(at, ' ');
+    rewritten += line_end;
+    rewritten += "7.25 \r\n";
+    return rewritten + text.substr(text.find('\n', at) + 1);
+  };
+  // `text` with a line from the line start after `from` to `line_end` at `at`: fields, then
+  // blanks.
+  const auto with_long_line = [](const std::string& text, std::size_t from, std::size_t at,
+                                 std::string_view line_end) {
+    std::string rewritten = text.substr(0, text.find('\n', from) + 1);
+    for (int field = 0; field < 50; ++field) rewritten += "  3.5";
+    rewritten.resize(at, ' ');
+    rewritten += line_end;
+    rewritten += "7.25 \r\n";
+    return rewritten + text.substr(text.find('\n', at) + 1);
+  };
+  std::string marks = matrix_text(16000, 20, 12);
+  marks = with_line_end_at(marks, kPart - 1, "\r\n");
+  marks = with_line_end_at(marks, 2 * kPart - 1, "\r");
+  marks = with_line_end_at(marks, 3 * kPart - 2, std::string_view("\r\0\n", 3));
+  marks = with_line_end_at(marks, 4 * kPart, "\n");
+  // The seventh part's only line end is its last byte; the ninth part's last line runs on for
+  // 64 KiB past its end to a CR alone, the last byte of the part's first read.
+  marks = with_long_line(marks, 6 * kPart - 1000, 7 * kPart - 1, "\n");
+  marks = with_long_line(marks, 9 * kPart - 1000, 9 * kPart + (1 << 16) - 1, "\r");
+  // A line of 1.1 MB from just after the sixth mark: the seventh part lies inside it.
+  std::string inside = matrix_text(14000, 20, 13);
+  inside.insert(inside.find('\n', 5 * kPart + 100) + 1, std::string(1100000, ' ') + "1.5\r\n");
+  // A line of 2 MB: too long for the parts.
+  std::string too_long = matrix_text(8000, 20, 14);
+  too_long.insert(too_long.find('\n', 2 * kPart) + 1, std::string(2000000, ' ') + "2.5\r\n");
+  const std::string cases[] = {marks, inside, too_long, matrix_text(3000, 20, 15) + "  9\r",
+                               matrix_text(3000, 20, 16) + "  8 \t"};
+  for (const std::string& text : cases) {
+    SCOPED_TRACE(text.size());
+    expect_as_the_rule(text, 1000000, Source::file);
+  }
+}
+
 // Values beyond the float range at several places: the first one the rule meets fails, after
 // exactly the numbers before it.
 TEST_P(ParallelReader, TheFirstOverflowAfterTheNumbersBeforeIt) {

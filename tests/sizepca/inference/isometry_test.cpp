@@ -60,6 +60,29 @@ TEST(IsometryAngle, AgreesWithLapackOnTheExamples) {
   }
 }
 
+// A replicate's angle, from the data's logs taken once and the rows it picks (some several
+// times, some not at all), is the angle of the values it picks.
+TEST(IsometryAngle, AReplicatesAngleIsThatOfItsValues) {
+  const int rows = 167, columns = 28;
+  const std::vector<float> values = sizepca::read_value_file(
+      std::filesystem::path(SIZEPCA_SOURCE_DIR) / "examples" / "apes.dat", rows, columns, "data");
+  const sizepca::inference::IsometryLogs logs =
+      sizepca::inference::isometry_logs(values.data(), rows, columns);
+  std::mt19937_64 engine(11);
+  for (int replicate = 0; replicate < 5; ++replicate) {
+    std::vector<int> picked;
+    std::vector<float> picked_values;
+    for (int r = 0; r < rows; ++r) {
+      const int row = static_cast<int>(engine() % rows);
+      picked.push_back(row);
+      picked_values.insert(picked_values.end(), values.begin() + row * columns,
+                           values.begin() + (row + 1) * columns);
+    }
+    EXPECT_NEAR(isometry_angle(logs, picked), reference_angle(picked_values, rows, columns), 1e-6)
+        << "replicate " << replicate;
+  }
+}
+
 TEST(IsometryAngle, GeometryFixesSomeAngles) {
   std::mt19937_64 engine(3);
   std::normal_distribution<double> normal;
