@@ -19,10 +19,10 @@ namespace {
 
 constexpr std::string_view kBeforeItem = "  ";
 
-// The longest text a number takes: the free number format's " -1.234567E+07 ", a template's
-// digits, point and decimals with at most seven more for its "%" forms.
+// The longest text a number takes: the free number format's, a template's digits, point and
+// decimals with at most seven more for its "%" forms.
 std::size_t longest_number(std::optional<textio::NumericTemplate> pattern) {
-  const std::size_t free_format = 14;
+  const std::size_t free_format = textio::kLongestFreeFormat;
   if (!pattern) return free_format;
   return std::max(free_format, static_cast<std::size_t>(pattern->before + pattern->after + 7));
 }
@@ -136,15 +136,16 @@ void NumberRows::format_from(const Channels& out, int row) {
     const auto at = static_cast<std::size_t>(n);
     const float value = value_(first_ + static_cast<int>(at / count_), at % count_);
     values_[at] = value;
-    thread_local std::string text;
-    text.clear();
+    char* slot = numbers_.data() + at * slot_;
     if (pattern_) {
+      thread_local std::string text;
+      text.clear();
       textio::append_template(text, value, *pattern_);
+      std::memcpy(slot, text.data(), text.size());
+      lengths_[at] = static_cast<std::uint8_t>(text.size());
     } else {
-      textio::append_free_format(text, value);
+      lengths_[at] = static_cast<std::uint8_t>(textio::write_free_format(slot, value) - slot);
     }
-    std::memcpy(numbers_.data() + at * slot_, text.data(), text.size());
-    lengths_[at] = static_cast<std::uint8_t>(text.size());
   });
 
   // Each row's lines for each channel, the rows shared over the threads.

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -94,13 +95,14 @@ const std::array<double, 86>& nearest_powers_of_ten() {
   return powers;
 }
 
-// floor(log10(value)) for a positive value in the float range, from its binary exponent: the
+// floor(log10(value)) for a positive float value (as a double), from its binary exponent: the
 // value lies in [2^(e - 1), 2^e), whose decimal logarithms are less than one apart, so the
 // floor is that of (e - 1) log10(2) or one more. (x * 78913) >> 18 is floor(x log10(2)) for
 // |x| below 1650.
 int decimal_exponent(double value) {
-  int binary_exponent = 0;
-  std::frexp(value, &binary_exponent);
+  // The biased exponent of a normal double, as every float is one: value = 1.f x 2^(e - 1).
+  const int binary_exponent =
+      static_cast<int>((std::bit_cast<std::uint64_t>(value) >> 52) & 0x7ff) - 1022;
   int k = ((binary_exponent - 1) * 78913) >> 18;
   if (value >= nearest_powers_of_ten()[static_cast<std::size_t>(k + 1 - kLeastPowerOfTen)]) ++k;
   return k;
@@ -161,15 +163,13 @@ int digit_count(std::uint64_t number) {
 
 }  // namespace
 
-void append_free_format(std::string& out, float value) {
+char* write_free_format(char* at, float value) {
   if (value == 0) {
-    out += " 0 ";
-    return;
+    *at++ = ' ';
+    *at++ = '0';
+    *at++ = ' ';
+    return at;
   }
-  // At most a sign, seven digits and a point, "E-45" and the blank: laid out here, then
-  // appended at once.
-  char text[16];
-  char* at = text;
   *at++ = value < 0 ? '-' : ' ';
   Decimal d = round_significant(std::fabs(static_cast<double>(value)), 7);
   while (d.mantissa % 10 == 0) {
@@ -210,7 +210,13 @@ void append_free_format(std::string& out, float value) {
     *at++ = static_cast<char>('0' + magnitude % 10);
   }
   *at++ = ' ';
-  out.append(text, static_cast<std::size_t>(at - text));
+  return at;
+}
+
+void append_free_format(std::string& out, float value) {
+  char text[kLongestFreeFormat];
+  const char* end = write_free_format(text, value);
+  out.append(std::string_view(text, end));
 }
 
 std::string free_format(float value) {

@@ -31,6 +31,10 @@ struct NumericTemplate {
 // Appends `value` in the free number format, for example " 1 ", "-2.5 ", " .3333333 ",
 // " 1.234568E+07 ".
 void append_free_format(std::string& out, float value);
+// The same characters written at `at`, which has room for kLongestFreeFormat of them; returns
+// the end.
+inline constexpr int kLongestFreeFormat = 14;  // "-1.234567E-38 "
+char* write_free_format(char* at, float value);
 std::string free_format(float value);
 
 // Appends `value` through a template: the exact binary value rounded to the template's decimals,
