@@ -206,7 +206,10 @@ void deflate_by_direct_roots(const Eigenanalysis& e, const IterationPlan& plan, 
       columns[r * stride + static_cast<std::size_t>(i)] = e.vectors.at(i, col);
     eigenvalues[r] = e.eigenvalues.at(col);
   }
-  // A few rows a task, so that each vector is read once for all of them.
+  // A few rows a task, so that each vector is read once for all of them. A term that leaves
+  // the float range makes the element infinite or NaN, and every later term leaves it so: the
+  // rows are checked once their deflations are done, so that the loop over the elements carries
+  // no test.
   constexpr int kRowsPerTask = 8;
   numeric::parallel_each(0, (cols - 1) / kRowsPerTask, [&](int task) {
     const int first = task * kRowsPerTask + 1;
@@ -218,8 +221,12 @@ void deflate_by_direct_roots(const Eigenanalysis& e, const IterationPlan& plan, 
         const double vi = column[i];
         float* row = e.a.row(i);
         for (int j = 1; j <= cols; ++j)
-          row[j] = numeric::store(row[j] - vi * column[j] * eigenvalue);
+          row[j] = static_cast<float>(row[j] - vi * column[j] * eigenvalue);
       }
+    }
+    for (int i = first; i <= last; ++i) {
+      const float* row = e.a.row(i);
+      for (int j = 1; j <= cols; ++j) numeric::store(row[j]);  // "Overflow"
     }
   });
 }

@@ -10,6 +10,7 @@
 #include "analysis/iter_direct.hpp"
 #include "numeric/parallel.hpp"
 #include "tests/support/eigenpairs.hpp"
+#include "tests/textio/fatal_expect.hpp"
 
 namespace {
 
@@ -241,6 +242,20 @@ TEST(DirectRoots, DeflationInOnePassIsRootByRoot) {
     }
   }
   numeric::set_thread_count(0);
+}
+
+// An element that a deflation takes beyond the float range is "Overflow", as when each term is
+// stored, also when a later root's term would bring it back.
+TEST(DirectRoots, DeflationBeyondTheFloatRangeIsOverflow) {
+  constexpr int kCols = 3;
+  numeric::Matrix a(kCols, kCols), vectors(kCols, kCols), transposed(kCols, kCols);
+  numeric::Vector eigenvalues(kCols), trial(kCols), image(kCols);
+  a.at(2, 3) = 3e38f;
+  vectors.at(2, 2) = vectors.at(3, 2) = vectors.at(2, 3) = vectors.at(3, 3) = 1;
+  eigenvalues.at(2) = -3e38f;  // 3e38 + 3e38 leaves the range
+  eigenvalues.at(3) = 3e38f;   // and this would bring it back
+  const analysis::Eigenanalysis e{a, vectors, eigenvalues, transposed, trial, image};
+  EXPECT_FATAL(analysis::deflate_by_direct_roots(e, {kCols, kCols, false}, 2.0f), "Overflow");
 }
 
 }  // namespace
