@@ -151,8 +151,8 @@ namespace {
 // A regular file's whole lines are decoded a block of parts at a time, each part read and
 // decoded by one thread: kFilePart bytes of the file from where the part starts, more as far as
 // its last line needs, but no more than kLongestLine beyond.
-constexpr std::size_t kFilePart = 1 << 19;
-constexpr std::size_t kFileParts = 64;
+constexpr std::size_t kFilePart = 1 << 18;
+constexpr std::size_t kFileParts = 128;
 constexpr std::size_t kLineTail = 1 << 16;
 constexpr std::size_t kLongestLine = 1 << 20;
 

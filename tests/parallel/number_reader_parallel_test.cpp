@@ -252,13 +252,13 @@ TEST_P(ParallelReader, WhereTheThreadsTakeOverTheLines) {
   }
 }
 
-// A regular file is read and decoded in parts of 512 KiB, each from the first line end at or
+// A regular file is read and decoded in parts of 256 KiB, each from the first line end at or
 // after its start: line ends just before, at and across the part marks (CR LF split by a mark, a
 // CR alone just before one, CR NUL LF over one), a part that falls inside one line, a line too
 // long for the parts (the rest of the file is then read a block at a time), and files that end
 // in a CR or without a line end.
 TEST_P(ParallelReader, LineEndsAboutThePartsOfAFile) {
-  constexpr std::size_t kPart = std::size_t{1} << 19;
+  constexpr std::size_t kPart = std::size_t{1} << 18;
   // `text` with its line at `at` rewritten to hold `line_end` exactly there.
   const auto with_line_end_at = [](const std::string& text, std::size_t at,
                                    std::string_view line_end) {
