@@ -25,6 +25,7 @@
 #include "numeric/arith.hpp"
 #include "numeric/matrix.hpp"
 #include "numeric/parallel.hpp"
+#include "textio/file_reads.hpp"
 
 namespace analysis {
 
@@ -274,21 +275,8 @@ std::string_view piece_of(std::string_view bytes, std::size_t p) {
 // its reads end.
 std::optional<std::string_view> file_piece(int fd, std::uint64_t size, std::size_t p,
                                            std::string& buffer) {
-  // Grows `buffer` by up to `length` bytes read from `offset`; how many were read, or -1.
-  const auto append = [&](std::uint64_t offset, std::size_t length) -> ssize_t {
-    const std::size_t old = buffer.size();
-    buffer.resize(old + length);
-    std::size_t done = 0;
-    while (done < length) {
-      const ssize_t n =
-          ::pread(fd, buffer.data() + old + done, length - done, static_cast<off_t>(offset + done));
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) return -1;
-      if (n == 0) break;
-      done += static_cast<std::size_t>(n);
-    }
-    buffer.resize(old + done);
-    return static_cast<ssize_t>(done);
+  const auto append = [&](std::uint64_t offset, std::size_t length) {
+    return textio::read_at(fd, offset, length, buffer);
   };
   constexpr std::size_t kLineTail = std::size_t{1} << 16;
   const std::uint64_t begin = std::uint64_t{p} * kPieceBytes;

@@ -12,6 +12,7 @@
 
 #include "numeric/parallel.hpp"
 #include "textio/fatal.hpp"
+#include "textio/file_reads.hpp"
 #include "textio/number_block.hpp"
 #include "textio/number_text.hpp"
 
@@ -164,26 +165,6 @@ struct FilePart {
   bool at_end = false;    // the file ends within it, after its last line end
 };
 
-// Up to `length` more bytes of the file from `offset`, appended to `buffer`; how many, or -1.
-ssize_t read_more(int fd, std::uint64_t offset, std::size_t length, std::string& buffer) {
-  const std::size_t old = buffer.size();
-  buffer.resize(old + length);
-  std::size_t done = 0;
-  while (done < length) {
-    const ssize_t n =
-        ::pread(fd, buffer.data() + old + done, length - done, static_cast<off_t>(offset + done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      buffer.resize(old);
-      return -1;
-    }
-    if (n == 0) break;
-    done += static_cast<std::size_t>(n);
-  }
-  buffer.resize(old + done);
-  return static_cast<ssize_t>(done);
-}
-
 // Part p of the block from `from`: from the cut point just after the first line end at or after
 // from + p x kFilePart (from `from` itself for the first part) to the one just after the first
 // line end at or after from + (p + 1) x kFilePart. Each boundary is found alike by the two parts
@@ -197,7 +178,7 @@ FilePart decode_file_part(int fd, std::uint64_t from, std::size_t p, std::string
   out.values.clear();
   out.overflow = false;
   // The part and a tail, so that a CR at its end shows whether it ends a line.
-  const ssize_t got = read_more(fd, begin, kFilePart + kLineTail, buffer);
+  const ssize_t got = read_at(fd, begin, kFilePart + kLineTail, buffer);
   if (got < 0) {
     part.failed = true;
     return part;
@@ -223,7 +204,7 @@ FilePart decode_file_part(int fd, std::uint64_t from, std::size_t p, std::string
     }
     // A CR as the last byte read may yet end a line.
     searched = std::max(searched, buffer.size() - 1);
-    const ssize_t more = read_more(fd, begin + buffer.size(), kLineTail, buffer);
+    const ssize_t more = read_at(fd, begin + buffer.size(), kLineTail, buffer);
     if (more < 0) {
       part.failed = true;
       return part;
