@@ -1,8 +1,11 @@
 // Standardization of the log values, a group of variables to a thread, read row by row.
 #include "analysis/standardize.hpp"
 
+#include <immintrin.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "numeric/arith.hpp"
@@ -17,6 +20,7 @@ using numeric::store;
 
 // Variables a thread takes together: a cache line of each row.
 constexpr int kGroup = 16;
+static_assert(kGroup == 16, "sum_group dispatches on up to four AVX registers of four variables");
 
 // The sums of a variable's logs v and of e^v, their squares, and the extremes of v.
 struct Sums {
@@ -94,7 +98,7 @@ void standardize_column(const Columns& c, int j) {
 
 // The sums of variables first..last, row by row. Unchecked: a step that the plain loop would
 // find beyond the float range leaves its sum beyond it for good (infinite or not a number).
-std::vector<Sums> sum_group(const Columns& c, int first, int last) {
+std::vector<Sums> sum_group_plain(const Columns& c, int first, int last) {
   std::vector<Sums> sums(static_cast<std::size_t>(last - first + 1));
   for (int i = 1; i <= c.rows; ++i) {
     const float* row = c.z.row(i);
@@ -113,6 +117,72 @@ std::vector<Sums> sum_group(const Columns& c, int first, int last) {
   return sums;
 }
 
+// The same for 4 x Groups variables, four to an AVX register: every lane takes the plain loop's
+// steps (a widening, an add or a multiply and an add in double, one rounding to float), so the
+// sums are its bits. Only the extremes may differ, in the sign of a zero, which the check of the
+// z-scores does not see.
+template <int Groups>
+__attribute__((target("avx2"))) std::vector<Sums> sum_group_avx2(const Columns& c, int first) {
+  constexpr int kCount = 4 * Groups;
+  __m128 s1[Groups], s2[Groups], s3[Groups], s4[Groups], lowest[Groups], highest[Groups];
+  for (int g = 0; g < Groups; ++g) {
+    s1[g] = s2[g] = s3[g] = s4[g] = _mm_setzero_ps();
+    lowest[g] = _mm_set1_ps(INFINITY);
+    highest[g] = _mm_set1_ps(-INFINITY);
+  }
+  alignas(32) double e[kCount];
+  for (int i = 1; i <= c.rows; ++i) {
+    const float* row = c.z.row(i) + first;
+    for (int n = 0; n < kCount; ++n) e[n] = c.exponential(i, first + n, row[n]);
+    for (int g = 0; g < Groups; ++g) {
+      const __m128 value = _mm_loadu_ps(row + 4 * g);
+      const __m256d v = _mm256_cvtps_pd(value);
+      const __m256d ev = _mm256_load_pd(e + 4 * g);
+      s1[g] = _mm256_cvtpd_ps(_mm256_add_pd(v, _mm256_cvtps_pd(s1[g])));
+      s2[g] = _mm256_cvtpd_ps(_mm256_add_pd(ev, _mm256_cvtps_pd(s2[g])));
+      s3[g] = _mm256_cvtpd_ps(_mm256_add_pd(_mm256_mul_pd(v, v), _mm256_cvtps_pd(s3[g])));
+      s4[g] = _mm256_cvtpd_ps(_mm256_add_pd(_mm256_mul_pd(ev, ev), _mm256_cvtps_pd(s4[g])));
+      lowest[g] = _mm_min_ps(lowest[g], value);
+      highest[g] = _mm_max_ps(highest[g], value);
+    }
+  }
+  alignas(16) float lanes[6][kCount];
+  for (int g = 0; g < Groups; ++g) {
+    _mm_store_ps(lanes[0] + 4 * g, s1[g]);
+    _mm_store_ps(lanes[1] + 4 * g, s2[g]);
+    _mm_store_ps(lanes[2] + 4 * g, s3[g]);
+    _mm_store_ps(lanes[3] + 4 * g, s4[g]);
+    _mm_store_ps(lanes[4] + 4 * g, lowest[g]);
+    _mm_store_ps(lanes[5] + 4 * g, highest[g]);
+  }
+  std::vector<Sums> sums(kCount);
+  for (int n = 0; n < kCount; ++n) {
+    sums[static_cast<std::size_t>(n)] = {lanes[0][n], lanes[1][n], lanes[2][n],
+                                         lanes[3][n], lanes[4][n], lanes[5][n]};
+  }
+  return sums;
+}
+
+std::vector<Sums> sum_group(const Columns& c, int first, int last) {
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  const int count = last - first + 1;
+  if (avx2 && count % 4 == 0) {
+    switch (count / 4) {
+      case 1:
+        return sum_group_avx2<1>(c, first);
+      case 2:
+        return sum_group_avx2<2>(c, first);
+      case 3:
+        return sum_group_avx2<3>(c, first);
+      case 4:
+        return sum_group_avx2<4>(c, first);
+      default:
+        break;
+    }
+  }
+  return sum_group_plain(c, first, last);
+}
+
 // Whether every z-score of a variable divides by a non-zero deviation and fits a float; the
 // z-score grows with the value, so the extremes tell.
 bool z_scores_fit(const Sums& s, LogScale scale) {
@@ -121,6 +191,71 @@ bool z_scores_fit(const Sums& s, LogScale scale) {
     return std::isfinite(static_cast<float>((double(v) - scale.mean) / scale.sd));
   };
   return fits(s.lowest) && fits(s.highest);
+}
+
+// The z-scores of variables first..last, row by row, except those `done` already.
+void z_score_group_plain(const Columns& c, int first, int last, const std::vector<LogScale>& scales,
+                         const std::vector<char>& done) {
+  for (int i = 1; i <= c.rows; ++i) {
+    float* row = c.z.row(i);
+    for (int j = first; j <= last; ++j) {
+      const auto n = static_cast<std::size_t>(j - first);
+      if (!done[n]) row[j] = static_cast<float>((double(row[j]) - scales[n].mean) / scales[n].sd);
+    }
+  }
+}
+
+// The same four variables to an AVX register, each lane the plain loop's steps; a variable done
+// already keeps its values.
+template <int Groups>
+__attribute__((target("avx2"))) void z_score_group_avx2(const Columns& c, int first,
+                                                        const std::vector<LogScale>& scales,
+                                                        const std::vector<char>& done) {
+  __m256d mean[Groups], sd[Groups];
+  __m128 keep[Groups];
+  for (int g = 0; g < Groups; ++g) {
+    alignas(32) double means[4], sds[4];
+    alignas(16) std::int32_t kept[4];
+    for (int n = 0; n < 4; ++n) {
+      const auto at = static_cast<std::size_t>(4 * g + n);
+      means[n] = scales[at].mean;
+      sds[n] = scales[at].sd;
+      kept[n] = done[at] ? -1 : 0;
+    }
+    mean[g] = _mm256_load_pd(means);
+    sd[g] = _mm256_load_pd(sds);
+    keep[g] = _mm_castsi128_ps(_mm_load_si128(reinterpret_cast<const __m128i*>(kept)));
+  }
+  for (int i = 1; i <= c.rows; ++i) {
+    float* row = c.z.row(i) + first;
+    for (int g = 0; g < Groups; ++g) {
+      const __m128 value = _mm_loadu_ps(row + 4 * g);
+      const __m256d v = _mm256_cvtps_pd(value);
+      const __m128 z = _mm256_cvtpd_ps(_mm256_div_pd(_mm256_sub_pd(v, mean[g]), sd[g]));
+      _mm_storeu_ps(row + 4 * g, _mm_blendv_ps(z, value, keep[g]));
+    }
+  }
+}
+
+void z_score_group(const Columns& c, int first, int last, const std::vector<LogScale>& scales,
+                   const std::vector<char>& done) {
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  const int count = last - first + 1;
+  if (avx2 && count % 4 == 0) {
+    switch (count / 4) {
+      case 1:
+        return z_score_group_avx2<1>(c, first, scales, done);
+      case 2:
+        return z_score_group_avx2<2>(c, first, scales, done);
+      case 3:
+        return z_score_group_avx2<3>(c, first, scales, done);
+      case 4:
+        return z_score_group_avx2<4>(c, first, scales, done);
+      default:
+        break;
+    }
+  }
+  z_score_group_plain(c, first, last, scales, done);
 }
 
 // Variables first..last with the plain loop's results and its first failure: the data are read
@@ -140,13 +275,7 @@ void standardize_group(const Columns& c, int first, int last) {
     // The plain loop, to fail in its order: before the statistics of the next variable.
     if (done.back()) z_score_column(c, j, scales.back());
   }
-  for (int i = 1; i <= c.rows; ++i) {
-    float* row = c.z.row(i);
-    for (int j = first; j <= last; ++j) {
-      const auto n = static_cast<std::size_t>(j - first);
-      if (!done[n]) row[j] = static_cast<float>((double(row[j]) - scales[n].mean) / scales[n].sd);
-    }
-  }
+  z_score_group(c, first, last, scales, done);
 }
 
 }  // namespace

@@ -40,11 +40,11 @@ namespace {
 // AVX registers and stored back, so that the inner loop touches memory only for the values it
 // multiplies; the rows are taken in runs short enough for the tile's values of a run to stay in
 // the core's own cache while every block reads them. Every lane is the scalar loop's: float to
-// double is exact, the multiply and the add are separate, and the double rounds to the nearest
-// float.
-__attribute__((target("avx2"))) void add_product_tile_avx2(float* sums, const double* zj,
-                                                           int j_count, const double* zk,
-                                                           int k_count, int rows, int stride) {
+// double is exact, so is the product of two floats in double, so a fused multiply-add rounds
+// the same sum as the separate multiply and add; and the double rounds to the nearest float.
+__attribute__((target("avx2,fma"))) void add_product_tile_avx2(float* sums, const double* zj,
+                                                               int j_count, const double* zk,
+                                                               int k_count, int rows, int stride) {
   constexpr int kRun = 64;
   for (int first = 0; first < rows; first += kRun) {
     const int last = first + kRun < rows ? first + kRun : rows;
@@ -61,10 +61,8 @@ __attribute__((target("avx2"))) void add_product_tile_avx2(float* sums, const do
           const __m256d x0 = _mm256_loadu_pd(xk), x1 = _mm256_loadu_pd(xk + 4);
           for (int j = 0; j < kTileJ; ++j) {
             const __m256d a = _mm256_broadcast_sd(xj + j);
-            block[j][0] =
-                _mm256_cvtpd_ps(_mm256_add_pd(_mm256_mul_pd(a, x0), _mm256_cvtps_pd(block[j][0])));
-            block[j][1] =
-                _mm256_cvtpd_ps(_mm256_add_pd(_mm256_mul_pd(a, x1), _mm256_cvtps_pd(block[j][1])));
+            block[j][0] = _mm256_cvtpd_ps(_mm256_fmadd_pd(a, x0, _mm256_cvtps_pd(block[j][0])));
+            block[j][1] = _mm256_cvtpd_ps(_mm256_fmadd_pd(a, x1, _mm256_cvtps_pd(block[j][1])));
           }
         }
         for (int j = 0; j < kTileJ; ++j) {
@@ -92,7 +90,7 @@ void add_product_tile_plain(float* sums, const double* zj, int j_count, const do
 
 void add_product_tile(float* sums, const double* zj, int j_count, const double* zk, int k_count,
                       int rows, int stride) {
-  static const bool avx2 = __builtin_cpu_supports("avx2");
+  static const bool avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
   (avx2 ? add_product_tile_avx2 : add_product_tile_plain)(sums, zj, j_count, zk, k_count, rows,
                                                           stride);
 }

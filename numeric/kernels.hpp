@@ -24,9 +24,9 @@ bool any_not_above(const float* values, std::size_t count, float floor);
 // registers a small block at a time: for c = 0..rows-1 in turn, sums[j * k_count + k] =
 // zj[c * stride + j] zk[c * stride + k] + sums[j * k_count + k], each evaluated in double and
 // stored as a float, for j < j_count and k < k_count. zj and zk point into the same rows of
-// values widened to double, `stride` apart. j_count must be a multiple of kTileJ and k_count of
-// kTileK (the rows padded with zeros beyond the last variable). The same bits as add_scaled term
-// by term.
+// float values widened to double (so that every product is exact), `stride` apart. j_count must be
+// a multiple of kTileJ and k_count of kTileK (the rows padded with zeros beyond the last variable).
+// The same bits as add_scaled term by term.
 inline constexpr int kTileJ = 4;
 inline constexpr int kTileK = 8;
 void add_product_tile(float* sums, const double* zj, int j_count, const double* zk, int k_count,

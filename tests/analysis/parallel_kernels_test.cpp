@@ -137,8 +137,10 @@ const Stages kStages[] = {
 struct Size {
   int rows, cols;
 };
-constexpr Size kSizes[] = {{2, 1},  {2, 2},    {3, 2},   {39, 1},
-                           {45, 7}, {101, 33}, {77, 70}, {301, 299}};
+// Among them every width of the standardizing's last group of variables: 4, 8, 12 and 16 (taken
+// four to a register) and others (one at a time).
+constexpr Size kSizes[] = {{2, 1},   {2, 2},   {3, 2},    {39, 1},  {30, 4},   {45, 7},
+                           {40, 12}, {50, 24}, {101, 33}, {77, 70}, {301, 299}};
 
 Outcome take(const Stages& stages, Size size, int threads,
              const std::function<void(StageRun&)>& prepare = {}) {
