@@ -141,20 +141,23 @@ void complete_eigenvalues(const Spectrum& s, const Dimensions& dims, const Compo
   }
 }
 
-// L = VD with D the diagonal of the square roots: L(i, j) = V(i, j) √E(j).
+// L = VD with D the diagonal of the square roots: L(i, j) = V(i, j) √E(j). The product's sum for
+// an element runs over m = 1..C from 0, one term at a time rounded to float; every term but the
+// diagonal's is a zero (the vectors are finite), which leaves a sum as it is and a zero sum +0.
+// So each element is its one product, rounded once, with a zero made +0: the product's bits
+// without its C - 1 zero terms.
 void form_loadings(const Matrix& vectors, const Vector& root_values, Matrix& d, Matrix& loadings,
                    int cols) {
   for (int l = 1; l <= cols; ++l) {
-    for (int i = 1; i <= cols; ++i) {
-      d.at(l, i) = 0;
-      loadings.at(l, i) = 0;
-    }
+    for (int i = 1; i <= cols; ++i) d.at(l, i) = 0;
     d.at(l, l) = root_values.at(l);
     numeric::check_break();
   }
   numeric::parallel_each(1, cols, [&](int l) {
     float* row = loadings.row(l);
-    for (int m = 1; m <= cols; ++m) numeric::add_scaled(row, d.row(m), vectors.at(l, m), 1, cols);
+    for (int i = 1; i <= cols; ++i) {
+      row[i] = static_cast<float>(double(vectors.at(l, i)) * d.at(i, i) + 0.0);
+    }
   });
 }
 
