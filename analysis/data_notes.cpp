@@ -12,7 +12,6 @@
 #include <bit>
 #include <cerrno>
 #include <limits>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <variant>
@@ -312,27 +311,19 @@ std::optional<DataFileScan> scan_pieces(std::size_t count, std::uint64_t wanted,
   // depends on where the R x C numbers end, from the places kept or by scanning it again.
   std::vector<PieceScan> pieces(count);
   std::atomic<bool> unreadable = false;
-  // A part is read into a buffer that the threads pass on to one another, so that the buffers
-  // are as many as the threads at work, not the parts, and all are freed with the scan.
-  std::mutex buffers_taken;
-  std::vector<std::string> buffers;
+  // A part is read into a buffer that the threads pass on to one another; all are freed with the
+  // scan.
+  std::vector<std::string> kept;
+  textio::PartBuffers buffers(kept);
   numeric::parallel_for(0, static_cast<std::int64_t>(count), [&](std::int64_t p) {
-    std::string buffer;
-    {
-      const std::lock_guard lock(buffers_taken);
-      if (!buffers.empty()) {
-        buffer = std::move(buffers.back());
-        buffers.pop_back();
-      }
-    }
+    std::string buffer = buffers.take();
     const auto at = static_cast<std::size_t>(p);
     if (const std::optional<std::string_view> bytes = piece(at, buffer)) {
       pieces[at] = scan_piece(*bytes, std::numeric_limits<std::uint64_t>::max());
     } else {
       unreadable = true;
     }
-    const std::lock_guard lock(buffers_taken);
-    buffers.push_back(std::move(buffer));
+    buffers.give(std::move(buffer));
   });
   if (unreadable) return std::nullopt;
   DataFileScan scan;

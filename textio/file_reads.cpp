@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <utility>
 
 namespace textio {
 
@@ -24,6 +25,19 @@ ssize_t read_at(int fd, std::uint64_t offset, std::size_t length, std::string& b
   }
   buffer.resize(old + done);
   return static_cast<ssize_t>(done);
+}
+
+std::string PartBuffers::take() {
+  const std::lock_guard lock(taken_);
+  if (store_.empty()) return {};
+  std::string buffer = std::move(store_.back());
+  store_.pop_back();
+  return buffer;
+}
+
+void PartBuffers::give(std::string buffer) {
+  const std::lock_guard lock(taken_);
+  store_.push_back(std::move(buffer));
 }
 
 }  // namespace textio

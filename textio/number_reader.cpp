@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <mutex>
 #include <vector>
 
 #include "numeric/parallel.hpp"
@@ -233,21 +232,12 @@ bool NumberReader::decode_file_block(here where) {
       std::clamp<std::uint64_t>((size > from ? size - from : 0) / kFilePart + 1, 1, kFileParts));
   if (pieces_.size() < parts) pieces_.resize(parts);
   std::vector<FilePart> found(parts);
-  // A part's buffer is handed from thread to thread, so that there are as many as the threads.
-  std::mutex buffers_taken;
+  PartBuffers buffers(part_buffers_);
   numeric::parallel_for(0, static_cast<std::int64_t>(parts), [&](std::int64_t p) {
-    std::string buffer;
-    {
-      const std::lock_guard lock(buffers_taken);
-      if (!part_buffers_.empty()) {
-        buffer = std::move(part_buffers_.back());
-        part_buffers_.pop_back();
-      }
-    }
+    std::string buffer = buffers.take();
     const auto at = static_cast<std::size_t>(p);
     found[at] = decode_file_part(fd_, from, at, buffer, pieces_[at]);
-    const std::lock_guard lock(buffers_taken);
-    part_buffers_.push_back(std::move(buffer));
+    buffers.give(std::move(buffer));
   });
   std::size_t last = parts;  // the last part that holds text
   for (std::size_t p = 0; p < parts; ++p) {
