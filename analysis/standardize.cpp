@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 #include "numeric/arith.hpp"
@@ -96,6 +97,30 @@ void standardize_column(const Columns& c, int j) {
   z_score_column(c, j, derive(c, sum_column(c, j), j));
 }
 
+// Calls step(std::integral_constant<int, G>{}) for a group of `count` = 4 G variables (G from 1
+// to 4), four to an AVX register, on a processor with AVX2; false, calling nothing, otherwise.
+template <class Step>
+bool in_registers_of_four(int count, Step&& step) {
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (!avx2 || count % 4 != 0) return false;
+  switch (count / 4) {
+    case 1:
+      step(std::integral_constant<int, 1>{});
+      return true;
+    case 2:
+      step(std::integral_constant<int, 2>{});
+      return true;
+    case 3:
+      step(std::integral_constant<int, 3>{});
+      return true;
+    case 4:
+      step(std::integral_constant<int, 4>{});
+      return true;
+    default:
+      return false;
+  }
+}
+
 // The sums of variables first..last, row by row. Unchecked: a step that the plain loop would
 // find beyond the float range leaves its sum beyond it for good (infinite or not a number).
 std::vector<Sums> sum_group_plain(const Columns& c, int first, int last) {
@@ -164,22 +189,11 @@ __attribute__((target("avx2"))) std::vector<Sums> sum_group_avx2(const Columns& 
 }
 
 std::vector<Sums> sum_group(const Columns& c, int first, int last) {
-  static const bool avx2 = __builtin_cpu_supports("avx2");
-  const int count = last - first + 1;
-  if (avx2 && count % 4 == 0) {
-    switch (count / 4) {
-      case 1:
-        return sum_group_avx2<1>(c, first);
-      case 2:
-        return sum_group_avx2<2>(c, first);
-      case 3:
-        return sum_group_avx2<3>(c, first);
-      case 4:
-        return sum_group_avx2<4>(c, first);
-      default:
-        break;
-    }
-  }
+  std::vector<Sums> sums;
+  const auto four_at_a_time = [&](auto groups) {
+    sums = sum_group_avx2<decltype(groups)::value>(c, first);
+  };
+  if (in_registers_of_four(last - first + 1, four_at_a_time)) return sums;
   return sum_group_plain(c, first, last);
 }
 
@@ -239,23 +253,11 @@ __attribute__((target("avx2"))) void z_score_group_avx2(const Columns& c, int fi
 
 void z_score_group(const Columns& c, int first, int last, const std::vector<LogScale>& scales,
                    const std::vector<char>& done) {
-  static const bool avx2 = __builtin_cpu_supports("avx2");
-  const int count = last - first + 1;
-  if (avx2 && count % 4 == 0) {
-    switch (count / 4) {
-      case 1:
-        return z_score_group_avx2<1>(c, first, scales, done);
-      case 2:
-        return z_score_group_avx2<2>(c, first, scales, done);
-      case 3:
-        return z_score_group_avx2<3>(c, first, scales, done);
-      case 4:
-        return z_score_group_avx2<4>(c, first, scales, done);
-      default:
-        break;
-    }
-  }
-  z_score_group_plain(c, first, last, scales, done);
+  const auto four_at_a_time = [&](auto groups) {
+    z_score_group_avx2<decltype(groups)::value>(c, first, scales, done);
+  };
+  if (!in_registers_of_four(last - first + 1, four_at_a_time))
+    z_score_group_plain(c, first, last, scales, done);
 }
 
 // Variables first..last with the plain loop's results and its first failure: the data are read
