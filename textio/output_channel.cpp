@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <system_error>
 
+#include "numeric/signals_held.hpp"
 #include "textio/fatal.hpp"
 #include "textio/signals.hpp"
 #include "textio/system_errors.hpp"
@@ -111,7 +113,33 @@ bool OutputChannel::can_take_more() const noexcept {
   return ::poll(&output, 1, 500) > 0;
 }
 
+void OutputChannel::empty_meanwhile() {
+  const int fd = fd_;
+  const auto empty = [this, fd] {
+    while (::ftruncate(fd, 0) != 0) {
+      if (errno != EINTR) {
+        emptying_errno_ = errno;
+        break;
+      }
+    }
+  };
+  try {
+    const numeric::SignalsHeldFromNewThreads held;
+    emptying_ = std::thread(empty);
+  } catch (const std::system_error&) {
+    empty();  // no thread to be had: emptied here and now, as when it was opened
+  }
+}
+
+bool OutputChannel::emptied() noexcept {
+  if (emptying_.joinable()) emptying_.join();
+  if (emptying_errno_ == 0) return true;
+  write_errno_ = emptying_errno_;
+  return false;
+}
+
 OutputChannel::Written OutputChannel::write_buffer() noexcept {
+  if (!emptied()) return Written::failed;
   if (broken_) {
     buffer_.clear();
     return Written::all;

@@ -4,6 +4,7 @@
 #include <source_location>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "textio/line_layout.hpp"
 #include "textio/number_format.hpp"
@@ -47,6 +48,11 @@ class OutputChannel {
   // The column after the user ended an answer line on the console.
   void answer_ended();
 
+  // Empties the file on a thread of its own while the run goes on, for a large file opened
+  // without being emptied: freeing its blocks can take a tenth of a second. Every write, and the
+  // close, waits for it first; should it fail, the first write fails with its error.
+  void empty_meanwhile();
+
   // Writes out what is buffered; a failing write is fatal with the matching message (on the
   // console a ConsoleFailure, after which nothing more is written to it).
   void flush(here where = here::current());
@@ -66,6 +72,8 @@ class OutputChannel {
   // came while the console was blocked; given_up: the console no longer takes anything.
   enum class Written { all, failed, interrupted, given_up };
   Written write_buffer() noexcept;
+  // Waits for the file to be emptied; false, with write_errno_ set, when that failed.
+  bool emptied() noexcept;
   bool can_take_more() const noexcept;
 
   Device device_;
@@ -78,6 +86,8 @@ class OutputChannel {
   int write_errno_ = 0;
   bool terminal_ = false;
   bool broken_ = false;
+  std::thread emptying_;
+  int emptying_errno_ = 0;
 };
 
 }  // namespace textio

@@ -55,6 +55,36 @@ TEST_F(Files, OutputIsEmptiedWhenOpened) {
   EXPECT_EQ(dir_.read("out.txt"), "");
 }
 
+// A large file is emptied beside the run: whatever ends the file's use, nothing of the old
+// content is left after it, and what was written is all there is.
+TEST_F(Files, LargeOutputIsEmptiedHoweverItsUseEnds) {
+  struct Ending {
+    const char* name;
+    std::string written;
+    void (*end)();
+  };
+  const Ending endings[] = {
+      {"written, then closed", "NEW LINE\r\n", [] { close_file(2); }},
+      {"closed unwritten", "", [] { close_file(2); }},
+      {"written, then closed at a fatal end", "NEW LINE\r\n", [] { close_all_files_quietly(); }},
+      {"written, flushed, then written again", "NEW LINE\r\nNEW LINE\r\n",
+       [] {
+         flush_file(2);
+         output_file(2).line("NEW LINE");
+         close_file(2);
+       }},
+  };
+  for (const Ending& ending : endings) {
+    // A name of its own each time: a file the run has written may not be emptied again.
+    const std::string name = std::string(ending.name) + ".txt";
+    dir_.write(name, std::string(std::size_t{9} << 20, 'x'));
+    open_output(2, name);
+    if (!ending.written.empty()) output_file(2).line("NEW LINE");
+    ending.end();
+    EXPECT_EQ(dir_.read(name), ending.written) << ending.name;
+  }
+}
+
 struct OpenFailure {
   bool output;
   std::string name;
