@@ -297,20 +297,101 @@ float NumberReader::next(here where) {
 }
 
 std::size_t NumberReader::next_many(float* values, std::size_t count, here where) {
+  return next_rows(values, count, count, 1, where);
+}
+
+// Where the numbers of next_rows go: `cols` to a row, rows `stride` apart from `first`.
+struct NumberReader::Rows {
+  float* first;
+  std::size_t stride;
+  std::size_t cols;
+
+  float& at(std::size_t number) const { return first[number / cols * stride + number % cols]; }
+
+  // `count` numbers from `values` into their places, from number `at` of the rows on.
+  void copy(const float* values, std::size_t count, std::size_t at) const {
+    std::size_t row = at / cols;
+    std::size_t col = at % cols;
+    while (count > 0) {
+      const std::size_t take = std::min(count, cols - col);
+      std::copy_n(values, take, first + row * stride + col);
+      values += take;
+      count -= take;
+      ++row;
+      col = 0;
+    }
+  }
+};
+
+namespace {
+
+// Below this many numbers, a copy into the rows runs on the calling thread alone.
+constexpr std::size_t kSmallestSharedCopy = 1 << 16;
+
+// One decoded piece's share of a copy into the rows.
+struct PieceCopy {
+  const float* values;
+  std::size_t count;
+  std::size_t at;  // the number of the rows the first goes to
+};
+
+}  // namespace
+
+// The decoded numbers from number `done` of the rows on, up to `total`, or up to the last whole
+// row among them, which sets `stop`; the number the rows have come to. Each piece's place is
+// known from the counts before it, so the pieces are copied on the threads.
+std::size_t NumberReader::take_decoded(const Rows& rows, std::size_t done, std::size_t total,
+                                       bool& stop) {
+  std::size_t ready = 0;
+  for (std::size_t p = piece_; p < used_ && done + ready < total; ++p) {
+    ready += pieces_[p].values.size() - (p == piece_ ? taken_ : 0);
+  }
+  std::size_t target = std::min(total, done + ready);
+  stop = false;
+  if (target < total && target / rows.cols * rows.cols > done) {
+    target = target / rows.cols * rows.cols;
+    stop = true;
+  }
+  std::vector<PieceCopy> copies;
+  for (std::size_t at = done; at < target;) {
+    const std::vector<float>& values = pieces_[piece_].values;
+    const std::size_t take = std::min(target - at, values.size() - taken_);
+    copies.push_back({values.data() + taken_, take, at});
+    at += take;
+    taken_ += take;
+    if (taken_ == values.size() && at < target) {
+      ++piece_;
+      taken_ = 0;
+    }
+  }
+  if (target - done < kSmallestSharedCopy) {
+    for (const PieceCopy& c : copies) rows.copy(c.values, c.count, c.at);
+  } else {
+    numeric::parallel_for(0, static_cast<std::int64_t>(copies.size()), [&](std::int64_t i) {
+      const PieceCopy& c = copies[static_cast<std::size_t>(i)];
+      rows.copy(c.values, c.count, c.at);
+    });
+  }
+  return target;
+}
+
+std::size_t NumberReader::next_rows(float* first, std::size_t stride, std::size_t cols,
+                                    std::size_t rows, here where) {
+  if (cols == 0 || rows == 0) return 0;
+  const Rows layout{first, stride, cols};
+  const std::size_t total = cols * rows;
   std::size_t done = 0;
-  while (done < count) {
+  while (done < total) {
     if (have_decoded(where)) {
-      const std::vector<float>& decoded = pieces_[piece_].values;
-      const std::size_t take = std::min(count - done, decoded.size() - taken_);
-      std::copy_n(decoded.data() + taken_, take, values + done);
-      taken_ += take;
-      done += take;
+      bool stop = false;
+      done = take_decoded(layout, done, total, stop);
+      if (stop) return done;
       continue;
     }
     if (!pending_.empty()) return done;
     // A field that runs over the end of the buffer, or one of the file's last line.
     try {
-      values[done] = next_field(where);
+      layout.at(done) = next_field(where);
     } catch (const FatalError& error) {
       pending_ = error.message;
       return done;

@@ -36,6 +36,14 @@ class NumberReader {
   // The next read after a short one raises that failure.
   std::size_t next_many(float* values, std::size_t count, here where = here::current());
 
+  // Up to `rows` rows of `cols` numbers, row r into `first + r x stride`, the decoded numbers
+  // copied into their places on the threads; how many numbers were read. Fewer whole rows (at
+  // least one) when the numbers decoded so far end: the caller can deal with them before more
+  // of the file is read, where a device error or a Break may come. Fewer than a whole row only
+  // before a field that fails, as next_many.
+  std::size_t next_rows(float* first, std::size_t stride, std::size_t cols, std::size_t rows,
+                        here where = here::current());
+
   void close() noexcept;
 
  private:
@@ -43,6 +51,8 @@ class NumberReader {
   bool have_decoded(here where);
   bool decode_file_block(here where);
   float next_field(here where);
+  struct Rows;
+  std::size_t take_decoded(const Rows& rows, std::size_t done, std::size_t total, bool& stop);
   int peek(here where);
   void refill(here where);
   std::size_t read_stream(here where);
