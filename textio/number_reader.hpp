@@ -3,6 +3,7 @@
 
 #include <sys/types.h>
 #include <cstddef>
+#include <cstdint>
 
 #include <memory>
 #include <source_location>
@@ -13,6 +14,13 @@
 #include "textio/number_block.hpp"
 
 namespace textio {
+
+class PartBuffers;
+
+namespace number_reading {
+struct FilePart;
+struct PieceCopy;
+}  // namespace number_reading
 
 class NumberReader {
  public:
@@ -52,7 +60,15 @@ class NumberReader {
   bool decode_file_block(here where);
   float next_field(here where);
   struct Rows;
-  std::size_t take_decoded(const Rows& rows, std::size_t done, std::size_t total, bool& stop);
+  std::size_t take_decoded(const Rows& rows, std::size_t done, std::size_t total, bool& stop,
+                           here where);
+  bool can_decode_ahead() const;
+  void copy_and_decode_ahead(const Rows& rows, const std::vector<number_reading::PieceCopy>& copies,
+                             here where);
+  std::size_t block_parts(here where) const;
+  number_reading::FilePart decode_part(std::uint64_t from, std::size_t p, PartBuffers& buffers,
+                                       BlockNumbers& out) const;
+  bool use_file_block(const std::vector<number_reading::FilePart>& found, std::size_t first);
   int peek(here where);
   void refill(here where);
   std::size_t read_stream(here where);
@@ -79,6 +95,10 @@ class NumberReader {
   // a part allows; then it is read a block at a time into `buffer_`).
   bool decoding_file_ = false;
   std::vector<std::string> part_buffers_;
+  // The next block's numbers, decoded while the rows take the last one's, after the numbers
+  // carried over from it; and whether a read of that block failed.
+  std::vector<BlockNumbers> ahead_;
+  bool failed_ahead_ = false;
 };
 
 }  // namespace textio
