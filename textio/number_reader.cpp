@@ -227,10 +227,10 @@ FilePart decode_file_part(int fd, std::uint64_t from, std::size_t p, std::string
 }  // namespace
 
 // How many parts the block from offset_ on takes: one for each kFilePart of the file left, at
-// least one and at most kFileParts.
-std::size_t NumberReader::block_parts(here where) const {
+// least one and at most kFileParts; 0 when the file's size cannot be had.
+std::size_t NumberReader::block_parts() const {
   struct stat info {};
-  if (::fstat(fd_, &info) != 0) fatal(msg::device_io_error, where);
+  if (::fstat(fd_, &info) != 0) return 0;
   const auto from = static_cast<std::uint64_t>(offset_);
   const auto size = static_cast<std::uint64_t>(std::max<off_t>(info.st_size, 0));
   return static_cast<std::size_t>(
@@ -253,7 +253,8 @@ FilePart NumberReader::decode_part(std::uint64_t from, std::size_t p, PartBuffer
 bool NumberReader::decode_file_block(here where) {
   check_break();
   const auto from = static_cast<std::uint64_t>(offset_);
-  const std::size_t parts = block_parts(where);
+  const std::size_t parts = block_parts();
+  if (parts == 0) fatal(msg::device_io_error, where);
   if (pieces_.size() < parts) pieces_.resize(parts);
   std::vector<FilePart> found(parts);
   PartBuffers buffers(part_buffers_);
@@ -373,6 +374,8 @@ namespace {
 
 // Below this many numbers, a copy into the rows runs on the calling thread alone.
 constexpr std::size_t kSmallestSharedCopy = 1 << 16;
+// The copies of a block's pieces that go before the next block's parts in their shared loop.
+constexpr std::int64_t kCopiesFirst = 16;
 
 }  // namespace
 
@@ -380,7 +383,7 @@ constexpr std::size_t kSmallestSharedCopy = 1 << 16;
 // row among them, which sets `stop`; the number the rows have come to. Each piece's place is
 // known from the counts before it, so the pieces are copied on the threads.
 std::size_t NumberReader::take_decoded(const Rows& rows, std::size_t done, std::size_t total,
-                                       bool& stop, here where) {
+                                       bool& stop) {
   std::size_t ready = 0;
   for (std::size_t p = piece_; p < used_ && done + ready < total; ++p) {
     ready += pieces_[p].values.size() - (p == piece_ ? taken_ : 0);
@@ -391,6 +394,10 @@ std::size_t NumberReader::take_decoded(const Rows& rows, std::size_t done, std::
     target = target / rows.cols * rows.cols;
     stop = true;
   }
+  const std::size_t parts = stop && can_decode_ahead() ? block_parts() : 0;
+  const bool ahead = parts > 0;
+  // The next block's reading is a chance to take a Break, before any number is taken.
+  if (ahead) check_break();
   std::vector<PieceCopy> copies;
   for (std::size_t at = done; at < target;) {
     const std::vector<float>& values = pieces_[piece_].values;
@@ -403,8 +410,8 @@ std::size_t NumberReader::take_decoded(const Rows& rows, std::size_t done, std::
       taken_ = 0;
     }
   }
-  if (stop && can_decode_ahead()) {
-    copy_and_decode_ahead(rows, copies, where);
+  if (ahead) {
+    copy_and_decode_ahead(rows, copies, parts);
   } else if (target - done < kSmallestSharedCopy) {
     for (const PieceCopy& c : copies) rows.copy(c.values, c.count, c.at);
   } else {
@@ -422,15 +429,13 @@ bool NumberReader::can_decode_ahead() const {
 }
 
 // The copies into the rows of all but the last few numbers decoded (less than a row, carried
-// over), and the decoding of the next block, in one loop on the threads: the threads that finish
-// the copies go on to the block's parts, and none waits for the others in between. A device
+// over), and the decoding of the next block's `parts`, in one loop on the threads: the threads that
+// finish the copies go on to the block's parts, and none waits for the others in between. A device
 // error in the block is raised only when its numbers are wanted, where a read row by row would
 // meet it.
 void NumberReader::copy_and_decode_ahead(const Rows& rows, const std::vector<PieceCopy>& copies,
-                                         here where) {
-  check_break();
+                                         std::size_t parts) {
   const auto from = static_cast<std::uint64_t>(offset_);
-  const std::size_t parts = block_parts(where);
   if (ahead_.size() < parts + 1) ahead_.resize(parts + 1);
   std::vector<float>& carried = ahead_[0].values;
   carried.clear();
@@ -443,14 +448,19 @@ void NumberReader::copy_and_decode_ahead(const Rows& rows, const std::vector<Pie
   }
   std::vector<FilePart> found(parts);
   PartBuffers buffers(part_buffers_);
+  // The first copies come before the block's parts, so that the calling thread, which runs a
+  // loop's first indices alone, soon opens it to the others; the rest after them, where they
+  // fill the time the threads would otherwise wait for the last parts.
   const auto copy_count = static_cast<std::int64_t>(copies.size());
-  numeric::parallel_for(0, copy_count + static_cast<std::int64_t>(parts), [&](std::int64_t i) {
-    if (i < copy_count) {
-      const PieceCopy& c = copies[static_cast<std::size_t>(i)];
+  const std::int64_t copies_first = std::min<std::int64_t>(copy_count, kCopiesFirst);
+  const auto part_count = static_cast<std::int64_t>(parts);
+  numeric::parallel_for(0, copy_count + part_count, [&](std::int64_t i) {
+    if (i < copies_first || i >= copies_first + part_count) {
+      const PieceCopy& c = copies[static_cast<std::size_t>(i < copies_first ? i : i - part_count)];
       rows.copy(c.values, c.count, c.at);
       return;
     }
-    const auto at = static_cast<std::size_t>(i - copy_count);
+    const auto at = static_cast<std::size_t>(i - copies_first);
     found[at] = decode_part(from, at, buffers, ahead_[at + 1]);
   });
   std::swap(pieces_, ahead_);
@@ -475,7 +485,7 @@ std::size_t NumberReader::next_rows(float* first, std::size_t stride, std::size_
   while (done < total) {
     if (have_decoded(where)) {
       bool stop = false;
-      done = take_decoded(layout, done, total, stop, where);
+      done = take_decoded(layout, done, total, stop);
       if (stop) return done;
       continue;
     }

@@ -60,12 +60,11 @@ class NumberReader {
   bool decode_file_block(here where);
   float next_field(here where);
   struct Rows;
-  std::size_t take_decoded(const Rows& rows, std::size_t done, std::size_t total, bool& stop,
-                           here where);
+  std::size_t take_decoded(const Rows& rows, std::size_t done, std::size_t total, bool& stop);
   bool can_decode_ahead() const;
   void copy_and_decode_ahead(const Rows& rows, const std::vector<number_reading::PieceCopy>& copies,
-                             here where);
-  std::size_t block_parts(here where) const;
+                             std::size_t parts);
+  std::size_t block_parts() const;
   number_reading::FilePart decode_part(std::uint64_t from, std::size_t p, PartBuffers& buffers,
                                        BlockNumbers& out) const;
   bool use_file_block(const std::vector<number_reading::FilePart>& found, std::size_t first);
