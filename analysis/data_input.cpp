@@ -14,12 +14,6 @@
 
 namespace analysis {
 
-namespace {
-
-constexpr float kSmallestValue = 0.000001f;
-
-}  // namespace
-
 void report_source(const Channels& out, std::string_view data_file, float rows, float cols) {
   namespace text = report_lines;
   const Channel& report = out.report;
@@ -38,6 +32,8 @@ void report_source(const Channels& out, std::string_view data_file, float rows, 
 }
 
 namespace {
+
+constexpr float kSmallestValue = 0.000001f;
 
 // Below this many values, the rows read at once are checked on the calling thread alone.
 constexpr std::size_t kSmallestSharedCheck = 1 << 16;
@@ -90,6 +86,8 @@ void find_rows_to_raise(Matrix& data, int i, std::size_t count, std::size_t cols
 long read_values(const Channels& out, Matrix& data, const Dimensions& dims, Dialogue& source) {
   const Channel& console = out.console;
   const auto cols = static_cast<std::size_t>(dims.cols);
+  // Rows of no values read nothing.
+  if (dims.rows < 1 || cols == 0) return 0;
   const auto stride = static_cast<std::size_t>(data.row(1) - data.row(0));
   std::vector<unsigned char> flagged;
   long raised = 0;
