@@ -157,6 +157,9 @@ void open_output(int number, std::string_view name, here where) {
   // A large file is emptied beside the run rather than before the open returns.
   const bool emptied_meanwhile =
       exists && S_ISREG(info.st_mode) && info.st_size >= kEmptiedMeanwhileFrom;
+  // The file system writes back an emptied file's new content when it is closed; it is handed
+  // over as it is written instead.
+  const bool emptied_old_content = exists && S_ISREG(info.st_mode) && info.st_size > 0;
   const int fd =
       open_retrying(path, O_WRONLY | O_CREAT | (emptied_meanwhile ? 0 : O_TRUNC) | O_CLOEXEC, 0666);
   if (fd < 0) fatal(open_error_message(errno, path, true, printer), where);
@@ -171,6 +174,7 @@ void open_output(int number, std::string_view name, here where) {
       printer ? OutputChannel::Device::printer : OutputChannel::Device::disk, fd, path);
   // What is now at the path decides: a device put there since the stat has nothing to empty.
   if (emptied_meanwhile && S_ISREG(info.st_mode)) file.output->empty_meanwhile();
+  if (emptied_old_content && S_ISREG(info.st_mode)) file.output->write_back_meanwhile();
   file.device = info.st_dev;
   file.inode = info.st_ino;
 }

@@ -1,6 +1,8 @@
 // An output text stream with its current column: the console, a disk file or the printer.
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <source_location>
 #include <string>
 #include <string_view>
@@ -53,6 +55,12 @@ class OutputChannel {
   // close, waits for it first; should it fail, the first write fails with its error.
   void empty_meanwhile();
 
+  // For a file whose old content was emptied as it was opened: what is written is handed to the
+  // system's writeback on a thread of its own, a few megabytes at a time. The file system starts
+  // the writeback of such a file, all of it, when it is closed, which for a large file takes a
+  // tenth of a second on the closing thread.
+  void write_back_meanwhile() { write_back_ = true; }
+
   // Writes out what is buffered; a failing write is fatal with the matching message (on the
   // console a ConsoleFailure, after which nothing more is written to it).
   void flush(here where = here::current());
@@ -74,6 +82,10 @@ class OutputChannel {
   Written write_buffer() noexcept;
   // Waits for the file to be emptied; false, with write_errno_ set, when that failed.
   bool emptied() noexcept;
+  // What is written since the last hand-over, once it is enough, to the writeback thread
+  // (started the first time); and the thread stopped, before the file is closed.
+  void hand_to_writeback() noexcept;
+  void stop_writeback() noexcept;
   bool can_take_more() const noexcept;
 
   Device device_;
@@ -88,6 +100,11 @@ class OutputChannel {
   bool broken_ = false;
   std::thread emptying_;
   int emptying_errno_ = 0;
+  struct Writeback;
+  std::unique_ptr<Writeback> writeback_;
+  bool write_back_ = false;
+  std::uint64_t written_ = 0;  // bytes written to the file
+  std::uint64_t handed_ = 0;   // of them, handed to the writeback thread
 };
 
 }  // namespace textio
