@@ -75,8 +75,8 @@ std::size_t ConsoleDialogue::read_row(float* values, std::size_t count) {
 }
 
 std::size_t ConsoleDialogue::read_rows(float* first, std::size_t stride, std::size_t count,
-                                       std::size_t rows) {
-  return textio::read_number_rows(kDataFile, first, stride, count, rows);
+                                       std::size_t rows, float floor, bool& low) {
+  return textio::read_number_rows(kDataFile, first, stride, count, rows, floor, low);
 }
 
 void ConsoleDialogue::raise_read_failure() {

@@ -63,8 +63,8 @@ long raise_small_values(const Channel& console, float* row, int i, std::size_t r
   return raised;
 }
 
-// Which of `count` whole rows from row i on hold a value to raise: most hold none, which one
-// quick pass a row finds out, on the threads when the rows are many.
+// Which of `count` whole rows from row i on hold a value to raise, by one quick pass a row, on
+// the threads when the rows are many.
 void find_rows_to_raise(Matrix& data, int i, std::size_t count, std::size_t cols,
                         std::vector<unsigned char>& flagged) {
   flagged.assign(count, 0);
@@ -81,8 +81,9 @@ void find_rows_to_raise(Matrix& data, int i, std::size_t count, std::size_t cols
 
 }  // namespace
 
-// The rows are read as many at a time as the source has at hand, checked on the threads, and
-// noted in row order: a row's notes come before any failure of the rows after it.
+// The rows are read as many at a time as the source has at hand, those that hold values to raise
+// found on the threads, and their notes given in row order: a row's notes come before any
+// failure of the rows after it.
 long read_values(const Channels& out, Matrix& data, const Dimensions& dims, Dialogue& source) {
   const Channel& console = out.console;
   const auto cols = static_cast<std::size_t>(dims.cols);
@@ -93,9 +94,16 @@ long read_values(const Channels& out, Matrix& data, const Dimensions& dims, Dial
   long raised = 0;
   for (int i = 1; i <= dims.rows;) {
     const auto asked = static_cast<std::size_t>(dims.rows - i + 1);
-    const std::size_t read = source.read_rows(data.row(i) + 1, stride, cols, asked);
+    bool low = false;
+    const std::size_t read =
+        source.read_rows(data.row(i) + 1, stride, cols, asked, kSmallestValue, low);
     const std::size_t whole = std::min(read / cols, asked);
-    find_rows_to_raise(data, i, whole, cols, flagged);
+    // Most reads hold no value to raise, which the source finds out as it reads.
+    if (low) {
+      find_rows_to_raise(data, i, whole, cols, flagged);
+    } else {
+      flagged.assign(whole, 0);
+    }
     for (std::size_t r = 0; r < whole; ++r) {
       if (flagged[r] != 0)
         raised += raise_small_values(console, data.row(i), i, cols, cols, source);

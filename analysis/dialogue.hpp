@@ -11,6 +11,7 @@
 #include "analysis/channels.hpp"
 #include "analysis/run.hpp"
 #include "analysis/taken_logs.hpp"
+#include "numeric/kernels.hpp"
 
 namespace analysis {
 
@@ -45,12 +46,14 @@ class Dialogue {
   // read, whose failure raise_read_failure() then raises.
   virtual std::size_t read_row(float* values, std::size_t count) = 0;
   // Up to `rows` rows of `count` values, row r into `first + r x stride`; how many values were
-  // read. Fewer whole rows (at least one) when the source has no more at hand; fewer than a
-  // whole row only before a value that cannot be read, as read_row. One row at a time unless
-  // the source reads many at once.
+  // read, and in `low` whether any of them is not above `floor`. Fewer whole rows (at least one)
+  // when the source has no more at hand; fewer than a whole row only before a value that cannot
+  // be read, as read_row. One row at a time unless the source reads many at once.
   virtual std::size_t read_rows(float* first, std::size_t /*stride*/, std::size_t count,
-                                std::size_t /*rows*/) {
-    return read_row(first, count);
+                                std::size_t /*rows*/, float floor, bool& low) {
+    const std::size_t read = read_row(first, count);
+    low = numeric::any_not_above(first, read, floor);
+    return read;
   }
   // The rows of logs taken already, which the run gathers in place of reading and taking logs:
   // none for a data file.
@@ -87,8 +90,8 @@ class ConsoleDialogue final : public Dialogue {
   float ask_cols() override;
   void start_reading(std::uint64_t count) override;
   std::size_t read_row(float* values, std::size_t count) override;
-  std::size_t read_rows(float* first, std::size_t stride, std::size_t count,
-                        std::size_t rows) override;
+  std::size_t read_rows(float* first, std::size_t stride, std::size_t count, std::size_t rows,
+                        float floor, bool& low) override;
   void raise_read_failure() override;
   void close_data_file() override;
   void note_data_file(const Channels& out, std::string_view name, const Dimensions& dims) override;

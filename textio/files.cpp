@@ -203,9 +203,9 @@ std::size_t read_numbers(int number, float* values, std::size_t count, here wher
 }
 
 std::size_t read_number_rows(int number, float* first, std::size_t stride, std::size_t cols,
-                             std::size_t rows, here where) {
+                             std::size_t rows, float floor, bool& low, here where) {
   OpenFile& file = input_slot(number, where);
-  const std::size_t read = file.input->next_rows(first, stride, cols, rows, where);
+  const std::size_t read = file.input->next_rows(first, stride, cols, rows, floor, low, where);
   file.read += read;
   return read;
 }

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "numeric/kernels.hpp"
 #include "numeric/parallel.hpp"
 #include "textio/fatal.hpp"
 #include "textio/file_reads.hpp"
@@ -334,11 +335,27 @@ std::size_t NumberReader::next_many(float* values, std::size_t count, here where
   return next_rows(values, count, count, 1, where);
 }
 
-// Where the numbers of next_rows go: `cols` to a row, rows `stride` apart from `first`.
+namespace number_reading {
+
+// One decoded piece's share of a copy into the rows.
+struct PieceCopy {
+  const float* values;
+  std::size_t count;
+  std::size_t at;  // the number of the rows the first goes to
+};
+
+}  // namespace number_reading
+
+using number_reading::PieceCopy;
+
+// Where the numbers of next_rows go: `cols` to a row, rows `stride` apart from `first`; and,
+// when `checking`, the floor that they are compared with.
 struct NumberReader::Rows {
   float* first;
   std::size_t stride;
   std::size_t cols;
+  float floor;
+  bool checking;
 
   float& at(std::size_t number) const { return first[number / cols * stride + number % cols]; }
 
@@ -355,20 +372,14 @@ struct NumberReader::Rows {
       col = 0;
     }
   }
+
+  // A piece's numbers into their places; whether one of them is not above the floor, looked for
+  // while they are at hand in the cache.
+  bool place(const PieceCopy& piece) const {
+    copy(piece.values, piece.count, piece.at);
+    return checking && numeric::any_not_above(piece.values, piece.count, floor);
+  }
 };
-
-namespace number_reading {
-
-// One decoded piece's share of a copy into the rows.
-struct PieceCopy {
-  const float* values;
-  std::size_t count;
-  std::size_t at;  // the number of the rows the first goes to
-};
-
-}  // namespace number_reading
-
-using number_reading::PieceCopy;
 
 namespace {
 
@@ -383,7 +394,7 @@ constexpr std::int64_t kCopiesFirst = 16;
 // row among them, which sets `stop`; the number the rows have come to. Each piece's place is
 // known from the counts before it, so the pieces are copied on the threads.
 std::size_t NumberReader::take_decoded(const Rows& rows, std::size_t done, std::size_t total,
-                                       bool& stop) {
+                                       bool& stop, bool& low) {
   std::size_t ready = 0;
   for (std::size_t p = piece_; p < used_ && done + ready < total; ++p) {
     ready += pieces_[p].values.size() - (p == piece_ ? taken_ : 0);
@@ -410,16 +421,17 @@ std::size_t NumberReader::take_decoded(const Rows& rows, std::size_t done, std::
       taken_ = 0;
     }
   }
+  std::vector<unsigned char> lows(copies.size());
   if (ahead) {
-    copy_and_decode_ahead(rows, copies, parts);
+    copy_and_decode_ahead(rows, copies, lows, parts);
   } else if (target - done < kSmallestSharedCopy) {
-    for (const PieceCopy& c : copies) rows.copy(c.values, c.count, c.at);
+    for (std::size_t i = 0; i < copies.size(); ++i) lows[i] = rows.place(copies[i]);
   } else {
     numeric::parallel_for(0, static_cast<std::int64_t>(copies.size()), [&](std::int64_t i) {
-      const PieceCopy& c = copies[static_cast<std::size_t>(i)];
-      rows.copy(c.values, c.count, c.at);
+      lows[static_cast<std::size_t>(i)] = rows.place(copies[static_cast<std::size_t>(i)]);
     });
   }
+  for (const unsigned char piece_low : lows) low |= piece_low != 0;
   return target;
 }
 
@@ -434,7 +446,7 @@ bool NumberReader::can_decode_ahead() const {
 // error in the block is raised only when its numbers are wanted, where a read row by row would
 // meet it.
 void NumberReader::copy_and_decode_ahead(const Rows& rows, const std::vector<PieceCopy>& copies,
-                                         std::size_t parts) {
+                                         std::vector<unsigned char>& lows, std::size_t parts) {
   const auto from = static_cast<std::uint64_t>(offset_);
   if (ahead_.size() < parts + 1) ahead_.resize(parts + 1);
   std::vector<float>& carried = ahead_[0].values;
@@ -456,8 +468,8 @@ void NumberReader::copy_and_decode_ahead(const Rows& rows, const std::vector<Pie
   const auto part_count = static_cast<std::int64_t>(parts);
   numeric::parallel_for(0, copy_count + part_count, [&](std::int64_t i) {
     if (i < copies_first || i >= copies_first + part_count) {
-      const PieceCopy& c = copies[static_cast<std::size_t>(i < copies_first ? i : i - part_count)];
-      rows.copy(c.values, c.count, c.at);
+      const auto c = static_cast<std::size_t>(i < copies_first ? i : i - part_count);
+      lows[c] = rows.place(copies[c]);
       return;
     }
     const auto at = static_cast<std::size_t>(i - copies_first);
@@ -478,21 +490,33 @@ void NumberReader::copy_and_decode_ahead(const Rows& rows, const std::vector<Pie
 
 std::size_t NumberReader::next_rows(float* first, std::size_t stride, std::size_t cols,
                                     std::size_t rows, here where) {
-  if (cols == 0 || rows == 0) return 0;
-  const Rows layout{first, stride, cols};
-  const std::size_t total = cols * rows;
+  bool low = false;
+  return read_rows({first, stride, cols, 0, false}, rows, low, where);
+}
+
+std::size_t NumberReader::next_rows(float* first, std::size_t stride, std::size_t cols,
+                                    std::size_t rows, float floor, bool& low, here where) {
+  low = false;
+  return read_rows({first, stride, cols, floor, true}, rows, low, where);
+}
+
+std::size_t NumberReader::read_rows(const Rows& layout, std::size_t rows, bool& low, here where) {
+  if (layout.cols == 0 || rows == 0) return 0;
+  const std::size_t total = layout.cols * rows;
   std::size_t done = 0;
   while (done < total) {
     if (have_decoded(where)) {
       bool stop = false;
-      done = take_decoded(layout, done, total, stop);
+      done = take_decoded(layout, done, total, stop, low);
       if (stop) return done;
       continue;
     }
     if (!pending_.empty()) return done;
     // A field that runs over the end of the buffer, or one of the file's last line.
     try {
-      layout.at(done) = next_field(where);
+      const float value = next_field(where);
+      layout.at(done) = value;
+      low |= layout.checking && !(value > layout.floor);
     } catch (const FatalError& error) {
       pending_ = error.message;
       return done;

@@ -51,6 +51,10 @@ class NumberReader {
   // before a field that fails, as next_many.
   std::size_t next_rows(float* first, std::size_t stride, std::size_t cols, std::size_t rows,
                         here where = here::current());
+  // The same, and `low` tells whether any number read is not above `floor`: a caller that looks
+  // for such numbers need not look through rows that hold none.
+  std::size_t next_rows(float* first, std::size_t stride, std::size_t cols, std::size_t rows,
+                        float floor, bool& low, here where = here::current());
 
   void close() noexcept;
 
@@ -60,10 +64,12 @@ class NumberReader {
   bool decode_file_block(here where);
   float next_field(here where);
   struct Rows;
-  std::size_t take_decoded(const Rows& rows, std::size_t done, std::size_t total, bool& stop);
+  std::size_t read_rows(const Rows& layout, std::size_t rows, bool& low, here where);
+  std::size_t take_decoded(const Rows& rows, std::size_t done, std::size_t total, bool& stop,
+                           bool& low);
   bool can_decode_ahead() const;
   void copy_and_decode_ahead(const Rows& rows, const std::vector<number_reading::PieceCopy>& copies,
-                             std::size_t parts);
+                             std::vector<unsigned char>& lows, std::size_t parts);
   std::size_t block_parts() const;
   number_reading::FilePart decode_part(std::uint64_t from, std::size_t p, PartBuffers& buffers,
                                        BlockNumbers& out) const;

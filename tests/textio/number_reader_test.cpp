@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -122,7 +123,8 @@ TEST(NumberReader, FieldOfAnyLength) {
 }
 
 // Rows taken many at a time land `stride` apart with the gaps between them untouched; every read
-// gives whole rows but the one that stops before a failure; the numbers are the reading rule's.
+// gives whole rows but the one that stops before a failure; the numbers are the reading rule's,
+// and the reads tell whether any of them is not above a floor.
 TEST(NumberReader, RowsManyAtATime) {
   struct RowsCase {
     std::string text;
@@ -134,7 +136,10 @@ TEST(NumberReader, RowsManyAtATime) {
       {"1 2\r\n3 4 5\r\n6 7", 3, {1, 2, 3, 4, 5, 6, 7}},
       {"1,2,3\r\n4,5,6\r\n", 3, {1, 2, 3, 4, 5, 6}},  // ends at a row's end
       {"1 2 3 4\r\n5 6 7 8\r\n9", 2, {1, 2, 3, 4, 5, 6, 7, 8, 9}},
+      {"7 8\r\n9 7\r\n8 9\r\n", 2, {7, 8, 9, 7, 8, 9}},
+      {"7 8\r\n9 7\r\n8 -1", 2, {7, 8, 9, 7, 8, -1}},  // the floor met field by field
   };
+  constexpr float kFloor = 1.5f;
   constexpr float kGap = -99;
   constexpr std::size_t kRows = 5;
   testing_support::TempDir dir;
@@ -147,9 +152,12 @@ TEST(NumberReader, RowsManyAtATime) {
       const std::size_t stride = c.cols + 2;
       std::vector<float> rows(kRows * stride, kGap);
       std::size_t done = 0;  // whole rows
+      bool any_low = false;
       for (;;) {
-        const std::size_t read =
-            reader.next_rows(rows.data() + done * stride, stride, c.cols, kRows - done);
+        bool low = false;
+        const std::size_t read = reader.next_rows(rows.data() + done * stride, stride, c.cols,
+                                                  kRows - done, kFloor, low);
+        any_low |= low;
         done += read / c.cols;
         if (read == 0 || read % c.cols != 0) break;
       }
@@ -160,6 +168,8 @@ TEST(NumberReader, RowsManyAtATime) {
       }
       EXPECT_EQ(done, c.numbers.size() / c.cols);
       EXPECT_EQ(rows, expected_rows);
+      EXPECT_EQ(any_low, std::any_of(c.numbers.begin(), c.numbers.end(),
+                                     [&](float n) { return n <= kFloor; }));
     }
   }
 }
