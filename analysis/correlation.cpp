@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "analysis/channels.hpp"
@@ -27,25 +28,10 @@ struct ColumnSums {
   std::vector<float> sum, squares;
 };
 
-// Each variable's sum and sum of squares, over the observations in ascending order: shared over
-// the threads by groups of variables, each summed in a buffer of its own, unchecked; should one
-// come out beyond the float range, the plain loop is taken again to fail where it fails.
-ColumnSums sum_columns(const Matrix& z, int rows, int cols) {
-  constexpr int kGroup = 64;
-  ColumnSums s{std::vector<float>(cols + 1, 0.0f), std::vector<float>(cols + 1, 0.0f)};
-  numeric::parallel_each(0, (cols + kGroup - 1) / kGroup - 1, [&](int group) {
-    const int first = group * kGroup + 1, count = std::min(kGroup, cols - first + 1);
-    float sum[kGroup] = {}, squares[kGroup] = {};
-    for (int i = 1; i <= rows; ++i) {
-      const float* zi = z.row(i) + first;
-      for (int k = 0; k < count; ++k) {
-        sum[k] = static_cast<float>(double(zi[k]) + sum[k]);
-        squares[k] = static_cast<float>(double(zi[k]) * zi[k] + squares[k]);
-      }
-    }
-    std::copy(sum, sum + count, s.sum.begin() + first);
-    std::copy(squares, squares + count, s.squares.begin() + first);
-  });
+// Each variable's sum and sum of squares as the plain loop forms them, over the observations in
+// ascending order, failing where it fails; `s` as the panels left them, unchecked, unless one of
+// them came out beyond the float range.
+ColumnSums checked_column_sums(ColumnSums s, const Matrix& z, int rows, int cols) {
   const auto finite = [](float x) { return std::isfinite(x); };
   if (std::all_of(s.sum.begin(), s.sum.end(), finite) &&
       std::all_of(s.squares.begin(), s.squares.end(), finite))
@@ -62,37 +48,44 @@ ColumnSums sum_columns(const Matrix& z, int rows, int cols) {
 }
 
 // The sums of products are formed over panels of observations in ascending order, all threads
-// on one panel at a time. A panel is widened to double once, block of variables by block, each
-// block's rows side by side, so that every tile (a pair of blocks j <= k) reads its values in
-// order from the shared cache; the next panel is widened while the tiles sum this one. Each tile
-// keeps its sums from panel to panel.
+// on one panel at a time: a panel is widened to double once, block of variables by block with
+// each block's rows side by side, so that every tile (a pair of blocks j <= k) reads its values
+// in order from the shared cache. The next panel is widened while the tiles sum this one, by the
+// loop's first indices, which also let the other threads join it at once. Each tile keeps its
+// sums from panel to panel.
 constexpr int kPanelRows = 512;
-constexpr int kWidenRows = 16;  // a loop's first indices, widening the next panel
-// Block widths from the widest down: multiples of the kernel's blocks of sums (kTileK by six),
-// the widest giving every thread several tiles to take.
+constexpr int kWidenRows = 16;
+// Block widths from the widest down: multiples of the kernel's blocks of sums (kTileK variables k
+// by six j), the widest giving every thread several tiles to take.
 constexpr int kBlockWidths[] = {120, 96, 72, 48, 24};
 constexpr int kTilesPerThread = 8;
+constexpr int kLineValues = 8;  // doubles to a 64-byte cache line
 
 int round_up(int n, int to) {
   return (n + to - 1) / to * to;
 }
 
 // The variables cut into blocks of `width`, the last one shorter, and a panel's layout: block b
-// of observation c at (b * kPanelRows + c) * stride, its values padded with zeros to whole
-// kernel blocks. The stride is kept off a multiple of the cache's set spacing, so that a column
-// of values spreads over the cache.
+// of the panel's observation c at (b * rows + c) * stride, its values padded with zeros to whole
+// kernel blocks. A row of a block is whole cache lines, an odd number of them, so that a column
+// of values spreads over the sets of the cache.
 struct Blocks {
-  int cols, width, count, stride;
+  int cols, width, count, stride, rows;
   int first(int b) const { return b * width + 1; }
   int size(int b) const { return std::min(width, cols - b * width); }
   int padded(int b) const { return round_up(size(b), numeric::kTileK); }
-  std::size_t panel_values() const {
-    return static_cast<std::size_t>(count) * kPanelRows * static_cast<std::size_t>(stride);
+  std::size_t offset(int b, int c) const {
+    return (static_cast<std::size_t>(b) * static_cast<std::size_t>(rows) +
+            static_cast<std::size_t>(c)) *
+           static_cast<std::size_t>(stride);
   }
+  std::size_t panel_values() const { return offset(count, 0); }
 };
 
-Blocks blocks_of(int cols, int width) {
-  return {cols, width, (cols + width - 1) / width, width + 4};
+Blocks blocks_of(int cols, int width, int rows) {
+  const int lines = width / kLineValues;
+  return {cols, width, (cols + width - 1) / width, lines % 2 == 1 ? width : width + kLineValues,
+          std::min(rows, kPanelRows)};
 }
 
 // The sums z(i, j) z(i, k) of variables j in block `j` and k in block `k` (k >= j).
@@ -108,22 +101,22 @@ std::vector<Tile> cut_tiles(const Blocks& b) {
 }
 
 // The widest blocks that still give every thread several tiles to take.
-Blocks blocks_for_threads(int cols, int threads) {
+Blocks blocks_for_threads(int cols, int rows, int threads) {
   const int wanted = kTilesPerThread * std::max(threads, 1);
   Blocks b{};
   for (const int width : kBlockWidths) {
-    b = blocks_of(cols, width);
+    b = blocks_of(cols, width, rows);
     if (b.count * (b.count + 1) / 2 >= wanted) break;
   }
   return b;
 }
 
-// Observations first.. of z, `rows` of them from place `at` of the panel, widened.
+// Observations first + at.. of z, `rows` of them, widened to places at.. of the panel.
 void widen(const Matrix& z, const Blocks& b, int first, int at, int rows, double* panel) {
   for (int c = at; c < at + rows; ++c) {
     const float* zi = z.row(first + c);
     for (int block = 0; block < b.count; ++block) {
-      double* to = panel + (static_cast<std::size_t>(block) * kPanelRows + c) * b.stride;
+      double* to = panel + b.offset(block, c);
       const float* from = zi + b.first(block);
       std::copy(from, from + b.size(block), to);
       std::fill(to + b.size(block), to + b.padded(block), 0.0);
@@ -131,16 +124,30 @@ void widen(const Matrix& z, const Blocks& b, int first, int at, int rows, double
   }
 }
 
-// The tile's sums over the panel's first `rows` observations.
-void add_panel(const Blocks& b, const Tile& t, const double* panel, int rows, float* sums) {
-  const auto block = [&](int n) {
-    return panel + static_cast<std::size_t>(n) * kPanelRows * b.stride;
-  };
+// The sums and sums of squares of the `count` variables of a block over `rows` observations.
+void add_column_sums(const double* block, int count, int rows, int stride, float* sum,
+                     float* squares) {
+  for (int c = 0; c < rows; ++c) {
+    const double* zc = block + static_cast<std::ptrdiff_t>(c) * stride;
+    for (int k = 0; k < count; ++k) {
+      sum[k] = static_cast<float>(zc[k] + sum[k]);
+      squares[k] = static_cast<float>(zc[k] * zc[k] + squares[k]);
+    }
+  }
+}
+
+// The tile's sums over the panel's first `rows` observations; a diagonal tile adds its
+// variables' own sums as well.
+void add_panel(const Blocks& b, const Tile& t, const double* panel, int rows, float* sums,
+               ColumnSums& columns) {
+  const double* zj = panel + b.offset(t.j, 0);
   if (t.j == t.k) {
-    numeric::add_product_tile_from_diagonal(sums, block(t.j), b.padded(t.j), rows, b.stride);
+    numeric::add_product_tile_from_diagonal(sums, zj, b.padded(t.j), rows, b.stride);
+    add_column_sums(zj, b.size(t.j), rows, b.stride, columns.sum.data() + b.first(t.j),
+                    columns.squares.data() + b.first(t.j));
   } else {
-    numeric::add_product_tile(sums, block(t.j), b.padded(t.j), block(t.k), b.padded(t.k), rows,
-                              b.stride);
+    numeric::add_product_tile(sums, zj, b.padded(t.j), panel + b.offset(t.k, 0), b.padded(t.k),
+                              rows, b.stride);
   }
 }
 
@@ -155,24 +162,24 @@ void copy_sums(const Blocks& b, const Tile& t, const float* sums, Matrix& produc
   }
 }
 
-// The tiles in the order the threads take them: the smallest first (a loop starts on the
-// calling thread alone, the others joining once it has run a while), then the largest down, so
-// that the threads finish together.
+// The tiles in the order the threads take them: the largest first, so that the threads finish
+// together.
 std::vector<Tile> in_order_of_work(const Blocks& b, std::vector<Tile> tiles) {
   const auto work = [&](const Tile& t) {
     return std::int64_t{b.size(t.j)} * (t.j == t.k ? (b.size(t.k) + 1) / 2 : b.size(t.k));
   };
   std::stable_sort(tiles.begin(), tiles.end(),
                    [&](const Tile& x, const Tile& y) { return work(x) > work(y); });
-  if (!tiles.empty()) std::rotate(tiles.rbegin(), tiles.rbegin() + 1, tiles.rend());
   return tiles;
 }
 
 // Every sum z(i, j) z(i, k) for j < k over the observations in ascending order, into `products`
-// above its diagonal. Each tile's sums are formed in a buffer of its own and copied in at the
-// end, so that no two threads write to one cache line while they sum.
-void sum_products(const Matrix& z, Matrix& products, int rows, int cols, int threads) {
-  const Blocks b = blocks_for_threads(cols, threads);
+// above its diagonal, and each variable's sum and sum of squares, unchecked. Each tile's sums
+// are formed in a buffer of its own and copied in at the end, so that no two threads write to
+// one cache line while they sum.
+void sum_products(const Matrix& z, Matrix& products, ColumnSums& columns, int rows, int cols,
+                  int threads) {
+  const Blocks b = blocks_for_threads(cols, rows, threads);
   const std::vector<Tile> tiles = in_order_of_work(b, cut_tiles(b));
   const int tile_count = static_cast<int>(tiles.size());
   std::vector<std::size_t> offset(tiles.size() + 1, 0);
@@ -181,18 +188,22 @@ void sum_products(const Matrix& z, Matrix& products, int rows, int cols, int thr
                                     static_cast<std::size_t>(b.padded(tiles[t].k));
   }
   std::vector<float> sums(offset.back(), 0.0f);
-  std::vector<double> panels[2] = {std::vector<double>(b.panel_values()),
-                                   std::vector<double>(b.panel_values())};
+
+  // Two panels, each starting on a cache line.
+  std::vector<double> buffer(2 * b.panel_values() + kLineValues);
+  const std::size_t misalignment =
+      reinterpret_cast<std::uintptr_t>(buffer.data()) / sizeof(double) % kLineValues;
+  double* const first_panel = buffer.data() + (kLineValues - misalignment) % kLineValues;
+  double* const panels[2] = {first_panel, first_panel + b.panel_values()};
+
   const int panel_count = (rows + kPanelRows - 1) / kPanelRows;
   const auto panel_rows = [&](int p) { return std::min(kPanelRows, rows - p * kPanelRows); };
   const auto widen_pieces = [&](int p) {
     return p < panel_count ? (panel_rows(p) + kWidenRows - 1) / kWidenRows : 0;
   };
-  // Observations of panel p, a piece of kWidenRows.
   const auto widen_piece = [&](int p, int piece) {
     const int at = piece * kWidenRows;
-    widen(z, b, p * kPanelRows + 1, at, std::min(kWidenRows, panel_rows(p) - at),
-          panels[p % 2].data());
+    widen(z, b, p * kPanelRows + 1, at, std::min(kWidenRows, panel_rows(p) - at), panels[p % 2]);
   };
   numeric::parallel_each(0, widen_pieces(0) - 1, [&](int piece) { widen_piece(0, piece); });
   for (int p = 0; p < panel_count; ++p) {
@@ -201,8 +212,8 @@ void sum_products(const Matrix& z, Matrix& products, int rows, int cols, int thr
       if (i < pieces) {
         widen_piece(p + 1, i);
       } else {
-        add_panel(b, tiles[i - pieces], panels[p % 2].data(), panel_rows(p),
-                  sums.data() + offset[i - pieces]);
+        const int t = i - pieces;
+        add_panel(b, tiles[t], panels[p % 2], panel_rows(p), sums.data() + offset[t], columns);
       }
     });
   }
@@ -248,8 +259,10 @@ void correlations_from_sums(Matrix& correlations, const ColumnSums& s, const Mat
 // is the one met in the order of the pairs.
 void form_correlations(const Matrix& z, Matrix& correlations, Matrix& products,
                        const Dimensions& dims, int threads) {
-  const ColumnSums sums = sum_columns(z, dims.rows, dims.cols);
-  sum_products(z, products, dims.rows, dims.cols, threads);
+  ColumnSums columns{std::vector<float>(dims.cols + 1, 0.0f),
+                     std::vector<float>(dims.cols + 1, 0.0f)};
+  sum_products(z, products, columns, dims.rows, dims.cols, threads);
+  const ColumnSums sums = checked_column_sums(std::move(columns), z, dims.rows, dims.cols);
   correlations_from_sums(correlations, sums, products, dims);
 }
 
