@@ -147,17 +147,21 @@ void note_without_number(PieceScan& scan, std::uint64_t ordinal) {
 // blanks and tabs, 32 bytes at a time: there every field starts after a blank or a tab and is
 // not empty. Counts in `fields` (the part's so far) all but the last field that the stretch
 // starts, whose end may lie beyond it, and returns where that one starts (`at` when the
-// stretch holds no whole field), for the plain loop to go on from. Every field counted is looked
-// at for a number by its first bytes.
+// stretch holds no whole field), for the plain loop to go on from. A field that starts with a
+// digit holds a number; the others are looked at one by one. So a block whose fields all start
+// with a digit is counted whole: each start in it ends the field before it.
 __attribute__((target("avx2"))) const char* scan_plain_stretch(const char* at, const char* end,
                                                                std::uint64_t& fields,
                                                                PieceScan& scan) {
   const __m256i nul = _mm256_setzero_si256(), comma = _mm256_set1_epi8(','),
                 cr = _mm256_set1_epi8('\r'), lf = _mm256_set1_epi8('\n'),
-                space = _mm256_set1_epi8(' '), tab = _mm256_set1_epi8('\t');
-  const char* last_start = at;
+                space = _mm256_set1_epi8(' '), tab = _mm256_set1_epi8('\t'),
+                below_zero = _mm256_set1_epi8('0' - 1), above_nine = _mm256_set1_epi8('9' + 1);
+  const char* last_start = at;  // the field not yet counted
+  bool last_is_digit = is_digit(*at, 10);
   const std::uint64_t first = fields;
-  std::uint32_t before = 0;  // whether the byte before the block is a field byte
+  std::uint32_t before =
+      1;  // whether the byte before the block is a field byte (at's start is known)
   for (const char* block = at; end - block >= 32; block += 32) {
     const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block));
     const __m256i ends = _mm256_or_si256(
@@ -166,21 +170,34 @@ __attribute__((target("avx2"))) const char* scan_plain_stretch(const char* at, c
     if (_mm256_movemask_epi8(ends) != 0) break;
     const auto blanks = static_cast<std::uint32_t>(_mm256_movemask_epi8(
         _mm256_or_si256(_mm256_cmpeq_epi8(bytes, space), _mm256_cmpeq_epi8(bytes, tab))));
+    const auto digits = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_and_si256(
+        _mm256_cmpgt_epi8(bytes, below_zero), _mm256_cmpgt_epi8(above_nine, bytes))));
     const std::uint32_t text = ~blanks;
-    for (std::uint32_t starts = text & ~((text << 1) | before); starts != 0; starts &= starts - 1) {
-      const char* start = block + std::countr_zero(starts);
-      if (start == at) continue;
-      // The field from last_start ends before this start: whole, and within the stretch.
-      ++fields;
-      if (!is_digit(*last_start, 10)) {
-        const char* field_end = last_start;
-        while (kind_of(*field_end) == kText) ++field_end;
-        if (!holds_number({last_start, static_cast<std::size_t>(field_end - last_start)}))
-          note_without_number(scan, fields);
-      }
-      last_start = start;
-    }
+    const std::uint32_t starts = text & ~((text << 1) | before);
     before = text >> 31;
+    if (starts == 0) continue;
+    const int last_bit = 31 - std::countl_zero(starts);
+    // Every field that a start in this block ends: the one not yet counted, and those starting
+    // in the block before its last start.
+    const std::uint32_t ended = starts & ~(std::uint32_t{1} << last_bit);
+    if (last_is_digit && (ended & ~digits) == 0) {
+      fields += static_cast<std::uint64_t>(std::popcount(starts));
+    } else {
+      for (std::uint32_t next = starts; next != 0; next &= next - 1) {
+        const char* start = block + std::countr_zero(next);
+        // The field from last_start ends before this start: whole, and within the stretch.
+        ++fields;
+        if (!is_digit(*last_start, 10)) {
+          const char* field_end = last_start;
+          while (kind_of(*field_end) == kText) ++field_end;
+          if (!holds_number({last_start, static_cast<std::size_t>(field_end - last_start)}))
+            note_without_number(scan, fields);
+        }
+        last_start = start;
+      }
+    }
+    last_start = block + last_bit;
+    last_is_digit = (digits >> last_bit & 1) != 0;
   }
   if (fields == first) return at;
   scan.lines.fields(fields - first);

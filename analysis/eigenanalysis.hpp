@@ -10,7 +10,7 @@ struct Eigenanalysis {
   Matrix& a;            // deflated by each root as it is completed
   Matrix& vectors;      // column k: root k's vector; column 1 (size) is set before
   Vector& eigenvalues;  // E(k); E(1) is set before
-  Matrix& transposed;   // A laid out by columns for the products
+  Matrix& laid_out;     // A laid out in blocks of rows for the products
   Vector& trial;        // X
   Vector& image;        // Y = AX
 };

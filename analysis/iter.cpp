@@ -73,21 +73,6 @@ void complete_root(const Eigenanalysis& e, float k, int cols, bool deflating) {
   if (deflating) deflate(e.a, e.vectors, col, e.eigenvalues(k), cols);
 }
 
-// Row j of `transposed` becomes column j of A, so that a product reads whole rows. Bands of
-// `transposed`'s rows on all threads: a band reads each row of A's piece of it in one line and
-// writes lines that stay in the cache from one row of A to the next.
-void lay_out_transposed(const Matrix& a, Matrix& transposed, int cols) {
-  constexpr int kBand = 16;
-  numeric::parallel_each(0, (cols - 1) / kBand, [&](int band) {
-    const int first = band * kBand + 1;
-    const int last = std::min(cols, first + kBand - 1);
-    for (int i = 1; i <= cols; ++i) {
-      const float* row = a.row(i);
-      for (int j = first; j <= last; ++j) transposed.row(j)[i] = row[j];
-    }
-  });
-}
-
 // The start vectors of a root: all ones, then (1, -1, 1, ...), then e1, e2, ... in turn, each
 // tried only while the first element of the first product keeps coming out exactly zero.
 void set_start(float* x, int start, int cols) {
@@ -106,11 +91,10 @@ void check_product(const float* y, int cols) {
   for (int i = 1; i <= cols; ++i) store(y[i]);
 }
 
-// Y = AX with each Y(i) summed over j in ascending order. Row j of `transposed` holds column j
-// of A.
-void multiply(const Matrix& transposed, const float* x, float* y, int cols) {
+// Y = AX with each Y(i) summed over j in ascending order, from A laid out by blocks of rows.
+void multiply(const Matrix& laid_out, const float* x, float* y, int cols) {
   y[0] = 0;
-  numeric::multiply_by_columns(transposed, x, y, cols);
+  numeric::multiply_by_columns(laid_out, x, y, cols);
   check_product(y, cols);
 }
 
@@ -175,7 +159,7 @@ float take_scaled_product_ahead(const Eigenanalysis& e, float k, int cols, Looka
   }
   for (int i = 1; i <= cols; ++i) v.at(i, col) = q[i];
   ahead.product[0] = 0;
-  const float change = numeric::multiply_by_columns_adding(e.transposed, x, ahead.product.data(),
+  const float change = numeric::multiply_by_columns_adding(e.laid_out, x, ahead.product.data(),
                                                            cols, ahead.terms.data(), 0.0f);
   if (std::isfinite(change)) {
     ahead.formed = true;
@@ -201,7 +185,7 @@ RootOutcome iterate_root(const Eigenanalysis& e, float k, int cols, float& previ
       std::copy(ahead.product.begin(), ahead.product.end(), y);
       check_product(y, cols);
     } else {
-      multiply(e.transposed, x, y, cols);
+      multiply(e.laid_out, x, y, cols);
     }
     // A first product whose first element is exactly zero gives no direction: the root starts
     // again from the next start vector, while there is one.
@@ -225,7 +209,7 @@ bool find_root(const Channels& out, const Eigenanalysis& e, const IterationPlan&
   const float root = static_cast<float>(k);
   RootNotes unnoted;
   RootNotes& noted = static_cast<std::size_t>(k) <= notes.size() ? notes[k - 1] : unnoted;
-  lay_out_transposed(e.a, e.transposed, cols);
+  numeric::lay_out_by_blocks(e.a, e.laid_out, cols);
   if (iterate_root(e, root, cols, previous_change) == RootOutcome::stalled) {
     if (!finish_stalled_root(out, e, root, cols)) return false;
     noted.refined = true;

@@ -2,6 +2,7 @@
 #include "analysis/size_component.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -15,6 +16,27 @@ namespace analysis {
 
 using numeric::store;
 
+namespace {
+
+// y(i) = b(1, i) + ... + b(C, i), each sum in ascending j. The rows are added to all the sums at
+// once, which reads b in its order in memory and keeps each sum's order of terms; a sum beyond
+// the float range is found again by the plain loop, which fails where it fails.
+void column_sums(const Matrix& b, Vector& y, int cols) {
+  float* sums = y.data();
+  std::fill(sums + 1, sums + cols + 1, 0.0f);
+  for (int j = 1; j <= cols; ++j) {
+    numeric::add_scaled(sums, b.row(j), 1.0, 1, cols);
+    numeric::check_break();
+  }
+  if (std::all_of(sums + 1, sums + cols + 1, [](float x) { return std::isfinite(x); })) return;
+  for (int i = 1; i <= cols; ++i) {
+    y.at(i) = 0;
+    for (int j = 1; j <= cols; ++j) y.at(i) = store(double(b.at(j, i)) + y.at(i));
+  }
+}
+
+}  // namespace
+
 void set_size_component(const Matrix& a, Matrix& vectors, Vector& eigenvalues, Matrix& b, Vector& y,
                         const Dimensions& dims) {
   const int cols = dims.cols;
@@ -22,15 +44,17 @@ void set_size_component(const Matrix& a, Matrix& vectors, Vector& eigenvalues, M
   if (cols >= 1) {
     const double weight = numeric::divide(1, numeric::square_root(dims.typed_cols));  // 1/√C
     for (int i = 1; i <= cols; ++i) vectors.at(i, 1) = store(weight);
-    for (int i = 1; i <= cols; ++i) {
-      for (int j = 1; j <= cols; ++j) b.at(i, j) = store(weight * a.at(i, j));
-      numeric::check_break();
-    }
-    for (int i = 1; i <= cols; ++i) {
-      y.at(i) = 0;
-      for (int j = 1; j <= cols; ++j) y.at(i) = store(double(b.at(j, i)) + y.at(i));
-      numeric::check_break();
-    }
+    a.require_rows(cols);
+    a.require_cols(cols);
+    b.require_rows(cols);
+    b.require_cols(cols);
+    y.require(cols);
+    numeric::parallel_each(1, cols, [&](int i) {
+      const float* ai = a.row(i);
+      float* bi = b.row(i);
+      for (int j = 1; j <= cols; ++j) bi[j] = store(weight * ai[j]);
+    });
+    column_sums(b, y, cols);
     for (int i = 1; i <= cols; ++i) size_eigenvalue = store(weight * y.at(i) + size_eigenvalue);
   }
   eigenvalues(1) = size_eigenvalue;

@@ -89,34 +89,74 @@ void add_block_plain(float* sums, const float* column, std::size_t stride, const
 
 }  // namespace
 
-void multiply_by_columns(const Matrix& columns, const float* x, float* y, int n) {
+namespace {
+
+// Where block `block` starts: the blocks before it hold first - 1 rows of n values each.
+struct Block {
+  int first, count;
+  std::size_t offset;
+};
+
+Block block_at(int block, int n) {
+  const int first = block * kProductBlockRows + 1;
+  return {first, std::min(kProductBlockRows, n - first + 1),
+          static_cast<std::size_t>(first - 1) * static_cast<std::size_t>(n)};
+}
+
+// Room for n x n values from the start of the storage.
+void require_room(const Matrix& blocks, int n) {
+  blocks.require_rows(n - 1);
+  blocks.require_cols(n);
+}
+
+}  // namespace
+
+void lay_out_by_blocks(const Matrix& a, Matrix& blocks, int n) {
   if (n <= 0) return;
-  const auto stride = static_cast<std::size_t>(columns.row(1) - columns.row(0));
-  const int blocks = (n + kProductBlockRows - 1) / kProductBlockRows;
-  static const bool avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
-  parallel_each(0, blocks - 1, [&](int block) {
-    const int first = block * kProductBlockRows + 1;
-    const int count = std::min(kProductBlockRows, n - first + 1);
-    const float* column = columns.row(0) + first;
-    if (avx2 && count % 4 == 0)
-      add_block<false>(y + first, column, stride, x, n, count);
-    else if (avx2)
-      add_block<true>(y + first, column, stride, x, n, count);
-    else
-      add_block_plain(y + first, column, stride, x, n, count);
+  require_room(blocks, n);
+  a.require_rows(n);
+  a.require_cols(n);
+  parallel_each(0, (n + kProductBlockRows - 1) / kProductBlockRows - 1, [&](int b) {
+    const Block block = block_at(b, n);
+    float* part = blocks.row(0) + block.offset;
+    for (int r = 0; r < block.count; ++r) {
+      const float* row = a.row(block.first + r);
+      for (int j = 1; j <= n; ++j) part[static_cast<std::size_t>(j - 1) * block.count + r] = row[j];
+    }
   });
 }
 
-float multiply_by_columns_adding(const Matrix& columns, const float* x, float* y, int n,
+void multiply_by_columns(const Matrix& blocks, const float* x, float* y, int n) {
+  if (n <= 0) return;
+  require_room(blocks, n);
+  const int count_of_blocks = (n + kProductBlockRows - 1) / kProductBlockRows;
+  static const bool avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+  parallel_each(0, count_of_blocks - 1, [&](int b) {
+    const Block block = block_at(b, n);
+    // Column j of the block is at column + j * stride, j from 1.
+    const std::size_t stride = static_cast<std::size_t>(block.count);
+    const float* column = blocks.row(0) + block.offset - stride;
+    if (avx2 && block.count % 4 == 0)
+      add_block<false>(y + block.first, column, stride, x, n, block.count);
+    else if (avx2)
+      add_block<true>(y + block.first, column, stride, x, n, block.count);
+    else
+      add_block_plain(y + block.first, column, stride, x, n, block.count);
+  });
+}
+
+float multiply_by_columns_adding(const Matrix& blocks, const float* x, float* y, int n,
                                  const double* terms, float sum) {
   static const bool avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
   if (n < 1 || n > kProductBlockRows || !avx2) {
     for (int i = 1; i <= n; ++i) sum = static_cast<float>(terms[i] + static_cast<double>(sum));
-    multiply_by_columns(columns, x, y, n);
+    multiply_by_columns(blocks, x, y, n);
     return sum;
   }
-  const auto stride = static_cast<std::size_t>(columns.row(1) - columns.row(0));
-  const float* column = columns.row(0) + 1;
+  require_room(blocks, n);
+  // One block: its columns are n values apart from the start of the storage.
+  const auto stride = static_cast<std::size_t>(n);
+  const float* column = blocks.row(0) - stride;
   if (n % 4 == 0)
     add_block<false>(y + 1, column, stride, x, n, n, terms, &sum);
   else

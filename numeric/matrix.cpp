@@ -1,8 +1,11 @@
 // Checked storage: dimensions, the memory check against what the system has available.
 #include "numeric/matrix.hpp"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <fstream>
 #include <new>
 #include <string>
@@ -60,7 +63,32 @@ void allocate(Values& values, std::size_t count, here where) {
   fill_values(values, 0);
 }
 
+// Blocks from this size on are aligned to, and advised onto, huge pages of 2 MiB; below it the
+// ordinary allocator serves (a huge page would mostly be wasted on a small block).
+constexpr std::size_t kHugePage = std::size_t{2} << 20;
+constexpr std::size_t kHugeBlock = 2 * kHugePage;
+
+std::size_t in_huge_pages(std::size_t bytes) {
+  return (bytes + kHugePage - 1) / kHugePage * kHugePage;
+}
+
 }  // namespace
+
+void* allocate_storage_bytes(std::size_t bytes) {
+  if (bytes < kHugeBlock) return ::operator new(bytes);
+  void* block = std::aligned_alloc(kHugePage, in_huge_pages(bytes));
+  if (block == nullptr) throw std::bad_alloc();
+  // Advice only: where the system has no huge pages to give, the block has ordinary ones.
+  ::madvise(block, in_huge_pages(bytes), MADV_HUGEPAGE);
+  return block;
+}
+
+void release_storage_bytes(void* block, std::size_t bytes) noexcept {
+  if (bytes < kHugeBlock)
+    ::operator delete(block);
+  else
+    std::free(block);
+}
 
 int dimension_bound(float count, here where) {
   const long bound = round_subscript(count);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstddef>
 #include <memory>
+#include <new>
 #include <source_location>
 #include <utility>
 #include <vector>
@@ -38,10 +39,18 @@ void require_memory(std::size_t bytes, here where = here::current());
 // The bytes of a matrix dimensioned with these counts (for checking a run's total up front).
 std::size_t matrix_bytes(float rows, float cols, here where = here::current());
 
+// Storage for `bytes` of values, and its release. A large block is laid out on the processor's
+// huge pages where the system gives them: a data matrix of hundreds of megabytes then costs a few
+// hundred page faults instead of tens of thousands, both when the threads first touch it (where
+// they would queue for the kernel's locks) and when it is given back.
+void* allocate_storage_bytes(std::size_t bytes);
+void release_storage_bytes(void* block, std::size_t bytes) noexcept;
+
 // An allocator that leaves the values of a resize uninitialised: the storage is then zeroed on
 // all threads, each touching first the pages it fills (see allocate in matrix.cpp).
 template <typename T>
 struct UninitializedAllocator : std::allocator<T> {
+  using value_type = T;
   template <typename U>
   struct rebind {
     using other = UninitializedAllocator<U>;
@@ -49,6 +58,13 @@ struct UninitializedAllocator : std::allocator<T> {
   UninitializedAllocator() = default;
   template <typename U>
   UninitializedAllocator(const UninitializedAllocator<U>&) noexcept {}
+  T* allocate(std::size_t count) {
+    if (count > std::size_t(-1) / sizeof(T)) throw std::bad_alloc();
+    return static_cast<T*>(allocate_storage_bytes(count * sizeof(T)));
+  }
+  void deallocate(T* block, std::size_t count) noexcept {
+    release_storage_bytes(block, count * sizeof(T));
+  }
   template <typename U>
   void construct(U* place) noexcept {
     ::new (static_cast<void*>(place)) U;

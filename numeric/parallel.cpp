@@ -21,6 +21,7 @@
 #endif
 
 #include "numeric/runtime.hpp"
+#include "numeric/signals_held.hpp"
 
 namespace numeric {
 
@@ -33,27 +34,6 @@ int whole_count(std::string_view text) {
   if (error != std::errc{} || end != text.data() + text.size() || count < 1) return 0;
   return count;
 }
-
-// Ctrl+C, SIGTERM and SIGHUP go to the main thread, whose waiting reads they must interrupt: a
-// worker starts with them blocked (the mask is inherited from the thread that starts it, which
-// blocks them meanwhile), so no signal is ever taken by a worker, not even before it first runs.
-class SignalsHeldFromNewThreads {
- public:
-  SignalsHeldFromNewThreads() {
-    sigset_t signals;
-    sigemptyset(&signals);
-    for (const int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
-      sigaddset(&signals, signal_number);
-    }
-    pthread_sigmask(SIG_BLOCK, &signals, &previous_);
-  }
-  ~SignalsHeldFromNewThreads() { pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
-  SignalsHeldFromNewThreads(const SignalsHeldFromNewThreads&) = delete;
-  SignalsHeldFromNewThreads& operator=(const SignalsHeldFromNewThreads&) = delete;
-
- private:
-  sigset_t previous_;
-};
 
 // Pieces enough for a balanced load when the indices differ in cost.
 constexpr std::int64_t kPiecesPerThread = 32;

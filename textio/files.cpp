@@ -25,6 +25,10 @@ namespace {
 using runtime::kFileNumbers;
 using runtime::OpenFile;
 
+// An existing file of at least this size is emptied on a thread of its own (freeing its blocks
+// takes about half a millisecond a megabyte); a smaller one as it is opened.
+constexpr off_t kEmptiedMeanwhileFrom = off_t{4} << 20;
+
 // A number in use is refused before the file is opened, so that nothing is emptied for it.
 void require_free_number(int number, here where) {
   if (number < 1 || number >= kFileNumbers || runtime::files.open[number]) {
@@ -148,10 +152,19 @@ void open_output(int number, std::string_view name, here where) {
     path = setting != nullptr && *setting != '\0' ? setting : "lpt1.prn";
   }
   struct stat info {};
-  if (::stat(path.c_str(), &info) == 0 && owned_by_the_run(info)) fatal(msg::access_error, where);
-  const int fd = open_retrying(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  const bool exists = ::stat(path.c_str(), &info) == 0;
+  if (exists && owned_by_the_run(info)) fatal(msg::access_error, where);
+  // A large file is emptied beside the run rather than before the open returns.
+  const bool emptied_meanwhile =
+      exists && S_ISREG(info.st_mode) && info.st_size >= kEmptiedMeanwhileFrom;
+  // The file system writes back an emptied file's new content when it is closed; it is handed
+  // over as it is written instead.
+  const bool emptied_old_content = exists && S_ISREG(info.st_mode) && info.st_size > 0;
+  const int fd =
+      open_retrying(path, O_WRONLY | O_CREAT | (emptied_meanwhile ? 0 : O_TRUNC) | O_CLOEXEC, 0666);
   if (fd < 0) fatal(open_error_message(errno, path, true, printer), where);
   if (::fstat(fd, &info) != 0) {
+    if (emptied_meanwhile) static_cast<void>(::ftruncate(fd, 0));
     ::close(fd);
     fatal(msg::device_io_error, where);
   }
@@ -159,6 +172,9 @@ void open_output(int number, std::string_view name, here where) {
   OpenFile& file = slot_for_opening(number);
   file.output = std::make_unique<OutputChannel>(
       printer ? OutputChannel::Device::printer : OutputChannel::Device::disk, fd, path);
+  // What is now at the path decides: a device put there since the stat has nothing to empty.
+  if (emptied_meanwhile && S_ISREG(info.st_mode)) file.output->empty_meanwhile();
+  if (emptied_old_content && S_ISREG(info.st_mode)) file.output->write_back_meanwhile();
   file.device = info.st_dev;
   file.inode = info.st_ino;
 }

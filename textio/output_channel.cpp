@@ -1,12 +1,17 @@
 // The output channel: items placed on lines, buffered, and written out with every failure mapped.
 #include "textio/output_channel.hpp"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
+#include <mutex>
+#include <system_error>
 
+#include "numeric/signals_held.hpp"
 #include "textio/fatal.hpp"
 #include "textio/signals.hpp"
 #include "textio/system_errors.hpp"
@@ -17,7 +22,19 @@ namespace {
 constexpr std::size_t kBufferSize = 1 << 16;
 // Whole lines laid out elsewhere gather up to this much before they are written.
 constexpr std::size_t kLargeWrite = 1 << 20;
+// What a file written back meanwhile hands over at a time.
+constexpr std::uint64_t kWritebackStep = std::uint64_t{8} << 20;
 }  // namespace
+
+// The writeback thread's orders: the bytes from the start of the file it is to hand to the
+// system's writeback, and whether to stop once it has.
+struct OutputChannel::Writeback {
+  std::mutex mutex;
+  std::condition_variable wake;
+  std::uint64_t requested = 0;
+  bool stopping = false;
+  std::thread thread;
+};
 
 OutputChannel::OutputChannel(Device device, int fd, std::string name)
     : device_(device), fd_(fd), name_(std::move(name)), terminal_(::isatty(fd) == 1) {
@@ -111,7 +128,81 @@ bool OutputChannel::can_take_more() const noexcept {
   return ::poll(&output, 1, 500) > 0;
 }
 
+void OutputChannel::empty_meanwhile() {
+  const int fd = fd_;
+  const auto empty = [this, fd] {
+    while (::ftruncate(fd, 0) != 0) {
+      if (errno != EINTR) {
+        emptying_errno_ = errno;
+        break;
+      }
+    }
+  };
+  try {
+    const numeric::SignalsHeldFromNewThreads held;
+    emptying_ = std::thread(empty);
+  } catch (const std::system_error&) {
+    empty();  // no thread to be had: emptied here and now, as when it was opened
+  }
+}
+
+bool OutputChannel::emptied() noexcept {
+  if (emptying_.joinable()) emptying_.join();
+  if (emptying_errno_ == 0) return true;
+  write_errno_ = emptying_errno_;
+  return false;
+}
+
+void OutputChannel::hand_to_writeback() noexcept {
+  if (!write_back_ || written_ - handed_ < kWritebackStep) return;
+  try {
+    if (!writeback_) {
+      auto started = std::make_unique<Writeback>();
+      Writeback* orders = started.get();
+      const int fd = fd_;
+      const numeric::SignalsHeldFromNewThreads held;
+      started->thread = std::thread([orders, fd] {
+        std::uint64_t done = 0;
+        std::unique_lock lock(orders->mutex);
+        for (;;) {
+          orders->wake.wait(lock, [&] { return orders->stopping || orders->requested > done; });
+          if (orders->requested == done) return;
+          const std::uint64_t upto = orders->requested;
+          lock.unlock();
+          // Advice to start writing these pages out, not to wait for them: a failure is the
+          // close's or the system's to report, as without it.
+          ::sync_file_range(fd, static_cast<off_t>(done), static_cast<off_t>(upto - done),
+                            SYNC_FILE_RANGE_WRITE);
+          done = upto;
+          lock.lock();
+        }
+      });
+      writeback_ = std::move(started);
+    }
+    {
+      const std::lock_guard lock(writeback_->mutex);
+      writeback_->requested = written_;
+    }
+    writeback_->wake.notify_one();
+    handed_ = written_;
+  } catch (const std::system_error&) {
+    write_back_ = false;  // no thread to be had: the close hands it all over, as without one
+  }
+}
+
+void OutputChannel::stop_writeback() noexcept {
+  if (!writeback_) return;
+  {
+    const std::lock_guard lock(writeback_->mutex);
+    writeback_->stopping = true;
+  }
+  writeback_->wake.notify_one();
+  writeback_->thread.join();
+  writeback_.reset();
+}
+
 OutputChannel::Written OutputChannel::write_buffer() noexcept {
+  if (!emptied()) return Written::failed;
   if (broken_) {
     buffer_.clear();
     return Written::all;
@@ -132,6 +223,7 @@ OutputChannel::Written OutputChannel::write_buffer() noexcept {
     const ssize_t n = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
     if (n > 0) {
       done += static_cast<std::size_t>(n);
+      written_ += static_cast<std::uint64_t>(n);
       continue;
     }
     if (n < 0 && errno == EINTR) continue;
@@ -140,6 +232,7 @@ OutputChannel::Written OutputChannel::write_buffer() noexcept {
     break;
   }
   buffer_.erase(0, result == Written::all ? buffer_.size() : done);
+  hand_to_writeback();
   if (result == Written::given_up) broken_ = true;
   return result;
 }
@@ -172,6 +265,7 @@ void OutputChannel::flush_before_current_line(here where) {
 void OutputChannel::close(here where) {
   if (fd_ < 0) return;
   flush(where);
+  stop_writeback();
   const int fd = fd_;
   fd_ = -1;
   if (device_ != Device::console && ::close(fd) != 0 && errno != EINTR) {
@@ -182,6 +276,7 @@ void OutputChannel::close(here where) {
 void OutputChannel::close_quietly() noexcept {
   if (fd_ < 0) return;
   write_buffer();
+  stop_writeback();
   if (device_ != Device::console) ::close(fd_);
   fd_ = -1;
 }

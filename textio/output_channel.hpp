@@ -1,9 +1,12 @@
 // An output text stream with its current column: the console, a disk file or the printer.
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <source_location>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "textio/line_layout.hpp"
 #include "textio/number_format.hpp"
@@ -47,6 +50,17 @@ class OutputChannel {
   // The column after the user ended an answer line on the console.
   void answer_ended();
 
+  // Empties the file on a thread of its own while the run goes on, for a large file opened
+  // without being emptied: freeing its blocks can take a tenth of a second. Every write, and the
+  // close, waits for it first; should it fail, the first write fails with its error.
+  void empty_meanwhile();
+
+  // For a file whose old content was emptied as it was opened: what is written is handed to the
+  // system's writeback on a thread of its own, a few megabytes at a time. The file system starts
+  // the writeback of such a file, all of it, when it is closed, which for a large file takes a
+  // tenth of a second on the closing thread.
+  void write_back_meanwhile() { write_back_ = true; }
+
   // Writes out what is buffered; a failing write is fatal with the matching message (on the
   // console a ConsoleFailure, after which nothing more is written to it).
   void flush(here where = here::current());
@@ -66,6 +80,12 @@ class OutputChannel {
   // came while the console was blocked; given_up: the console no longer takes anything.
   enum class Written { all, failed, interrupted, given_up };
   Written write_buffer() noexcept;
+  // Waits for the file to be emptied; false, with write_errno_ set, when that failed.
+  bool emptied() noexcept;
+  // What is written since the last hand-over, once it is enough, to the writeback thread
+  // (started the first time); and the thread stopped, before the file is closed.
+  void hand_to_writeback() noexcept;
+  void stop_writeback() noexcept;
   bool can_take_more() const noexcept;
 
   Device device_;
@@ -78,6 +98,13 @@ class OutputChannel {
   int write_errno_ = 0;
   bool terminal_ = false;
   bool broken_ = false;
+  std::thread emptying_;
+  int emptying_errno_ = 0;
+  struct Writeback;
+  std::unique_ptr<Writeback> writeback_;
+  bool write_back_ = false;
+  std::uint64_t written_ = 0;  // bytes written to the file
+  std::uint64_t handed_ = 0;   // of them, handed to the writeback thread
 };
 
 }  // namespace textio

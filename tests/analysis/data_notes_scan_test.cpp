@@ -184,6 +184,20 @@ TEST_P(DataNotesScan, TheFileReadAgainInPartsCountsAsItsBytes) {
   }
 }
 
+// Names among plain numbers at every 13th field: with fields of 6 bytes they fall at every place
+// of a 32-byte block, as a block's first field, its last or one between, and as the field that a
+// block leaves to the next. Each is found wherever it falls.
+TEST_P(DataNotesScan, NamesAtEveryPlaceOfABlock) {
+  std::vector<std::uint64_t> names;
+  constexpr int kLines = 3000, kPerLine = 50;
+  for (std::uint64_t at = 5; at <= std::uint64_t{kLines} * kPerLine; at += 13) names.push_back(at);
+  const Table t = table(kLines, kPerLine, names);
+  const analysis::DataFileScan scan = analysis::scan_data_file(t.bytes, UINT64_MAX);
+  EXPECT_EQ(scan.fields_without_number, names.size());
+  EXPECT_FALSE(scan.more_after_wanted);
+  EXPECT_EQ(scan.fields_per_line, static_cast<std::uint64_t>(kPerLine));
+}
+
 INSTANTIATE_TEST_SUITE_P(Threads, DataNotesScan, ::testing::Values(1, 2, 7));
 
 }  // namespace

@@ -1,13 +1,15 @@
-// The two products of the size projection, W = AQ and then A = QW, against the plain loop that
-// adds one term at a time (each term and sum evaluated in double, the sum stored as a float after
-// every term, m ascending): the same bits on one thread and on several, at sizes on either side of
-// the tiled products' block and run widths.
+// The size component and the two products of the size projection, W = AQ and then A = QW, against
+// the plain loops that add one term at a time (each term and sum evaluated in double, the sum
+// stored as a float after every term, in ascending order): the same bits on one thread and on
+// several, at sizes on either side of the tiled products' block and run widths.
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "analysis/run.hpp"
 #include "analysis/size_component.hpp"
@@ -112,6 +114,78 @@ TEST(SizeProjectionProducts, SumsBeyondTheFloatRangeOverflow) {
   for (const int threads : kThreadCounts) {
     try {
       projection(r, kCols, threads);
+      ADD_FAILURE() << threads << " threads: no failure";
+    } catch (const numeric::FatalError& error) {
+      EXPECT_EQ(error.message, numeric::msg::overflow) << threads << " threads";
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The size component's sums as the plain loops take them: B = A / √C, then y(i) down column i of
+// B in ascending rows, then the eigenvalue from y.
+struct SizeSums {
+  std::vector<float> y;
+  float eigenvalue = 0;
+};
+
+SizeSums plain_size_sums(const Matrix& a, int cols) {
+  const double weight = 1.0 / std::sqrt(double(static_cast<float>(cols)));
+  Matrix b(static_cast<float>(cols), static_cast<float>(cols));
+  for (int i = 1; i <= cols; ++i)
+    for (int j = 1; j <= cols; ++j) b.at(i, j) = static_cast<float>(weight * a.at(i, j));
+  SizeSums s{std::vector<float>(static_cast<std::size_t>(cols) + 1, 0.0f)};
+  for (int i = 1; i <= cols; ++i)
+    for (int j = 1; j <= cols; ++j) s.y[i] = static_cast<float>(double(b.at(j, i)) + s.y[i]);
+  for (int i = 1; i <= cols; ++i) s.eigenvalue = static_cast<float>(weight * s.y[i] + s.eigenvalue);
+  return s;
+}
+
+SizeSums size_sums(const Matrix& a, int cols, int threads) {
+  const float c = static_cast<float>(cols);
+  Matrix vectors(c, c), b(c, c);
+  numeric::Vector eigenvalues(c), y(c);
+  numeric::set_thread_count(threads);
+  try {
+    analysis::set_size_component(a, vectors, eigenvalues, b, y, analysis::dimensions_of(2 * c, c));
+  } catch (...) {
+    numeric::set_thread_count(0);
+    throw;
+  }
+  numeric::set_thread_count(0);
+  SizeSums s{std::vector<float>(static_cast<std::size_t>(cols) + 1, 0.0f), eigenvalues.at(1)};
+  for (int i = 1; i <= cols; ++i) s.y[i] = y.at(i);
+  return s;
+}
+
+// Sums of terms of either sign, whose rounding shows any change in the order of the terms.
+TEST(SizeComponent, SumsDownTheColumnsAsThePlainLoop) {
+  for (const int cols : kColumnCounts) {
+    const Matrix a = random_matrix(cols, static_cast<unsigned>(cols) + 100);
+    const SizeSums want = plain_size_sums(a, cols);
+    for (const int threads : kThreadCounts) {
+      const SizeSums got = size_sums(a, cols, threads);
+      for (int i = 1; i <= cols; ++i)
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(got.y[i]), std::bit_cast<std::uint32_t>(want.y[i]))
+            << "y(" << i << "), C = " << cols << ", " << threads << " threads";
+      EXPECT_EQ(std::bit_cast<std::uint32_t>(got.eigenvalue),
+                std::bit_cast<std::uint32_t>(want.eigenvalue))
+          << "C = " << cols << ", " << threads << " threads";
+    }
+  }
+}
+
+// A column whose sum passes the float range: "Overflow", as the plain loop's store fails.
+TEST(SizeComponent, ASumBeyondTheFloatRangeOverflows) {
+  constexpr int kCols = 9;
+  Matrix a = random_matrix(kCols, 5);
+  for (int i = 1; i <= kCols; ++i) a.at(i, 4) = 3.0e38f;
+  for (const int threads : kThreadCounts) {
+    try {
+      size_sums(a, kCols, threads);
       ADD_FAILURE() << threads << " threads: no failure";
     } catch (const numeric::FatalError& error) {
       EXPECT_EQ(error.message, numeric::msg::overflow) << threads << " threads";

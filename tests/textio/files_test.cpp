@@ -55,6 +55,37 @@ TEST_F(Files, OutputIsEmptiedWhenOpened) {
   EXPECT_EQ(dir_.read("out.txt"), "");
 }
 
+// A large file is emptied beside the run, and what is written to it handed to the system as it
+// goes: whatever ends the file's use, nothing of the old content is left after it, and what was
+// written is all there is.
+TEST_F(Files, LargeOutputIsEmptiedHoweverItsUseEnds) {
+  struct Ending {
+    const char* name;
+    int lines;  // of "NEW LINE", before the end
+    void (*end)();
+  };
+  constexpr int kManyLines = 3 << 20;  // 30 MiB, handed over several times while written
+  const Ending endings[] = {
+      {"written, then closed", 1, [] { close_file(2); }},
+      {"closed unwritten", 0, [] { close_file(2); }},
+      {"written, then closed at a fatal end", 1, [] { close_all_files_quietly(); }},
+      {"written at length, then closed", kManyLines, [] { close_file(2); }},
+      {"written at length, then closed at a fatal end", kManyLines,
+       [] { close_all_files_quietly(); }},
+  };
+  for (const Ending& ending : endings) {
+    // A name of its own each time: a file the run has written may not be emptied again.
+    const std::string name = std::string(ending.name) + ".txt";
+    dir_.write(name, std::string(std::size_t{9} << 20, 'x'));
+    open_output(2, name);
+    for (int line = 0; line < ending.lines; ++line) output_file(2).line("NEW LINE");
+    ending.end();
+    std::string expected;
+    for (int line = 0; line < ending.lines; ++line) expected += "NEW LINE\r\n";
+    EXPECT_TRUE(dir_.read(name) == expected) << ending.name;
+  }
+}
+
 struct OpenFailure {
   bool output;
   std::string name;
