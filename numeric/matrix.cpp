@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 #include <fstream>
 #include <new>
 #include <string>
@@ -53,18 +52,9 @@ void fill_values(Values& values, float value) {
   });
 }
 
-void allocate(Values& values, std::size_t count, here where) {
-  if (count * sizeof(float) >= kCheckedAllocation) require_memory(count * sizeof(float), where);
-  try {
-    values.resize(count);
-  } catch (const std::bad_alloc&) {
-    fatal(msg::out_of_memory, where);
-  }
-  fill_values(values, 0);
-}
-
-// Blocks from this size on are aligned to, and advised onto, huge pages of 2 MiB; below it the
-// ordinary allocator serves (a huge page would mostly be wasted on a small block).
+// Blocks from this size on are mapped from the system on their own, which gives them zeroed, and
+// advised onto huge pages of 2 MiB; below it the ordinary allocator serves (a huge page would
+// mostly be wasted on a small block).
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
 constexpr std::size_t kHugeBlock = 2 * kHugePage;
 
@@ -72,12 +62,40 @@ std::size_t in_huge_pages(std::size_t bytes) {
   return (bytes + kHugePage - 1) / kHugePage * kHugePage;
 }
 
+// A mapped block's pages first touched on all threads, a piece each: the system zeroes each page
+// as it is touched, so each lands beside the thread that touched it and none is zeroed twice.
+void touch_pages(Values& values) {
+  constexpr std::size_t kPage = 4096 / sizeof(float);
+  float* const data = values.data();
+  const std::size_t count = values.size();
+  parallel_for(0, static_cast<std::int64_t>((count + kFillPiece - 1) / kFillPiece),
+               [&](std::int64_t piece) {
+                 const std::size_t first = static_cast<std::size_t>(piece) * kFillPiece;
+                 const std::size_t last = std::min(count, first + kFillPiece);
+                 for (std::size_t at = first; at < last; at += kPage) data[at] = 0;
+               });
+}
+
+void allocate(Values& values, std::size_t count, here where) {
+  if (count * sizeof(float) >= kCheckedAllocation) require_memory(count * sizeof(float), where);
+  try {
+    values.resize(count);
+  } catch (const std::bad_alloc&) {
+    fatal(msg::out_of_memory, where);
+  }
+  if (count * sizeof(float) >= kHugeBlock)
+    touch_pages(values);
+  else
+    fill_values(values, 0);
+}
+
 }  // namespace
 
 void* allocate_storage_bytes(std::size_t bytes) {
   if (bytes < kHugeBlock) return ::operator new(bytes);
-  void* block = std::aligned_alloc(kHugePage, in_huge_pages(bytes));
-  if (block == nullptr) throw std::bad_alloc();
+  void* block = ::mmap(nullptr, in_huge_pages(bytes), PROT_READ | PROT_WRITE,
+                       MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (block == MAP_FAILED) throw std::bad_alloc();
   // Advice only: where the system has no huge pages to give, the block has ordinary ones.
   ::madvise(block, in_huge_pages(bytes), MADV_HUGEPAGE);
   return block;
@@ -87,7 +105,7 @@ void release_storage_bytes(void* block, std::size_t bytes) noexcept {
   if (bytes < kHugeBlock)
     ::operator delete(block);
   else
-    std::free(block);
+    ::munmap(block, in_huge_pages(bytes));
 }
 
 int dimension_bound(float count, here where) {

@@ -111,6 +111,22 @@ TEST(DiskChannel, LongLinesStayWholeWithCrLf) {
   EXPECT_EQ(out.written(), long_item + long_item + " 2.5 \r\nB\r\n");
 }
 
+// Whole lines laid out elsewhere, short ones gathered and long ones written as they lie: the
+// file holds them in their order, after what was buffered before each.
+TEST(DiskChannel, LinesLaidOutElsewhereInTheirOrder) {
+  Channel out(Device::disk);
+  const std::string long_lines = std::string(100000, 'L') + "\r\n";
+  std::string expected;
+  for (int round = 0; round < 3; ++round) {
+    out->line("ITEM");
+    out->append_lines("SHORT\r\n");
+    out->append_lines(long_lines);
+    expected += "ITEM\r\nSHORT\r\n" + long_lines;
+  }
+  out->line("END");
+  EXPECT_EQ(out.written(), expected + "END\r\n");
+}
+
 TEST(PrinterChannel, LineEndAfterEvery80thCharacter) {
   Channel out(Device::printer);
   const std::string long_item(200, 'p');
@@ -165,6 +181,14 @@ TEST(ChannelFailures, DiskFullWhileWritingMuchOutput) {
         for (int i = 0; i < 100000; ++i) channel.number(static_cast<float>(i), "####.######");
       },
       "Disk full");
+}
+
+TEST(ChannelFailures, DiskFullWhileWritingLinesLaidOutElsewhere) {
+  const int fd = ::open("/dev/full", O_WRONLY);
+  ASSERT_GE(fd, 0);
+  textio::OutputChannel channel(Device::disk, fd, "/dev/full");
+  EXPECT_FATAL(channel.append_lines(std::string(1 << 20, 'x') + "\r\n"), "Disk full");
+  channel.close_quietly();
 }
 
 TEST(ChannelFailures, ClosedPipeIsADeviceError) {
