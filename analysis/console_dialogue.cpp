@@ -74,6 +74,11 @@ std::size_t ConsoleDialogue::read_row(float* values, std::size_t count) {
   return textio::read_numbers(kDataFile, values, count);
 }
 
+std::size_t ConsoleDialogue::read_rows(float* first, std::size_t stride, std::size_t count,
+                                       std::size_t rows) {
+  return textio::read_number_rows(kDataFile, first, stride, count, rows);
+}
+
 void ConsoleDialogue::raise_read_failure() {
   textio::read_number(kDataFile);
 }

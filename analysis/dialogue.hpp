@@ -44,6 +44,14 @@ class Dialogue {
   // Up to `count` values of the next row of the data; fewer only before a value that cannot be
   // read, whose failure raise_read_failure() then raises.
   virtual std::size_t read_row(float* values, std::size_t count) = 0;
+  // Up to `rows` rows of `count` values, row r into `first + r x stride`; how many values were
+  // read. Fewer whole rows (at least one) when the source has no more at hand; fewer than a
+  // whole row only before a value that cannot be read, as read_row. One row at a time unless
+  // the source reads many at once.
+  virtual std::size_t read_rows(float* first, std::size_t /*stride*/, std::size_t count,
+                                std::size_t /*rows*/) {
+    return read_row(first, count);
+  }
   // The rows of logs taken already, which the run gathers in place of reading and taking logs:
   // none for a data file.
   virtual const SelectedRows* taken_rows() { return nullptr; }
@@ -79,6 +87,8 @@ class ConsoleDialogue final : public Dialogue {
   float ask_cols() override;
   void start_reading(std::uint64_t count) override;
   std::size_t read_row(float* values, std::size_t count) override;
+  std::size_t read_rows(float* first, std::size_t stride, std::size_t count,
+                        std::size_t rows) override;
   void raise_read_failure() override;
   void close_data_file() override;
   void note_data_file(const Channels& out, std::string_view name, const Dimensions& dims) override;

@@ -1,6 +1,6 @@
 // Throughput of the console-and-file layer: reading data files (bytes/s, values/s) and writing
-// numbers (values/s), one value at a time and in bulk on 1, 2 and all threads (the argument
-// after the value count; 0 means all).
+// numbers (values/s), one value at a time, a row at a time and many rows at a time on 1, 2 and
+// all threads (the argument after the value count; 0 means all).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -61,8 +61,12 @@ void use_threads(const benchmark::State& state) {
   const_cast<benchmark::State&>(state).counters["threads"] = numeric::thread_count();
 }
 
-// Reads the file `count` numbers at a time with next() (one) or next_many (a row of 1000).
-void read_file(benchmark::State& state, const std::string& text, const char* name, bool bulk) {
+// How a benchmark takes the numbers: one at a time with next(), a row of 1000 at a time with
+// next_many, or as many rows of 1000 at a time as the reader has decoded with next_rows.
+enum class Take { one, row, rows };
+
+// Reads the file's first `count` numbers.
+void read_file(benchmark::State& state, const std::string& text, const char* name, Take how) {
   use_threads(state);
   const fs::path path = scratch_file(name);
   if (std::FILE* file = std::fopen(path.c_str(), "wb")) {
@@ -71,6 +75,7 @@ void read_file(benchmark::State& state, const std::string& text, const char* nam
   }
   const std::size_t count = static_cast<std::size_t>(state.range(0));
   std::vector<float> row(1000);
+  std::vector<float> rows(how == Take::rows ? count : 0);
   for (auto _ : state) {
     const int fd = ::open(path.c_str(), O_RDONLY);
     if (fd < 0) {
@@ -79,7 +84,15 @@ void read_file(benchmark::State& state, const std::string& text, const char* nam
     }
     textio::NumberReader reader(fd);
     float sum = 0;
-    if (bulk) {
+    if (how == Take::rows) {
+      for (std::size_t done = 0; done < count;) {
+        const std::size_t read =
+            reader.next_rows(rows.data() + done, row.size(), row.size(), (count - done) / 1000);
+        if (read == 0) break;
+        done += read;
+        sum += rows[done - 1];
+      }
+    } else if (how == Take::row) {
       for (std::size_t done = 0; done < count; done += row.size()) {
         reader.next_many(row.data(), std::min(row.size(), count - done));
         sum += row[0];
@@ -103,17 +116,22 @@ void thread_counts(benchmark::internal::Benchmark* b) {
 }
 
 void BM_ReadDataMatrix(benchmark::State& state) {
-  read_file(state, data_matrix_text(static_cast<std::size_t>(state.range(0))), "matrix", true);
+  read_file(state, data_matrix_text(static_cast<std::size_t>(state.range(0))), "matrix", Take::row);
 }
 BENCHMARK(BM_ReadDataMatrix)->Apply(thread_counts);
 
+void BM_ReadDataMatrixRows(benchmark::State& state) {
+  read_file(state, data_matrix_text(static_cast<std::size_t>(state.range(0))), "rows", Take::rows);
+}
+BENCHMARK(BM_ReadDataMatrixRows)->Apply(thread_counts);
+
 void BM_ReadFreeFormat(benchmark::State& state) {
-  read_file(state, free_format_text(static_cast<std::size_t>(state.range(0))), "free", true);
+  read_file(state, free_format_text(static_cast<std::size_t>(state.range(0))), "free", Take::row);
 }
 BENCHMARK(BM_ReadFreeFormat)->Apply(thread_counts);
 
 void BM_ReadOneAtATime(benchmark::State& state) {
-  read_file(state, free_format_text(static_cast<std::size_t>(state.range(0))), "single", false);
+  read_file(state, free_format_text(static_cast<std::size_t>(state.range(0))), "single", Take::one);
 }
 BENCHMARK(BM_ReadOneAtATime)->Apply(thread_counts);
 

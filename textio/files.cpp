@@ -202,6 +202,14 @@ std::size_t read_numbers(int number, float* values, std::size_t count, here wher
   return read;
 }
 
+std::size_t read_number_rows(int number, float* first, std::size_t stride, std::size_t cols,
+                             std::size_t rows, here where) {
+  OpenFile& file = input_slot(number, where);
+  const std::size_t read = file.input->next_rows(first, stride, cols, rows, where);
+  file.read += read;
+  return read;
+}
+
 OutputChannel& output_file(int number, here where) {
   if (number < 1 || number >= kFileNumbers || !runtime::files.open[number] ||
       !runtime::files.open[number]->output) {

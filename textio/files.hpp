@@ -34,6 +34,11 @@ float read_number(int number, here where = here::current());
 // many were read. The next read of the file raises that failure.
 std::size_t read_numbers(int number, float* values, std::size_t count,
                          here where = here::current());
+// Up to `rows` rows of `cols` numbers of an input file, row r into `first + r x stride`; how
+// many numbers were read. Fewer whole rows (at least one) when the file's numbers decoded so far
+// end; fewer than a whole row only before a field that fails, which the next read raises.
+std::size_t read_number_rows(int number, float* first, std::size_t stride, std::size_t cols,
+                             std::size_t rows, here where = here::current());
 // The channel of an output file ("Bad file name or number" when none is open under `number`).
 OutputChannel& output_file(int number, here where = here::current());
 

@@ -66,7 +66,9 @@ NumberReader::NumberReader(NumberReader&& other) noexcept
       taken_(other.taken_),
       pending_(std::move(other.pending_)),
       decoding_file_(other.decoding_file_),
-      part_buffers_(std::move(other.part_buffers_)) {
+      part_buffers_(std::move(other.part_buffers_)),
+      ahead_(std::move(other.ahead_)),
+      failed_ahead_(other.failed_ahead_) {
   other.fd_ = -1;
 }
 
@@ -146,6 +148,20 @@ inline int NumberReader::peek(here where) {
   }
 }
 
+namespace number_reading {
+
+// What the thread of one part found.
+struct FilePart {
+  std::uint64_t end = 0;  // where its text ends in the file; 0 when it holds none
+  bool failed = false;    // a read failed
+  bool too_long = false;  // its last line runs on beyond kLongestLine
+  bool at_end = false;    // the file ends within it, after its last line end
+};
+
+}  // namespace number_reading
+
+using number_reading::FilePart;
+
 namespace {
 
 // A regular file's whole lines are decoded a block of parts at a time, each part read and
@@ -155,14 +171,6 @@ constexpr std::size_t kFilePart = 1 << 18;
 constexpr std::size_t kFileParts = 128;
 constexpr std::size_t kLineTail = 1 << 16;
 constexpr std::size_t kLongestLine = 1 << 20;
-
-// What the thread of one part found.
-struct FilePart {
-  std::uint64_t end = 0;  // where its text ends in the file; 0 when it holds none
-  bool failed = false;    // a read failed
-  bool too_long = false;  // its last line runs on beyond kLongestLine
-  bool at_end = false;    // the file ends within it, after its last line end
-};
 
 // Part p of the block from `from`: from the cut point just after the first line end at or after
 // from + p x kFilePart (from `from` itself for the first part) to the one just after the first
@@ -218,30 +226,55 @@ FilePart decode_file_part(int fd, std::uint64_t from, std::size_t p, std::string
 
 }  // namespace
 
+// How many parts the block from offset_ on takes: one for each kFilePart of the file left, at
+// least one and at most kFileParts; 0 when the file's size cannot be had.
+std::size_t NumberReader::block_parts() const {
+  struct stat info {};
+  if (::fstat(fd_, &info) != 0) return 0;
+  const auto from = static_cast<std::uint64_t>(offset_);
+  const auto size = static_cast<std::uint64_t>(std::max<off_t>(info.st_size, 0));
+  return static_cast<std::size_t>(
+      std::clamp<std::uint64_t>((size > from ? size - from : 0) / kFilePart + 1, 1, kFileParts));
+}
+
+// Part p of the block from `from`, decoded into `out` on one thread of the caller's loop.
+FilePart NumberReader::decode_part(std::uint64_t from, std::size_t p, PartBuffers& buffers,
+                                   BlockNumbers& out) const {
+  std::string buffer = buffers.take();
+  const FilePart part = decode_file_part(fd_, from, p, buffer, out);
+  buffers.give(std::move(buffer));
+  return part;
+}
+
 // The whole lines of a regular file from offset_ on, a block of parts decoded on the threads into
 // `pieces_`; false, with nothing consumed, when there are none to decode this way (near the end
 // of the file, or past a line too long for a part), and the file is read a block at a time from
 // then on.
 bool NumberReader::decode_file_block(here where) {
   check_break();
-  struct stat info {};
-  if (::fstat(fd_, &info) != 0) fatal(msg::device_io_error, where);
   const auto from = static_cast<std::uint64_t>(offset_);
-  const auto size = static_cast<std::uint64_t>(std::max<off_t>(info.st_size, 0));
-  const std::size_t parts = static_cast<std::size_t>(
-      std::clamp<std::uint64_t>((size > from ? size - from : 0) / kFilePart + 1, 1, kFileParts));
+  const std::size_t parts = block_parts();
+  if (parts == 0) fatal(msg::device_io_error, where);
   if (pieces_.size() < parts) pieces_.resize(parts);
   std::vector<FilePart> found(parts);
   PartBuffers buffers(part_buffers_);
   numeric::parallel_for(0, static_cast<std::int64_t>(parts), [&](std::int64_t p) {
-    std::string buffer = buffers.take();
     const auto at = static_cast<std::size_t>(p);
-    found[at] = decode_file_part(fd_, from, at, buffer, pieces_[at]);
-    buffers.give(std::move(buffer));
+    found[at] = decode_part(from, at, buffers, pieces_[at]);
   });
+  for (const FilePart& part : found) {
+    if (part.failed) fatal(msg::device_io_error, where);
+  }
+  return use_file_block(found, 0);
+}
+
+// Takes the parts of a block decoded into `pieces_` from slot `first` on as the numbers ready
+// after those before that slot, up to the first part that overflowed; false, with nothing taken,
+// when they hold no whole line (the file is then read a block at a time).
+bool NumberReader::use_file_block(const std::vector<FilePart>& found, std::size_t first) {
+  const std::size_t parts = found.size();
   std::size_t last = parts;  // the last part that holds text
   for (std::size_t p = 0; p < parts; ++p) {
-    if (found[p].failed) fatal(msg::device_io_error, where);
     if (found[p].too_long) last = parts + 1;
     if (last <= parts && found[p].end != 0) last = p;
   }
@@ -250,9 +283,8 @@ bool NumberReader::decode_file_block(here where) {
     part_buffers_.clear();
     return false;
   }
-  // The parts up to the first that overflowed.
-  used_ = 0;
-  while (used_ <= last && !pieces_[used_++].overflow) {
+  used_ = first;
+  while (used_ <= first + last && !pieces_[used_++].overflow) {
   }
   if (pieces_[used_ - 1].overflow) pending_ = msg::overflow;
   piece_ = 0;
@@ -278,6 +310,8 @@ bool NumberReader::have_decoded(here where) {
       check_break();
     }
     if (!pending_.empty()) return false;
+    // A device error met while the block after the numbers taken was decoded ahead.
+    if (failed_ahead_) fatal(msg::device_io_error, where);
     if (decoding_file_ && pos_ == end_ && fd_ >= 0 && decode_file_block(where)) continue;
     const std::string_view rest(buffer_.get() + pos_, end_ - pos_);
     const std::size_t length = complete_lines_length(rest);
@@ -297,20 +331,168 @@ float NumberReader::next(here where) {
 }
 
 std::size_t NumberReader::next_many(float* values, std::size_t count, here where) {
+  return next_rows(values, count, count, 1, where);
+}
+
+// Where the numbers of next_rows go: `cols` to a row, rows `stride` apart from `first`.
+struct NumberReader::Rows {
+  float* first;
+  std::size_t stride;
+  std::size_t cols;
+
+  float& at(std::size_t number) const { return first[number / cols * stride + number % cols]; }
+
+  // `count` numbers from `values` into their places, from number `at` of the rows on.
+  void copy(const float* values, std::size_t count, std::size_t at) const {
+    std::size_t row = at / cols;
+    std::size_t col = at % cols;
+    while (count > 0) {
+      const std::size_t take = std::min(count, cols - col);
+      std::copy_n(values, take, first + row * stride + col);
+      values += take;
+      count -= take;
+      ++row;
+      col = 0;
+    }
+  }
+};
+
+namespace number_reading {
+
+// One decoded piece's share of a copy into the rows.
+struct PieceCopy {
+  const float* values;
+  std::size_t count;
+  std::size_t at;  // the number of the rows the first goes to
+};
+
+}  // namespace number_reading
+
+using number_reading::PieceCopy;
+
+namespace {
+
+// Below this many numbers, a copy into the rows runs on the calling thread alone.
+constexpr std::size_t kSmallestSharedCopy = 1 << 16;
+// The copies of a block's pieces that go before the next block's parts in their shared loop.
+constexpr std::int64_t kCopiesFirst = 16;
+
+}  // namespace
+
+// The decoded numbers from number `done` of the rows on, up to `total`, or up to the last whole
+// row among them, which sets `stop`; the number the rows have come to. Each piece's place is
+// known from the counts before it, so the pieces are copied on the threads.
+std::size_t NumberReader::take_decoded(const Rows& rows, std::size_t done, std::size_t total,
+                                       bool& stop) {
+  std::size_t ready = 0;
+  for (std::size_t p = piece_; p < used_ && done + ready < total; ++p) {
+    ready += pieces_[p].values.size() - (p == piece_ ? taken_ : 0);
+  }
+  std::size_t target = std::min(total, done + ready);
+  stop = false;
+  if (target < total && target / rows.cols * rows.cols > done) {
+    target = target / rows.cols * rows.cols;
+    stop = true;
+  }
+  const std::size_t parts = stop && can_decode_ahead() ? block_parts() : 0;
+  const bool ahead = parts > 0;
+  // The next block's reading is a chance to take a Break, before any number is taken.
+  if (ahead) check_break();
+  std::vector<PieceCopy> copies;
+  for (std::size_t at = done; at < target;) {
+    const std::vector<float>& values = pieces_[piece_].values;
+    const std::size_t take = std::min(target - at, values.size() - taken_);
+    copies.push_back({values.data() + taken_, take, at});
+    at += take;
+    taken_ += take;
+    if (taken_ == values.size() && at < target) {
+      ++piece_;
+      taken_ = 0;
+    }
+  }
+  if (ahead) {
+    copy_and_decode_ahead(rows, copies, parts);
+  } else if (target - done < kSmallestSharedCopy) {
+    for (const PieceCopy& c : copies) rows.copy(c.values, c.count, c.at);
+  } else {
+    numeric::parallel_for(0, static_cast<std::int64_t>(copies.size()), [&](std::int64_t i) {
+      const PieceCopy& c = copies[static_cast<std::size_t>(i)];
+      rows.copy(c.values, c.count, c.at);
+    });
+  }
+  return target;
+}
+
+// Whether the block after the numbers decoded is one of a regular file's, in parts.
+bool NumberReader::can_decode_ahead() const {
+  return decoding_file_ && fd_ >= 0 && pos_ == end_ && pending_.empty() && !failed_ahead_;
+}
+
+// The copies into the rows of all but the last few numbers decoded (less than a row, carried
+// over), and the decoding of the next block's `parts`, in one loop on the threads: the threads that
+// finish the copies go on to the block's parts, and none waits for the others in between. A device
+// error in the block is raised only when its numbers are wanted, where a read row by row would
+// meet it.
+void NumberReader::copy_and_decode_ahead(const Rows& rows, const std::vector<PieceCopy>& copies,
+                                         std::size_t parts) {
+  const auto from = static_cast<std::uint64_t>(offset_);
+  if (ahead_.size() < parts + 1) ahead_.resize(parts + 1);
+  std::vector<float>& carried = ahead_[0].values;
+  carried.clear();
+  ahead_[0].overflow = false;
+  for (std::size_t p = piece_; p < used_; ++p) {
+    const std::vector<float>& values = pieces_[p].values;
+    carried.insert(carried.end(),
+                   values.begin() + static_cast<std::ptrdiff_t>(p == piece_ ? taken_ : 0),
+                   values.end());
+  }
+  std::vector<FilePart> found(parts);
+  PartBuffers buffers(part_buffers_);
+  // The first copies come before the block's parts, so that the calling thread, which runs a
+  // loop's first indices alone, soon opens it to the others; the rest after them, where they
+  // fill the time the threads would otherwise wait for the last parts.
+  const auto copy_count = static_cast<std::int64_t>(copies.size());
+  const std::int64_t copies_first = std::min<std::int64_t>(copy_count, kCopiesFirst);
+  const auto part_count = static_cast<std::int64_t>(parts);
+  numeric::parallel_for(0, copy_count + part_count, [&](std::int64_t i) {
+    if (i < copies_first || i >= copies_first + part_count) {
+      const PieceCopy& c = copies[static_cast<std::size_t>(i < copies_first ? i : i - part_count)];
+      rows.copy(c.values, c.count, c.at);
+      return;
+    }
+    const auto at = static_cast<std::size_t>(i - copies_first);
+    found[at] = decode_part(from, at, buffers, ahead_[at + 1]);
+  });
+  std::swap(pieces_, ahead_);
+  used_ = 1;
+  piece_ = 0;
+  taken_ = 0;
+  for (const FilePart& part : found) {
+    if (part.failed) {
+      failed_ahead_ = true;
+      return;
+    }
+  }
+  use_file_block(found, 1);
+}
+
+std::size_t NumberReader::next_rows(float* first, std::size_t stride, std::size_t cols,
+                                    std::size_t rows, here where) {
+  if (cols == 0 || rows == 0) return 0;
+  const Rows layout{first, stride, cols};
+  const std::size_t total = cols * rows;
   std::size_t done = 0;
-  while (done < count) {
+  while (done < total) {
     if (have_decoded(where)) {
-      const std::vector<float>& decoded = pieces_[piece_].values;
-      const std::size_t take = std::min(count - done, decoded.size() - taken_);
-      std::copy_n(decoded.data() + taken_, take, values + done);
-      taken_ += take;
-      done += take;
+      bool stop = false;
+      done = take_decoded(layout, done, total, stop);
+      if (stop) return done;
       continue;
     }
     if (!pending_.empty()) return done;
     // A field that runs over the end of the buffer, or one of the file's last line.
     try {
-      values[done] = next_field(where);
+      layout.at(done) = next_field(where);
     } catch (const FatalError& error) {
       pending_ = error.message;
       return done;

@@ -3,6 +3,7 @@
 
 #include <sys/types.h>
 #include <cstddef>
+#include <cstdint>
 
 #include <memory>
 #include <source_location>
@@ -13,6 +14,13 @@
 #include "textio/number_block.hpp"
 
 namespace textio {
+
+class PartBuffers;
+
+namespace number_reading {
+struct FilePart;
+struct PieceCopy;
+}  // namespace number_reading
 
 class NumberReader {
  public:
@@ -36,6 +44,14 @@ class NumberReader {
   // The next read after a short one raises that failure.
   std::size_t next_many(float* values, std::size_t count, here where = here::current());
 
+  // Up to `rows` rows of `cols` numbers, row r into `first + r x stride`, the decoded numbers
+  // copied into their places on the threads; how many numbers were read. Fewer whole rows (at
+  // least one) when the numbers decoded so far end: the caller can deal with them before more
+  // of the file is read, where a device error or a Break may come. Fewer than a whole row only
+  // before a field that fails, as next_many.
+  std::size_t next_rows(float* first, std::size_t stride, std::size_t cols, std::size_t rows,
+                        here where = here::current());
+
   void close() noexcept;
 
  private:
@@ -43,6 +59,15 @@ class NumberReader {
   bool have_decoded(here where);
   bool decode_file_block(here where);
   float next_field(here where);
+  struct Rows;
+  std::size_t take_decoded(const Rows& rows, std::size_t done, std::size_t total, bool& stop);
+  bool can_decode_ahead() const;
+  void copy_and_decode_ahead(const Rows& rows, const std::vector<number_reading::PieceCopy>& copies,
+                             std::size_t parts);
+  std::size_t block_parts() const;
+  number_reading::FilePart decode_part(std::uint64_t from, std::size_t p, PartBuffers& buffers,
+                                       BlockNumbers& out) const;
+  bool use_file_block(const std::vector<number_reading::FilePart>& found, std::size_t first);
   int peek(here where);
   void refill(here where);
   std::size_t read_stream(here where);
@@ -69,6 +94,10 @@ class NumberReader {
   // a part allows; then it is read a block at a time into `buffer_`).
   bool decoding_file_ = false;
   std::vector<std::string> part_buffers_;
+  // The next block's numbers, decoded while the rows take the last one's, after the numbers
+  // carried over from it; and whether a read of that block failed.
+  std::vector<BlockNumbers> ahead_;
+  bool failed_ahead_ = false;
 };
 
 }  // namespace textio

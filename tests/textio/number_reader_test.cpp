@@ -121,4 +121,47 @@ TEST(NumberReader, FieldOfAnyLength) {
   EXPECT_FATAL(reader.next(), "Input past end of file");
 }
 
+// Rows taken many at a time land `stride` apart with the gaps between them untouched; every read
+// gives whole rows but the one that stops before a failure; the numbers are the reading rule's.
+TEST(NumberReader, RowsManyAtATime) {
+  struct RowsCase {
+    std::string text;
+    std::size_t cols;
+    std::vector<float> numbers;
+  };
+  const RowsCase cases[] = {
+      {"1 2 3 4 5 6 7", 3, {1, 2, 3, 4, 5, 6, 7}},  // no line end: field by field
+      {"1 2\r\n3 4 5\r\n6 7", 3, {1, 2, 3, 4, 5, 6, 7}},
+      {"1,2,3\r\n4,5,6\r\n", 3, {1, 2, 3, 4, 5, 6}},  // ends at a row's end
+      {"1 2 3 4\r\n5 6 7 8\r\n9", 2, {1, 2, 3, 4, 5, 6, 7, 8, 9}},
+  };
+  constexpr float kGap = -99;
+  constexpr std::size_t kRows = 5;
+  testing_support::TempDir dir;
+  for (const auto& c : cases) {
+    for (const bool file : {false, true}) {
+      SCOPED_TRACE(testing::PrintToString(c.text) + (file ? " from a file" : " from a text"));
+      dir.write("data", c.text);
+      NumberReader reader = file ? NumberReader(::open((dir / "data").c_str(), O_RDONLY))
+                                 : NumberReader::from_text(c.text);
+      const std::size_t stride = c.cols + 2;
+      std::vector<float> rows(kRows * stride, kGap);
+      std::size_t done = 0;  // whole rows
+      for (;;) {
+        const std::size_t read =
+            reader.next_rows(rows.data() + done * stride, stride, c.cols, kRows - done);
+        done += read / c.cols;
+        if (read == 0 || read % c.cols != 0) break;
+      }
+      EXPECT_FATAL(reader.next(), "Input past end of file");
+      std::vector<float> expected_rows(kRows * stride, kGap);
+      for (std::size_t k = 0; k < c.numbers.size(); ++k) {
+        expected_rows[k / c.cols * stride + k % c.cols] = c.numbers[k];
+      }
+      EXPECT_EQ(done, c.numbers.size() / c.cols);
+      EXPECT_EQ(rows, expected_rows);
+    }
+  }
+}
+
 }  // namespace
