@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "analysis/channels.hpp"
@@ -23,37 +24,14 @@ namespace {
 using numeric::divide;
 using numeric::store;
 
-// The sums of products of a block of variables j are formed in one pass over the data, so the
-// data are read once per block rather than once per variable. The blocks are cut further into
-// tiles of variables k, one thread's work each, enough tiles for every thread.
-constexpr int kBlock = 32;
-constexpr int kNarrowestTile = 16;
-constexpr int kWidestTile = 256;
-constexpr int kTilesPerThread = 8;
-
 struct ColumnSums {
   std::vector<float> sum, squares;
 };
 
-// Each variable's sum and sum of squares, over the observations in ascending order: shared over
-// the threads by groups of variables, each summed in a buffer of its own, unchecked; should one
-// come out beyond the float range, the plain loop is taken again to fail where it fails.
-ColumnSums sum_columns(const Matrix& z, int rows, int cols) {
-  constexpr int kGroup = 64;
-  ColumnSums s{std::vector<float>(cols + 1, 0.0f), std::vector<float>(cols + 1, 0.0f)};
-  numeric::parallel_each(0, (cols + kGroup - 1) / kGroup - 1, [&](int group) {
-    const int first = group * kGroup + 1, count = std::min(kGroup, cols - first + 1);
-    float sum[kGroup] = {}, squares[kGroup] = {};
-    for (int i = 1; i <= rows; ++i) {
-      const float* zi = z.row(i) + first;
-      for (int k = 0; k < count; ++k) {
-        sum[k] = static_cast<float>(double(zi[k]) + sum[k]);
-        squares[k] = static_cast<float>(double(zi[k]) * zi[k] + squares[k]);
-      }
-    }
-    std::copy(sum, sum + count, s.sum.begin() + first);
-    std::copy(squares, squares + count, s.squares.begin() + first);
-  });
+// Each variable's sum and sum of squares as the plain loop forms them, over the observations in
+// ascending order, failing where it fails; `s` as the panels left them, unchecked, unless one of
+// them came out beyond the float range.
+ColumnSums checked_column_sums(ColumnSums s, const Matrix& z, int rows, int cols) {
   const auto finite = [](float x) { return std::isfinite(x); };
   if (std::all_of(s.sum.begin(), s.sum.end(), finite) &&
       std::all_of(s.squares.begin(), s.squares.end(), finite))
@@ -69,77 +47,178 @@ ColumnSums sum_columns(const Matrix& z, int rows, int cols) {
   return s;
 }
 
-// Variables j = first..last (a block) by k = first_k..last_k (k > j as well).
-struct Tile {
-  int first, last, first_k, last_k;
-};
-
-std::vector<Tile> cut_tiles(int cols, int width) {
-  std::vector<Tile> tiles;
-  for (int first = 1; first <= cols - 1; first += kBlock) {
-    const int last = std::min(first + kBlock - 1, cols - 1);
-    for (int k = first + 1; k <= cols; k += width)
-      tiles.push_back({first, last, k, std::min(k + width - 1, cols)});
-  }
-  return tiles;
-}
-
-// The widest tiles that still give every thread several to take.
-std::vector<Tile> tiles_for_threads(int cols, int threads) {
-  const std::size_t wanted =
-      static_cast<std::size_t>(kTilesPerThread) * static_cast<std::size_t>(std::max(threads, 1));
-  int width = kWidestTile;
-  std::vector<Tile> tiles = cut_tiles(cols, width);
-  while (tiles.size() < wanted && width > kNarrowestTile) tiles = cut_tiles(cols, width /= 2);
-  return tiles;
-}
+// The sums of products are formed over panels of observations in ascending order, all threads
+// on one panel at a time: a panel is widened to double once, block of variables by block with
+// each block's rows side by side, so that every tile (a pair of blocks j <= k) reads its values
+// in order from the shared cache. The next panel is widened while the tiles sum this one, by the
+// loop's first indices, which also let the other threads join it at once. Each tile keeps its
+// sums from panel to panel.
+constexpr int kPanelRows = 512;
+constexpr int kWidenRows = 16;
+// Block widths from the widest down: multiples of the kernel's blocks of sums (kTileK variables k
+// by six j), the widest giving every thread several tiles to take.
+constexpr int kBlockWidths[] = {120, 96, 72, 48, 24};
+constexpr int kTilesPerThread = 8;
+constexpr int kLineValues = 8;  // doubles to a 64-byte cache line
 
 int round_up(int n, int to) {
   return (n + to - 1) / to * to;
 }
 
-// Row j of `products`, columns of the tile above j: the sums of z(i, j) z(i, k) over the
-// observations in ascending order. They are formed in a buffer of the tile's own, padded with
-// zeros to whole register blocks, from runs of observations widened to double once (the tile's
-// variables j, then its variables k, on one row of the run), and copied in at the end, so that
-// no two threads write to one cache line while they sum.
-void sum_products(const Matrix& z, Matrix& products, int rows, const Tile& t) {
-  constexpr int kRun = 64;
-  const int width = t.last_k - t.first_k + 1, height = t.last - t.first + 1;
-  const int k_count = round_up(width, numeric::kTileK), j_count = round_up(height, numeric::kTileJ);
-  const int stride = j_count + k_count;
-  std::vector<float> tile(static_cast<std::size_t>(j_count) * k_count, 0.0f);
-  std::vector<double> run_values(static_cast<std::size_t>(kRun) * stride, 0.0);
-  for (int first = 1; first <= rows; first += kRun) {
-    const int run = std::min(kRun, rows - first + 1);
-    for (int c = 0; c < run; ++c) {
-      const float* zi = z.row(first + c);
-      double* row = run_values.data() + std::ptrdiff_t{c} * stride;
-      std::copy(zi + t.first, zi + t.last + 1, row);
-      std::copy(zi + t.first_k, zi + t.last_k + 1, row + j_count);
-    }
-    numeric::add_product_tile(tile.data(), run_values.data(), j_count, run_values.data() + j_count,
-                              k_count, run, stride);
+// The variables cut into blocks of `width`, the last one shorter, and a panel's layout: block b
+// of the panel's observation c at (b * rows + c) * stride, its values padded with zeros to whole
+// kernel blocks. A row of a block is whole cache lines, an odd number of them, so that a column
+// of values spreads over the sets of the cache.
+struct Blocks {
+  int cols, width, count, stride, rows;
+  int first(int b) const { return b * width + 1; }
+  int size(int b) const { return std::min(width, cols - b * width); }
+  int padded(int b) const { return round_up(size(b), numeric::kTileK); }
+  std::size_t offset(int b, int c) const {
+    return (static_cast<std::size_t>(b) * static_cast<std::size_t>(rows) +
+            static_cast<std::size_t>(c)) *
+           static_cast<std::size_t>(stride);
   }
-  for (int j = t.first; j <= t.last; ++j) {
-    const int from = std::max(j + 1, t.first_k);
-    const float* sums = tile.data() + static_cast<std::size_t>(j - t.first) * k_count;
-    if (from <= t.last_k)
-      std::copy(sums + (from - t.first_k), sums + width, products.row(j) + from);
+  std::size_t panel_values() const { return offset(count, 0); }
+};
+
+Blocks blocks_of(int cols, int width, int rows) {
+  const int lines = width / kLineValues;
+  return {cols, width, (cols + width - 1) / width, lines % 2 == 1 ? width : width + kLineValues,
+          std::min(rows, kPanelRows)};
+}
+
+// The sums z(i, j) z(i, k) of variables j in block `j` and k in block `k` (k >= j).
+struct Tile {
+  int j, k;
+};
+
+std::vector<Tile> cut_tiles(const Blocks& b) {
+  std::vector<Tile> tiles;
+  for (int j = 0; j < b.count; ++j)
+    for (int k = j; k < b.count; ++k) tiles.push_back({j, k});
+  return tiles;
+}
+
+// The widest blocks that still give every thread several tiles to take.
+Blocks blocks_for_threads(int cols, int rows, int threads) {
+  const int wanted = kTilesPerThread * std::max(threads, 1);
+  Blocks b{};
+  for (const int width : kBlockWidths) {
+    b = blocks_of(cols, width, rows);
+    if (b.count * (b.count + 1) / 2 >= wanted) break;
+  }
+  return b;
+}
+
+// Observations first + at.. of z, `rows` of them, widened to places at.. of the panel.
+void widen(const Matrix& z, const Blocks& b, int first, int at, int rows, double* panel) {
+  for (int c = at; c < at + rows; ++c) {
+    const float* zi = z.row(first + c);
+    for (int block = 0; block < b.count; ++block) {
+      double* to = panel + b.offset(block, c);
+      const float* from = zi + b.first(block);
+      std::copy(from, from + b.size(block), to);
+      std::fill(to + b.size(block), to + b.padded(block), 0.0);
+    }
   }
 }
 
-// The tiles in the order the threads take them: a loop starts on the calling thread alone, the
-// others joining once it has run a while, so the smallest tile comes first; then the largest
-// down, so that the threads finish together.
-std::vector<Tile> in_order_of_work(std::vector<Tile> tiles) {
-  const auto work = [](const Tile& t) {
-    return std::int64_t{t.last - t.first + 1} * (t.last_k - t.first_k + 1);
+// The sums and sums of squares of the `count` variables of a block over `rows` observations.
+void add_column_sums(const double* block, int count, int rows, int stride, float* sum,
+                     float* squares) {
+  for (int c = 0; c < rows; ++c) {
+    const double* zc = block + static_cast<std::ptrdiff_t>(c) * stride;
+    for (int k = 0; k < count; ++k) {
+      sum[k] = static_cast<float>(zc[k] + sum[k]);
+      squares[k] = static_cast<float>(zc[k] * zc[k] + squares[k]);
+    }
+  }
+}
+
+// The tile's sums over the panel's first `rows` observations; a diagonal tile adds its
+// variables' own sums as well.
+void add_panel(const Blocks& b, const Tile& t, const double* panel, int rows, float* sums,
+               ColumnSums& columns) {
+  const double* zj = panel + b.offset(t.j, 0);
+  if (t.j == t.k) {
+    numeric::add_product_tile_from_diagonal(sums, zj, b.padded(t.j), rows, b.stride);
+    add_column_sums(zj, b.size(t.j), rows, b.stride, columns.sum.data() + b.first(t.j),
+                    columns.squares.data() + b.first(t.j));
+  } else {
+    numeric::add_product_tile(sums, zj, b.padded(t.j), panel + b.offset(t.k, 0), b.padded(t.k),
+                              rows, b.stride);
+  }
+}
+
+// Row j of `products`, columns k > j of the tile.
+void copy_sums(const Blocks& b, const Tile& t, const float* sums, Matrix& products) {
+  const int first_k = b.first(t.k), last_k = first_k + b.size(t.k) - 1;
+  for (int j = b.first(t.j); j < b.first(t.j) + b.size(t.j); ++j) {
+    const int from = std::max(j + 1, first_k);
+    const float* row = sums + static_cast<std::ptrdiff_t>(j - b.first(t.j)) * b.padded(t.k);
+    if (from <= last_k)
+      std::copy(row + (from - first_k), row + (last_k - first_k + 1), products.row(j) + from);
+  }
+}
+
+// The tiles in the order the threads take them: the largest first, so that the threads finish
+// together.
+std::vector<Tile> in_order_of_work(const Blocks& b, std::vector<Tile> tiles) {
+  const auto work = [&](const Tile& t) {
+    return std::int64_t{b.size(t.j)} * (t.j == t.k ? (b.size(t.k) + 1) / 2 : b.size(t.k));
   };
   std::stable_sort(tiles.begin(), tiles.end(),
-                   [&](const Tile& a, const Tile& b) { return work(a) > work(b); });
-  if (!tiles.empty()) std::rotate(tiles.rbegin(), tiles.rbegin() + 1, tiles.rend());
+                   [&](const Tile& x, const Tile& y) { return work(x) > work(y); });
   return tiles;
+}
+
+// Every sum z(i, j) z(i, k) for j < k over the observations in ascending order, into `products`
+// above its diagonal, and each variable's sum and sum of squares, unchecked. Each tile's sums
+// are formed in a buffer of its own and copied in at the end, so that no two threads write to
+// one cache line while they sum.
+void sum_products(const Matrix& z, Matrix& products, ColumnSums& columns, int rows, int cols,
+                  int threads) {
+  const Blocks b = blocks_for_threads(cols, rows, threads);
+  const std::vector<Tile> tiles = in_order_of_work(b, cut_tiles(b));
+  const int tile_count = static_cast<int>(tiles.size());
+  std::vector<std::size_t> offset(tiles.size() + 1, 0);
+  for (std::size_t t = 0; t < tiles.size(); ++t) {
+    offset[t + 1] = offset[t] + static_cast<std::size_t>(b.padded(tiles[t].j)) *
+                                    static_cast<std::size_t>(b.padded(tiles[t].k));
+  }
+  std::vector<float> sums(offset.back(), 0.0f);
+
+  // Two panels, each starting on a cache line.
+  std::vector<double> buffer(2 * b.panel_values() + kLineValues);
+  const std::size_t misalignment =
+      reinterpret_cast<std::uintptr_t>(buffer.data()) / sizeof(double) % kLineValues;
+  double* const first_panel = buffer.data() + (kLineValues - misalignment) % kLineValues;
+  double* const panels[2] = {first_panel, first_panel + b.panel_values()};
+
+  const int panel_count = (rows + kPanelRows - 1) / kPanelRows;
+  const auto panel_rows = [&](int p) { return std::min(kPanelRows, rows - p * kPanelRows); };
+  const auto widen_pieces = [&](int p) {
+    return p < panel_count ? (panel_rows(p) + kWidenRows - 1) / kWidenRows : 0;
+  };
+  const auto widen_piece = [&](int p, int piece) {
+    const int at = piece * kWidenRows;
+    widen(z, b, p * kPanelRows + 1, at, std::min(kWidenRows, panel_rows(p) - at), panels[p % 2]);
+  };
+  numeric::parallel_each(0, widen_pieces(0) - 1, [&](int piece) { widen_piece(0, piece); });
+  for (int p = 0; p < panel_count; ++p) {
+    const int pieces = widen_pieces(p + 1);
+    numeric::parallel_each(0, pieces + tile_count - 1, [&](int i) {
+      if (i < pieces) {
+        widen_piece(p + 1, i);
+      } else {
+        const int t = i - pieces;
+        add_panel(b, tiles[t], panels[p % 2], panel_rows(p), sums.data() + offset[t], columns);
+      }
+    });
+  }
+  numeric::parallel_each(0, tile_count - 1,
+                         [&](int t) { copy_sums(b, tiles[t], sums.data() + offset[t], products); });
 }
 
 // r(j, k) and r(k, j) from the sums, pair by pair in ascending j and k, and the unit diagonal;
@@ -180,10 +259,10 @@ void correlations_from_sums(Matrix& correlations, const ColumnSums& s, const Mat
 // is the one met in the order of the pairs.
 void form_correlations(const Matrix& z, Matrix& correlations, Matrix& products,
                        const Dimensions& dims, int threads) {
-  const ColumnSums sums = sum_columns(z, dims.rows, dims.cols);
-  const std::vector<Tile> tiles = in_order_of_work(tiles_for_threads(dims.cols, threads));
-  numeric::parallel_each(0, static_cast<int>(tiles.size()) - 1,
-                         [&](int t) { sum_products(z, products, dims.rows, tiles[t]); });
+  ColumnSums columns{std::vector<float>(dims.cols + 1, 0.0f),
+                     std::vector<float>(dims.cols + 1, 0.0f)};
+  sum_products(z, products, columns, dims.rows, dims.cols, threads);
+  const ColumnSums sums = checked_column_sums(std::move(columns), z, dims.rows, dims.cols);
   correlations_from_sums(correlations, sums, products, dims);
 }
 

@@ -36,40 +36,63 @@ bool any_not_above(const float* values, std::size_t count, float floor) {
 
 namespace {
 
-// The tile's sums a block of kTileJ by kTileK at a time, loaded, carried over a run of rows in
-// AVX registers and stored back, so that the inner loop touches memory only for the values it
-// multiplies; the rows are taken in runs short enough for the tile's values of a run to stay in
-// the core's own cache while every block reads them. Every lane is the scalar loop's: float to
-// double is exact, so is the product of two floats in double, so a fused multiply-add rounds
-// the same sum as the separate multiply and add; and the double rounds to the nearest float.
+// The rows of a run are taken in steps short enough for the values of a step to stay in the
+// core's own cache while every block of sums reads them.
+constexpr int kRun = 64;
+
+// kJ by kTileK sums, loaded, carried over rows first..last-1 in AVX registers and stored back, so
+// that the inner loop touches memory only for the values it multiplies. Every lane is the scalar
+// loop's: float to double is exact, so is the product of two floats in double, so a fused
+// multiply-add rounds the same sum as the separate multiply and add; and the double rounds to
+// the nearest float. Each sum is a chain of three dependent steps (widen, multiply-add, round),
+// so a block needs a dozen chains (kJ = 6) to keep the conversion units, the bottleneck, busy.
+template <int kJ>
+__attribute__((target("avx2,fma"), always_inline)) inline void add_product_block_avx2(
+    float* sums, int sums_stride, const double* zj, const double* zk, int first, int last,
+    int stride) {
+  __m128 block[kJ][2];
+  for (int j = 0; j < kJ; ++j) {
+    block[j][0] = _mm_loadu_ps(sums + j * sums_stride);
+    block[j][1] = _mm_loadu_ps(sums + j * sums_stride + 4);
+  }
+  for (int c = first; c < last; ++c) {
+    const double* xk = zk + static_cast<std::ptrdiff_t>(c) * stride;
+    const double* xj = zj + static_cast<std::ptrdiff_t>(c) * stride;
+    const __m256d x0 = _mm256_loadu_pd(xk), x1 = _mm256_loadu_pd(xk + 4);
+    for (int j = 0; j < kJ; ++j) {
+      const __m256d a = _mm256_broadcast_sd(xj + j);
+      block[j][0] = _mm256_cvtpd_ps(_mm256_fmadd_pd(a, x0, _mm256_cvtps_pd(block[j][0])));
+      block[j][1] = _mm256_cvtpd_ps(_mm256_fmadd_pd(a, x1, _mm256_cvtps_pd(block[j][1])));
+    }
+  }
+  for (int j = 0; j < kJ; ++j) {
+    _mm_storeu_ps(sums + j * sums_stride, block[j][0]);
+    _mm_storeu_ps(sums + j * sums_stride + 4, block[j][1]);
+  }
+}
+
+// The tile a run at a time, in blocks of six variables j and, for the four or eight left of a
+// count that is a multiple of four, of four. With `from_diagonal`, the blocks whose variables k
+// all come before their variables j are skipped.
 __attribute__((target("avx2,fma"))) void add_product_tile_avx2(float* sums, const double* zj,
                                                                int j_count, const double* zk,
-                                                               int k_count, int rows, int stride) {
-  constexpr int kRun = 64;
+                                                               int k_count, int rows, int stride,
+                                                               bool from_diagonal) {
+  constexpr int kWide = 6;
+  const int wide_end = j_count / (2 * kWide) * (2 * kWide);  // what is left is 0, 4 or 8
   for (int first = 0; first < rows; first += kRun) {
     const int last = first + kRun < rows ? first + kRun : rows;
-    for (int j0 = 0; j0 < j_count; j0 += kTileJ) {
-      for (int k0 = 0; k0 < k_count; k0 += kTileK) {
-        __m128 block[kTileJ][2];
-        for (int j = 0; j < kTileJ; ++j) {
-          block[j][0] = _mm_loadu_ps(sums + (j0 + j) * k_count + k0);
-          block[j][1] = _mm_loadu_ps(sums + (j0 + j) * k_count + k0 + 4);
-        }
-        for (int c = first; c < last; ++c) {
-          const double* xk = zk + static_cast<std::ptrdiff_t>(c) * stride + k0;
-          const double* xj = zj + static_cast<std::ptrdiff_t>(c) * stride + j0;
-          const __m256d x0 = _mm256_loadu_pd(xk), x1 = _mm256_loadu_pd(xk + 4);
-          for (int j = 0; j < kTileJ; ++j) {
-            const __m256d a = _mm256_broadcast_sd(xj + j);
-            block[j][0] = _mm256_cvtpd_ps(_mm256_fmadd_pd(a, x0, _mm256_cvtps_pd(block[j][0])));
-            block[j][1] = _mm256_cvtpd_ps(_mm256_fmadd_pd(a, x1, _mm256_cvtps_pd(block[j][1])));
-          }
-        }
-        for (int j = 0; j < kTileJ; ++j) {
-          _mm_storeu_ps(sums + (j0 + j) * k_count + k0, block[j][0]);
-          _mm_storeu_ps(sums + (j0 + j) * k_count + k0 + 4, block[j][1]);
+    for (int j0 = 0; j0 < j_count;) {
+      const int height = j0 < wide_end ? kWide : kTileJ;
+      for (int k0 = from_diagonal ? j0 / kTileK * kTileK : 0; k0 < k_count; k0 += kTileK) {
+        float* block = sums + static_cast<std::ptrdiff_t>(j0) * k_count + k0;
+        if (height == kWide) {
+          add_product_block_avx2<kWide>(block, k_count, zj + j0, zk + k0, first, last, stride);
+        } else {
+          add_product_block_avx2<kTileJ>(block, k_count, zj + j0, zk + k0, first, last, stride);
         }
       }
+      j0 += height;
     }
   }
 }
@@ -86,13 +109,28 @@ void add_product_tile_plain(float* sums, const double* zj, int j_count, const do
   }
 }
 
+bool has_avx2() {
+  static const bool avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+  return avx2;
+}
+
 }  // namespace
 
 void add_product_tile(float* sums, const double* zj, int j_count, const double* zk, int k_count,
                       int rows, int stride) {
-  static const bool avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
-  (avx2 ? add_product_tile_avx2 : add_product_tile_plain)(sums, zj, j_count, zk, k_count, rows,
-                                                          stride);
+  if (has_avx2()) {
+    add_product_tile_avx2(sums, zj, j_count, zk, k_count, rows, stride, false);
+  } else {
+    add_product_tile_plain(sums, zj, j_count, zk, k_count, rows, stride);
+  }
+}
+
+void add_product_tile_from_diagonal(float* sums, const double* z, int count, int rows, int stride) {
+  if (has_avx2()) {
+    add_product_tile_avx2(sums, z, count, z, count, rows, stride, true);
+  } else {
+    add_product_tile_plain(sums, z, count, z, count, rows, stride);
+  }
 }
 
 }  // namespace numeric

@@ -32,4 +32,10 @@ inline constexpr int kTileK = 8;
 void add_product_tile(float* sums, const double* zj, int j_count, const double* zk, int k_count,
                       int rows, int stride);
 
+// The same for a tile whose variables j and k are the same `count` variables (zj = zk = z, a
+// multiple of both kTileJ and kTileK): the sums with k >= j, as add_product_tile forms them.
+// Blocks of sums whose every k is below every j are skipped and left as they are; the other sums
+// with k < j are formed as well.
+void add_product_tile_from_diagonal(float* sums, const double* z, int count, int rows, int stride);
+
 }  // namespace numeric

@@ -20,6 +20,8 @@
 #include "analysis/size_component.hpp"
 #include "analysis/size_free.hpp"
 #include "analysis/standardize.hpp"
+#include "numeric/kernels.hpp"
+#include "numeric/matrix.hpp"
 #include "numeric/parallel.hpp"
 #include "tests/analysis/stage_run.hpp"
 #include "textio/fatal.hpp"
@@ -213,6 +215,13 @@ const Failing kFailing[] = {
        for (int i = 1; i <= 60; ++i) run.data.at(i, 140) = i % 2 == 0 ? 1.0e30f : -1.0e30f;
        run.data.at(50, 7) = 3.0e38f;
      }},
+    // A square beyond the float range in the last, short panel of observations and the last
+    // block of variables, its products with the others within it: the sums of squares fail
+    // there, as the plain loop does, on every thread count.
+    {"ColumnSumsOverflowInTheLastPanel",
+     {"sums", SizeRemoval::projection, analysis_tests::form_correlations},
+     {1100, 130},
+     [](StageRun& run) { run.data.at(1090, 130) = 2.0e19f; }},
     // Row 3 overflows when scaled, row 10 already in e^y: the plain loop fails at row 3.
     {"SizeFreeOverflows",
      kStages[7],
@@ -338,6 +347,64 @@ TEST(CorrelationSums, SameBitsAsThePlainLoop) {
                     std::bit_cast<std::uint32_t>(sum))
               << size.rows << " x " << size.cols << ", " << threads << " threads, pair " << j
               << ", " << k;
+        }
+      }
+    }
+  }
+}
+
+// The correlation stage at the edges of how it lays out the sums, on 1, 2 and 7 threads, each of
+// which cuts the variables into blocks of its own width: every sum of products, each variable's
+// sum and sum of squares, and so every r, as the plain loops over the observations in ascending
+// order form them. The sizes: observations filling one panel of 512 exactly, and one more; a short
+// last panel whose last piece of 16 observations is short too; one and two variables; counts of
+// variables that fill no whole block of the kernel's registers (eight by six); and 361 variables,
+// which leave a last block of one variable at every one of the threads' block widths.
+TEST(CorrelationSums, SameBitsAsThePlainLoopsAtTheEdgesOfTheLayout) {
+  const Size sizes[] = {{600, 1}, {513, 2}, {512, 13}, {1100, 29}, {530, 361}};
+  for (const Size size : sizes) {
+    analysis_tests::StageRun run(SizeRemoval::projection);
+    run.R = static_cast<float>(size.rows);
+    run.C = static_cast<float>(size.cols);
+    analysis_tests::size_storage(run);
+    fill(run, 17);
+    analysis_tests::take_logs(run);
+    analysis_tests::standardize(run);
+    const numeric::Matrix z = run.data;
+    // The plain loops, term by term.
+    const int cols = size.cols;
+    std::vector<float> sum(cols + 1, 0.0f), squares(cols + 1, 0.0f);
+    numeric::Matrix plain(run.C, run.C);
+    for (int i = 1; i <= size.rows; ++i) {
+      for (int j = 1; j <= cols; ++j) {
+        const double zij = z.at(i, j);
+        sum[j] = static_cast<float>(zij + sum[j]);
+        squares[j] = static_cast<float>(zij * zij + squares[j]);
+        numeric::add_scaled(plain.row(j), z.row(i), zij, j + 1, cols);
+      }
+    }
+    const double r = run.R;
+    const auto correlation = [&](int j, int k) {
+      const auto variation = [&](int v) {
+        return static_cast<float>(squares[v] - double(sum[v]) * sum[v] / r);
+      };
+      const auto cxy = static_cast<float>(plain.at(j, k) - double(sum[j]) * sum[k] / r);
+      return static_cast<float>(cxy / std::sqrt(double(variation(j)) * variation(k)));
+    };
+    for (const int threads : {1, 2, 7}) {
+      run.data = z;
+      numeric::set_thread_count(threads);
+      analysis_tests::form_correlations(run);
+      numeric::set_thread_count(0);
+      for (int j = 1; j <= cols; ++j) {
+        for (int k = j + 1; k <= cols; ++k) {
+          ASSERT_EQ(std::bit_cast<std::uint32_t>(run.scratch.at(j, k)),
+                    std::bit_cast<std::uint32_t>(plain.at(j, k)))
+              << size.rows << " x " << cols << ", " << threads << " threads, sum " << j << ", "
+              << k;
+          ASSERT_EQ(std::bit_cast<std::uint32_t>(run.work.at(j, k)),
+                    std::bit_cast<std::uint32_t>(correlation(j, k)))
+              << size.rows << " x " << cols << ", " << threads << " threads, r " << j << ", " << k;
         }
       }
     }

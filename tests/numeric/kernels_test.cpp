@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <random>
 #include <vector>
@@ -90,6 +91,65 @@ TEST(AddProductTile, SameBitsAsThePlainLoop) {
     for (int e = 0; e < kJ * kK; ++e) {
       ASSERT_EQ(std::bit_cast<std::uint32_t>(tiled[e]), std::bit_cast<std::uint32_t>(plain[e]))
           << rows << " rows, sum " << e / kK << ", " << e % kK;
+    }
+  }
+}
+
+// Tiles of every height the kernel's blocks of six and of four rows make up, over two runs of
+// observations (the second continuing the sums the first left), read from rows wider than the
+// tile; and the same values as a diagonal tile, whose sums with k >= j are the plain loop's and
+// whose blocks wholly below the diagonal are left as they were.
+TEST(AddProductTile, EveryHeightAndTheDiagonalAsThePlainLoop) {
+  struct Case {
+    int j_count, k_count;
+  };
+  const Case cases[] = {{4, 8}, {8, 8}, {12, 16}, {16, 8}, {20, 24}, {24, 16}, {40, 40}};
+  std::mt19937 random(19);
+  std::uniform_real_distribution<float> value(-3.0f, 3.0f);
+  std::uniform_int_distribution<int> exponent(-20, 20);
+  constexpr float kUntouched = 1234.5f;
+  for (const Case& c : cases) {
+    const int stride = c.j_count + c.k_count + 3;
+    std::vector<float> tiled(static_cast<std::size_t>(c.j_count) * c.k_count, kUntouched);
+    std::vector<float> plain = tiled;
+    const int diagonal_count = std::max(c.j_count, c.k_count);
+    std::vector<float> diagonal(static_cast<std::size_t>(diagonal_count) * diagonal_count,
+                                kUntouched);
+    std::vector<float> diagonal_plain = diagonal;
+    for (const int rows : {70, 9}) {
+      std::vector<float> z(static_cast<std::size_t>(rows) * stride);
+      for (float& v : z) v = std::ldexp(value(random), exponent(random));
+      const std::vector<double> wide(z.begin(), z.end());
+      numeric::add_product_tile(tiled.data(), wide.data(), c.j_count, wide.data() + c.j_count,
+                                c.k_count, rows, stride);
+      numeric::add_product_tile_from_diagonal(diagonal.data(), wide.data(), diagonal_count, rows,
+                                              stride);
+      for (int i = 0; i < rows; ++i) {
+        const float* zi = z.data() + static_cast<std::size_t>(i) * stride;
+        for (int j = 0; j < c.j_count; ++j)
+          add_scaled_plainly(plain.data() + j * c.k_count, zi + c.j_count, zi[j], 0, c.k_count - 1);
+        for (int j = 0; j < diagonal_count; ++j)
+          add_scaled_plainly(diagonal_plain.data() + j * diagonal_count, zi, zi[j], 0,
+                             diagonal_count - 1);
+      }
+    }
+    for (std::size_t e = 0; e < tiled.size(); ++e) {
+      ASSERT_EQ(std::bit_cast<std::uint32_t>(tiled[e]), std::bit_cast<std::uint32_t>(plain[e]))
+          << c.j_count << " x " << c.k_count << ", sum " << e / c.k_count << ", " << e % c.k_count;
+    }
+    // Below the diagonal, a sum is left as it was or formed in full; the last row's first
+    // block of eight lies wholly below the diagonal in a tile of two or more blocks.
+    for (int j = 0; j < diagonal_count; ++j) {
+      for (int k = 0; k < diagonal_count; ++k) {
+        const float got = diagonal[j * diagonal_count + k];
+        const float want = diagonal_plain[j * diagonal_count + k];
+        if (k < j && got == kUntouched) continue;
+        ASSERT_EQ(std::bit_cast<std::uint32_t>(got), std::bit_cast<std::uint32_t>(want))
+            << diagonal_count << " on the diagonal, sum " << j << ", " << k;
+      }
+    }
+    if (diagonal_count >= 2 * numeric::kTileK) {
+      EXPECT_EQ(diagonal[(diagonal_count - 1) * diagonal_count], kUntouched) << diagonal_count;
     }
   }
 }
