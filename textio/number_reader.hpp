@@ -46,9 +46,9 @@ class NumberReader {
 
   // Up to `rows` rows of `cols` numbers, row r into `first + r x stride`, the decoded numbers
   // copied into their places on the threads; how many numbers were read. Fewer whole rows (at
-  // least one) when the numbers decoded so far end: the caller can deal with them before more
-  // of the file is read, where a device error or a Break may come. Fewer than a whole row only
-  // before a field that fails, as next_many.
+  // least one) when the numbers decoded so far end, so that the caller deals with them before a
+  // device error in the rest of the file is raised, where a read row by row raises it. Fewer
+  // than a whole row only before a field that fails, as next_many.
   std::size_t next_rows(float* first, std::size_t stride, std::size_t cols, std::size_t rows,
                         here where = here::current());
   // The same, and `low` tells whether any number read is not above `floor`: a caller that looks
@@ -87,8 +87,9 @@ class NumberReader {
   std::size_t pos_ = 0;
   std::size_t end_ = 0;
   std::string field_;
-  // Numbers decoded ahead from the whole lines of the buffer, in pieces: the first `used_` of
-  // `pieces_`, taken up to `taken_` in piece `piece_`.
+  // Numbers decoded ahead from the whole lines of the buffer or of a file's block (after those
+  // carried over from the block before), in pieces: the first `used_` of `pieces_`, taken up to
+  // `taken_` in piece `piece_`.
   std::vector<BlockNumbers> pieces_;
   std::size_t used_ = 0;
   std::size_t piece_ = 0;
