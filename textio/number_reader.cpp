@@ -385,8 +385,6 @@ namespace {
 
 // Below this many numbers, a copy into the rows runs on the calling thread alone.
 constexpr std::size_t kSmallestSharedCopy = 1 << 16;
-// The copies of a block's pieces that go before the next block's parts in their shared loop.
-constexpr std::int64_t kCopiesFirst = 16;
 
 }  // namespace
 
@@ -441,8 +439,8 @@ bool NumberReader::can_decode_ahead() const {
 }
 
 // The copies into the rows of all but the last few numbers decoded (less than a row, carried
-// over), and the decoding of the next block's `parts`, in one loop on the threads: the threads that
-// finish the copies go on to the block's parts, and none waits for the others in between. A device
+// over), and the decoding of the next block's `parts`, in one loop on the threads: the threads
+// that finish the copies go on to the parts, and none waits for the others in between. A device
 // error in the block is raised only when its numbers are wanted, where a read row by row would
 // meet it.
 void NumberReader::copy_and_decode_ahead(const Rows& rows, const std::vector<PieceCopy>& copies,
@@ -460,19 +458,17 @@ void NumberReader::copy_and_decode_ahead(const Rows& rows, const std::vector<Pie
   }
   std::vector<FilePart> found(parts);
   PartBuffers buffers(part_buffers_);
-  // The first copies come before the block's parts, so that the calling thread, which runs a
-  // loop's first indices alone, soon opens it to the others; the rest after them, where they
-  // fill the time the threads would otherwise wait for the last parts.
+  // The block's first part comes first: the calling thread runs a loop's first indices alone and
+  // judges from them how many threads the rest is worth, which a copy, far shorter, would make
+  // too few. The copies follow it, for the threads as they join, then the other parts.
   const auto copy_count = static_cast<std::int64_t>(copies.size());
-  const std::int64_t copies_first = std::min<std::int64_t>(copy_count, kCopiesFirst);
-  const auto part_count = static_cast<std::int64_t>(parts);
-  numeric::parallel_for(0, copy_count + part_count, [&](std::int64_t i) {
-    if (i < copies_first || i >= copies_first + part_count) {
-      const auto c = static_cast<std::size_t>(i < copies_first ? i : i - part_count);
+  numeric::parallel_for(0, copy_count + static_cast<std::int64_t>(parts), [&](std::int64_t i) {
+    if (i >= 1 && i <= copy_count) {
+      const auto c = static_cast<std::size_t>(i - 1);
       lows[c] = rows.place(copies[c]);
       return;
     }
-    const auto at = static_cast<std::size_t>(i - copies_first);
+    const auto at = static_cast<std::size_t>(i == 0 ? 0 : i - copy_count);
     found[at] = decode_part(from, at, buffers, ahead_[at + 1]);
   });
   std::swap(pieces_, ahead_);
