@@ -385,6 +385,8 @@ namespace {
 
 // Below this many numbers, a copy into the rows runs on the calling thread alone.
 constexpr std::size_t kSmallestSharedCopy = 1 << 16;
+// The copies that come before the next block's parts in the loop they share.
+constexpr std::size_t kLeadingCopies = 16;
 
 }  // namespace
 
@@ -458,17 +460,29 @@ void NumberReader::copy_and_decode_ahead(const Rows& rows, const std::vector<Pie
   }
   std::vector<FilePart> found(parts);
   PartBuffers buffers(part_buffers_);
-  // The block's first part comes first: the calling thread runs a loop's first indices alone and
-  // judges from them how many threads the rest is worth, which a copy, far shorter, would make
-  // too few. The copies follow it, for the threads as they join, then the other parts.
-  const auto copy_count = static_cast<std::int64_t>(copies.size());
-  numeric::parallel_for(0, copy_count + static_cast<std::int64_t>(parts), [&](std::int64_t i) {
-    if (i >= 1 && i <= copy_count) {
-      const auto c = static_cast<std::size_t>(i - 1);
+  // The calling thread runs a loop's first indices alone, 1, 2, 4 ... at a time, until they have
+  // taken a moment, and judges from them how many threads the rest is worth. So one copy goes
+  // first (threads that are still awake after the last loop then join at once), then a group of
+  // copies and the first part (the judgement of a loop whose threads must be woken then rests on
+  // work of a part's size), then the other parts, and the other copies last, where they fill the
+  // time the threads would otherwise wait for the last parts.
+  const std::size_t leading = std::min(copies.size(), kLeadingCopies);
+  const auto lead = static_cast<std::int64_t>(leading > 0 ? 1 + (leading > 1 ? 1 : 0) : 0);
+  const auto part_count = static_cast<std::int64_t>(parts);
+  const auto rest = static_cast<std::int64_t>(copies.size() - leading);
+  numeric::parallel_for(0, lead + part_count + rest, [&](std::int64_t i) {
+    if (i < lead) {
+      const std::size_t first = i == 0 ? 0 : 1;
+      const std::size_t last = i == 0 ? 1 : leading;
+      for (std::size_t c = first; c < last; ++c) lows[c] = rows.place(copies[c]);
+      return;
+    }
+    if (i >= lead + part_count) {
+      const auto c = leading + static_cast<std::size_t>(i - lead - part_count);
       lows[c] = rows.place(copies[c]);
       return;
     }
-    const auto at = static_cast<std::size_t>(i == 0 ? 0 : i - copy_count);
+    const auto at = static_cast<std::size_t>(i - lead);
     found[at] = decode_part(from, at, buffers, ahead_[at + 1]);
   });
   std::swap(pieces_, ahead_);
