@@ -22,8 +22,6 @@ namespace {
 constexpr std::size_t kBufferSize = 1 << 16;
 // Whole lines laid out elsewhere gather up to this much before they are written.
 constexpr std::size_t kLargeWrite = 1 << 20;
-// Whole lines of at least this much go to a disk file as they are, not through the buffer.
-constexpr std::size_t kDirectWrite = 1 << 16;
 // What a file written back meanwhile hands over at a time.
 constexpr std::uint64_t kWritebackStep = std::uint64_t{8} << 20;
 }  // namespace
@@ -83,15 +81,6 @@ void OutputChannel::end_line(here where) {
 
 void OutputChannel::append_lines(std::string_view chars, here where) {
   check_break();
-  if (device_ == Device::disk && chars.size() >= kDirectWrite) {
-    // Written from where it lies, after what is buffered, rather than copied into the buffer.
-    flush(where);
-    if (!emptied() || write_out(chars) != Written::all)
-      fatal(write_error_message(write_errno_, false), where);
-    column_ = 0;
-    current_line_.clear();
-    return;
-  }
   buffer_ += chars;
   column_ = 0;
   current_line_.clear();
@@ -219,17 +208,8 @@ OutputChannel::Written OutputChannel::write_buffer() noexcept {
     return Written::all;
   }
   std::size_t done = 0;
-  const Written result = write_out(buffer_, &done);
-  buffer_.erase(0, result == Written::all ? buffer_.size() : done);
-  if (result == Written::given_up) broken_ = true;
-  return result;
-}
-
-OutputChannel::Written OutputChannel::write_out(std::string_view bytes,
-                                                std::size_t* written) noexcept {
-  std::size_t done = 0;
   Written result = Written::all;
-  while (done < bytes.size() && fd_ >= 0) {
+  while (done < buffer_.size() && fd_ >= 0) {
     // A console that blocks gives way to a break (a signal cuts a blocked write short), and at
     // the end of the run to a termination signal.
     if (device_ == Device::console && break_requested()) {
@@ -240,7 +220,7 @@ OutputChannel::Written OutputChannel::write_out(std::string_view bytes,
       result = Written::given_up;
       break;
     }
-    const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
+    const ssize_t n = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
     if (n > 0) {
       done += static_cast<std::size_t>(n);
       written_ += static_cast<std::uint64_t>(n);
@@ -251,8 +231,9 @@ OutputChannel::Written OutputChannel::write_out(std::string_view bytes,
     result = Written::failed;
     break;
   }
-  if (written != nullptr) *written = done;
+  buffer_.erase(0, result == Written::all ? buffer_.size() : done);
   hand_to_writeback();
+  if (result == Written::given_up) broken_ = true;
   return result;
 }
 

@@ -80,8 +80,6 @@ class OutputChannel {
   // came while the console was blocked; given_up: the console no longer takes anything.
   enum class Written { all, failed, interrupted, given_up };
   Written write_buffer() noexcept;
-  // The bytes written out as write_buffer writes its own; how many went out, in `written`.
-  Written write_out(std::string_view bytes, std::size_t* written = nullptr) noexcept;
   // Waits for the file to be emptied; false, with write_errno_ set, when that failed.
   bool emptied() noexcept;
   // What is written since the last hand-over, once it is enough, to the writeback thread
