@@ -139,6 +139,14 @@ const Stages kStages[] = {
 struct Size {
   int rows, cols;
 };
+
+// The run's storage sized R by C and filled from `seed`.
+void set_up(analysis_tests::StageRun& run, Size size, unsigned seed) {
+  run.R = static_cast<float>(size.rows);
+  run.C = static_cast<float>(size.cols);
+  analysis_tests::size_storage(run);
+  fill(run, seed);
+}
 // Among them every width of the standardizing's last group of variables: 4, 8, 12 and 16 (taken
 // four to a register) and others (one at a time).
 constexpr Size kSizes[] = {{2, 1},   {2, 2},   {3, 2},    {39, 1},  {30, 4},   {45, 7},
@@ -262,10 +270,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ParallelFailures, ::testing::ValuesIn(kFailing),
 TEST(Scores, SameBitsAsTheSumsOverEveryComponent) {
   for (const Size size : {Size{45, 7}, Size{101, 33}}) {
     analysis_tests::StageRun run(SizeRemoval::projection);
-    run.R = static_cast<float>(size.rows);
-    run.C = static_cast<float>(size.cols);
-    analysis_tests::size_storage(run);
-    fill(run, 5);
+    set_up(run, size, 5);
     run.work.fill(0);
     analysis_tests::compute_scores(run);
     for (int i = 1; i <= size.rows; ++i) {
@@ -287,10 +292,7 @@ TEST(Scores, SameBitsAsTheSumsOverEveryComponent) {
 TEST(Standardize, SameBitsAsThePlainLoop) {
   for (const Size size : kSizes) {
     analysis_tests::StageRun run(SizeRemoval::projection);
-    run.R = static_cast<float>(size.rows);
-    run.C = static_cast<float>(size.cols);
-    analysis_tests::size_storage(run);
-    fill(run, 11);
+    set_up(run, size, 11);
     analysis_tests::take_logs(run);
     const numeric::Matrix logs = run.data;
     analysis_tests::standardize(run);
@@ -329,10 +331,7 @@ TEST(CorrelationSums, SameBitsAsThePlainLoop) {
   for (const Size size : {Size{2051, 37}, Size{1030, 300}}) {
     for (const int threads : {1, 7}) {
       analysis_tests::StageRun run(SizeRemoval::projection);
-      run.R = static_cast<float>(size.rows);
-      run.C = static_cast<float>(size.cols);
-      analysis_tests::size_storage(run);
-      fill(run, 13);
+      set_up(run, size, 13);
       analysis_tests::take_logs(run);
       analysis_tests::standardize(run);
       numeric::set_thread_count(threads);
@@ -364,10 +363,7 @@ TEST(CorrelationSums, SameBitsAsThePlainLoopsAtTheEdgesOfTheLayout) {
   const Size sizes[] = {{600, 1}, {513, 2}, {512, 13}, {1100, 29}, {530, 361}};
   for (const Size size : sizes) {
     analysis_tests::StageRun run(SizeRemoval::projection);
-    run.R = static_cast<float>(size.rows);
-    run.C = static_cast<float>(size.cols);
-    analysis_tests::size_storage(run);
-    fill(run, 17);
+    set_up(run, size, 17);
     analysis_tests::take_logs(run);
     analysis_tests::standardize(run);
     const numeric::Matrix z = run.data;

@@ -59,17 +59,24 @@ Projected plain_projection(const Matrix& r, int cols) {
   return p;
 }
 
-Projected projection(const Matrix& r, int cols, int threads) {
-  const float c = static_cast<float>(cols);
-  Projected p{r, Matrix(c, c), Matrix(c, c)};
+// run() on `threads` threads, the count set back to the default however it ends.
+template <class Run>
+void on_threads(int threads, Run&& run) {
   numeric::set_thread_count(threads);
   try {
-    analysis::project_out_size(p.a, p.q, p.w, analysis::dimensions_of(2 * c, c));
+    run();
   } catch (...) {
     numeric::set_thread_count(0);
     throw;
   }
   numeric::set_thread_count(0);
+}
+
+Projected projection(const Matrix& r, int cols, int threads) {
+  const float c = static_cast<float>(cols);
+  Projected p{r, Matrix(c, c), Matrix(c, c)};
+  on_threads(threads,
+             [&] { analysis::project_out_size(p.a, p.q, p.w, analysis::dimensions_of(2 * c, c)); });
   return p;
 }
 
@@ -94,6 +101,19 @@ std::string first_difference(const Projected& got, const Projected& want, int co
 constexpr int kColumnCounts[] = {1, 2, 3, 15, 16, 17, 31, 32, 33, 63, 64, 65, 97, 130};
 constexpr int kThreadCounts[] = {1, 2, 7};
 
+// run(threads) fails with "Overflow" on every thread count.
+template <class Run>
+void expect_overflow(Run&& run) {
+  for (const int threads : kThreadCounts) {
+    try {
+      run(threads);
+      ADD_FAILURE() << threads << " threads: no failure";
+    } catch (const numeric::FatalError& error) {
+      EXPECT_EQ(error.message, numeric::msg::overflow) << threads << " threads";
+    }
+  }
+}
+
 TEST(SizeProjectionProducts, SameBitsAsThePlainLoop) {
   for (const int cols : kColumnCounts) {
     const Matrix r = random_matrix(cols, static_cast<unsigned>(cols));
@@ -111,19 +131,8 @@ TEST(SizeProjectionProducts, SumsBeyondTheFloatRangeOverflow) {
   constexpr int kCols = 40;
   Matrix r = random_matrix(kCols, 3);
   for (int j = 1; j <= kCols; ++j) r.at(25, j) = j == 1 ? 3.0e38f : -3.0e38f;
-  for (const int threads : kThreadCounts) {
-    try {
-      projection(r, kCols, threads);
-      ADD_FAILURE() << threads << " threads: no failure";
-    } catch (const numeric::FatalError& error) {
-      EXPECT_EQ(error.message, numeric::msg::overflow) << threads << " threads";
-    }
-  }
+  expect_overflow([&](int threads) { projection(r, kCols, threads); });
 }
-
-}  // namespace
-
-namespace {
 
 // The size component's sums as the plain loops take them: B = A / √C, then y(i) down column i of
 // B in ascending rows, then the eigenvalue from y.
@@ -148,14 +157,9 @@ SizeSums size_sums(const Matrix& a, int cols, int threads) {
   const float c = static_cast<float>(cols);
   Matrix vectors(c, c), b(c, c);
   numeric::Vector eigenvalues(c), y(c);
-  numeric::set_thread_count(threads);
-  try {
+  on_threads(threads, [&] {
     analysis::set_size_component(a, vectors, eigenvalues, b, y, analysis::dimensions_of(2 * c, c));
-  } catch (...) {
-    numeric::set_thread_count(0);
-    throw;
-  }
-  numeric::set_thread_count(0);
+  });
   SizeSums s{std::vector<float>(static_cast<std::size_t>(cols) + 1, 0.0f), eigenvalues.at(1)};
   for (int i = 1; i <= cols; ++i) s.y[i] = y.at(i);
   return s;
@@ -183,14 +187,7 @@ TEST(SizeComponent, ASumBeyondTheFloatRangeOverflows) {
   constexpr int kCols = 9;
   Matrix a = random_matrix(kCols, 5);
   for (int i = 1; i <= kCols; ++i) a.at(i, 4) = 3.0e38f;
-  for (const int threads : kThreadCounts) {
-    try {
-      size_sums(a, kCols, threads);
-      ADD_FAILURE() << threads << " threads: no failure";
-    } catch (const numeric::FatalError& error) {
-      EXPECT_EQ(error.message, numeric::msg::overflow) << threads << " threads";
-    }
-  }
+  expect_overflow([&](int threads) { size_sums(a, kCols, threads); });
 }
 
 }  // namespace
