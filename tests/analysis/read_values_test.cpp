@@ -14,8 +14,8 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
-#include <regex>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -193,11 +193,14 @@ class ReadValues : public ::testing::TestWithParam<int> {
 
 // The rows and columns that the notes name, in their order.
 std::vector<std::pair<int, int>> noted_places(const std::string& notes) {
-  static const std::regex note(R"(NOTE: DATA VALUE FOR ROW +(\d+) +COLUMN +(\d+) +IS < 0\.000001)");
+  constexpr std::string_view kNote = "NOTE: DATA VALUE FOR ROW";
   std::vector<std::pair<int, int>> places;
-  for (auto it = std::sregex_iterator(notes.begin(), notes.end(), note);
-       it != std::sregex_iterator(); ++it) {
-    places.emplace_back(std::stoi((*it)[1]), std::stoi((*it)[2]));
+  for (std::size_t at = notes.find(kNote); at != std::string::npos;
+       at = notes.find(kNote, at + kNote.size())) {
+    int row = 0, column = 0;
+    if (std::sscanf(notes.c_str() + at + kNote.size(), " %d COLUMN %d IS < 0.000001", &row,
+                    &column) == 2)
+      places.emplace_back(row, column);
   }
   return places;
 }
