@@ -267,7 +267,7 @@ PieceScan scan_piece(std::string_view bytes, std::uint64_t wanted) {
 // or after (p + 1) x kPieceBytes, or to the end. The reading rule starts a line afresh after a
 // line feed, so the parts' counts add up to the whole file's; a part within one long line is
 // empty.
-constexpr std::size_t kPieceBytes = std::size_t{1} << 22;
+constexpr std::size_t kPieceBytes = kScanPartBytes;
 
 std::size_t piece_count(std::uint64_t size) {
   return static_cast<std::size_t>(

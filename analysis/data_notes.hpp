@@ -2,6 +2,7 @@
 // rows and columns swapped, a file longer than R x C) is not taken for the data meant.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -22,6 +23,10 @@ struct DataFileScan {
 // ending at a blank, tab, comma, CR, LF or the end, NULs ignored, one comma or line end taken
 // after it) and counts what the notes need about the first `wanted` fields and the lines.
 DataFileScan scan_data_file(std::string_view bytes, std::uint64_t wanted);
+
+// The parts a large file or text is scanned in, a thread's at a time: small enough for a part
+// to stay in the core's own cache between its reading and its scan.
+inline constexpr std::size_t kScanPartBytes = std::size_t{1} << 18;
 
 // The same counts of the regular file `name`, read again in parts on all threads; nullopt when it
 // is not a regular file or cannot be opened or read.

@@ -48,7 +48,7 @@ class DataNotesScan : public ::testing::TestWithParam<int> {
   void TearDown() override { numeric::set_thread_count(0); }
 };
 
-// 140 000 lines of 10 fields, 8.8 MB: three parts. Names near the start, around each 4 MB
+// 140 000 lines of 10 fields, 8.8 MB: many parts. Names near the start, around each part's end
 // and at the end; R x C ending in the first line, on both sides of the end of each part (which
 // ends with the line holding its last byte), one before the end, at the end and beyond it.
 TEST_P(DataNotesScan, CountsOfTheWholeFile) {
@@ -57,7 +57,8 @@ TEST_P(DataNotesScan, CountsOfTheWholeFile) {
   std::vector<std::uint64_t> names = {1, 2, 17};
   std::vector<std::uint64_t> wanted = {1, 5, 17, 18, kFields - 1, kFields, kFields + 1};
   const std::uint64_t line_bytes = 3 + 6 * kPerLine;
-  for (std::uint64_t bound = 1 << 22; bound < kLines * line_bytes; bound += 1 << 22) {
+  for (std::uint64_t bound = analysis::kScanPartBytes; bound < kLines * line_bytes;
+       bound += analysis::kScanPartBytes) {
     const std::uint64_t part_end = (bound / line_bytes + 1) * kPerLine;
     for (const std::uint64_t f : {part_end - 20, part_end - 1, part_end, part_end + 1}) {
       names.push_back(f);
@@ -151,10 +152,12 @@ TEST_P(DataNotesScan, ManyFieldsWithoutNumbersWhereTheNumbersEnd) {
 }
 
 // The data file read again in parts of its own: lines longer than a part, so that parts fall
-// inside one line; line feeds just before each 4 MB mark (64-byte lines); no line end at the
+// inside one line; line feeds just before each part's mark (64-byte lines); no line end at the
 // end. The counts are those of the bytes, as the rule gives them, on either side of the end of
 // the R x C numbers.
 TEST_P(DataNotesScan, TheFileReadAgainInPartsCountsAsItsBytes) {
+  // Lines of 10 fields in 64 bytes: the fields before a part's mark.
+  constexpr std::uint64_t kFieldsToAMark = analysis::kScanPartBytes / 64 * 10;
   struct Case {
     const char* name;
     int lines;
@@ -164,7 +167,7 @@ TEST_P(DataNotesScan, TheFileReadAgainInPartsCountsAsItsBytes) {
   const Case cases[] = {
       {"lines of 6 MB", 3, 1000000, table(3, 1000000, {1, 699051, 1500000, 3000000})},
       {"line feeds before each mark", 200000, 10,
-       table(200000, 10, {655360, 655361, 1310720}, "  \r\n")},
+       table(200000, 10, {kFieldsToAMark, kFieldsToAMark + 1, 2 * kFieldsToAMark}, "  \r\n")},
       {"no line end at the end", 140000, 10, table(140000, 10, {1, 1399999}, " \r\n", false)},
   };
   for (const Case& c : cases) {
