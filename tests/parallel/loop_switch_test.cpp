@@ -60,6 +60,14 @@ Filled fill(std::int64_t count) {
   return out;
 }
 
+// Every index of the shared loop ran once, and it stored the plain loop's bytes.
+bool ran_as_the_plain_loop(const Filled& shared, const Filled& plain) {
+  return shared.runs == std::vector<int>(plain.values.size(), 1) &&
+         shared.values.size() == plain.values.size() &&
+         std::memcmp(shared.values.data(), plain.values.data(),
+                     plain.values.size() * sizeof(float)) == 0;
+}
+
 class LoopSwitch : public ::testing::Test {
  protected:
   void TearDown() override {
@@ -82,11 +90,7 @@ TEST_F(LoopSwitch, SameBytesAsThePlainLoopForAnyThreadsStarted) {
         const std::string where = "starts " + std::to_string(starts) + ", threads " +
                                   std::to_string(threads) + ", " + std::to_string(count) +
                                   " indices";
-        ASSERT_EQ(shared.runs, std::vector<int>(static_cast<std::size_t>(count), 1)) << where;
-        ASSERT_EQ(std::memcmp(shared.values.data(), plain.values.data(),
-                              plain.values.size() * sizeof(float)),
-                  0)
-            << where;
+        ASSERT_TRUE(ran_as_the_plain_loop(shared, plain)) << where;
       }
     }
   }
@@ -108,11 +112,7 @@ TEST_F(LoopSwitch, SameBytesJustAfterALongLoop) {
       const Filled shared = fill(count);
       const std::string where =
           "threads " + std::to_string(threads) + ", " + std::to_string(count) + " indices";
-      ASSERT_EQ(shared.runs, std::vector<int>(static_cast<std::size_t>(count), 1)) << where;
-      ASSERT_EQ(std::memcmp(shared.values.data(), plain.values.data(),
-                            plain.values.size() * sizeof(float)),
-                0)
-          << where;
+      ASSERT_TRUE(ran_as_the_plain_loop(shared, plain)) << where;
     }
   }
 }
