@@ -81,7 +81,7 @@ constexpr std::size_t kMiB = std::size_t{1} << 20;
 // Blocks of 2 MiB are read in two parts of 1 MiB; blocks of just over 1 MiB in one part, so
 // that their ends fall elsewhere.
 constexpr std::size_t kBlocks[] = {2 * kMiB, kMiB + 4097, sizepca::kImportBlockSize};
-constexpr std::size_t kTableBytes = 3 * kMiB + kMiB / 2;
+constexpr std::size_t kTableBytes = 4 * kMiB + kMiB / 2;
 
 struct AheadCase {
   const char* name;
