@@ -65,6 +65,30 @@ Quick scan_decimal(const char*& from, const char* end, char point, ShortDecimal&
     number.negative = true;
     ++at;
   }
+  // Nearly every number has at most 19 digits: they are taken whole, a leading zero adding
+  // nothing to the digits and a fraction's digit taking one off the power, as below.
+  const char* digits_start = at;
+  for (; at < end && static_cast<unsigned char>(*at - '0') < 10; ++at) {
+    digits = digits * 10 + static_cast<unsigned>(*at - '0');
+  }
+  std::ptrdiff_t whole_digits = at - digits_start;
+  if (at < end && *at == point) {
+    const char* fraction = ++at;
+    for (; at < end && static_cast<unsigned char>(*at - '0') < 10; ++at) {
+      digits = digits * 10 + static_cast<unsigned>(*at - '0');
+    }
+    power = -static_cast<int>(at - fraction);
+    whole_digits += at - fraction;
+  }
+  if (whole_digits <= 19) {
+    any_digit = whole_digits > 0;
+    count = static_cast<int>(whole_digits);
+  } else {
+    at = digits_start;
+    digits = 0;
+    power = 0;
+    count = 0;
+  }
   const auto take_digits = [&](bool fraction) {
     for (; at < end && is_digit(*at); ++at) {
       any_digit = true;
@@ -77,10 +101,12 @@ Quick scan_decimal(const char*& from, const char* end, char point, ShortDecimal&
       if (fraction) --power;
     }
   };
-  take_digits(false);
-  if (at < end && *at == point) {
-    ++at;
-    take_digits(true);
+  if (whole_digits > 19) {
+    take_digits(false);
+    if (at < end && *at == point) {
+      ++at;
+      take_digits(true);
+    }
   }
   number.digits = digits;
   number.count = count;

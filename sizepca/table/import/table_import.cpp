@@ -100,6 +100,24 @@ struct Rows {
   }
 };
 
+// The values not above kTiny, counted in parts on all threads.
+std::size_t count_tiny(const std::vector<float>& values) {
+  constexpr std::size_t kPart = std::size_t{1} << 20;
+  const std::size_t parts = (values.size() + kPart - 1) / kPart;
+  std::vector<std::size_t> counts(parts, 0);
+  numeric::parallel_for(0, static_cast<std::int64_t>(parts), [&](std::int64_t part) {
+    const auto first = values.begin() + part * static_cast<std::ptrdiff_t>(kPart);
+    const auto last =
+        values.begin() + static_cast<std::ptrdiff_t>(
+                             std::min(values.size(), static_cast<std::size_t>(part + 1) * kPart));
+    counts[static_cast<std::size_t>(part)] =
+        static_cast<std::size_t>(std::count_if(first, last, [](float v) { return !(v > kTiny); }));
+  });
+  std::size_t total = 0;
+  for (const std::size_t count : counts) total += count;
+  return total;
+}
+
 // Appends the data file's text of `rows` rows of `width` values from row `first` on.
 void format_rows(const std::vector<float>& values, std::size_t width, std::size_t first,
                  std::size_t rows, std::string& text) {
@@ -639,8 +657,7 @@ class TableReader {
           concat({name_, ": ", std::to_string(table.rows),
                   " specimens (rows): the programs take at most ", std::to_string(kMaxTableSize)}));
     }
-    table.tiny_values = static_cast<std::size_t>(std::count_if(
-        table.values.begin(), table.values.end(), [](float v) { return !(v > kTiny); }));
+    table.tiny_values = count_tiny(table.values);
     table.data_written = ahead_ && !ahead_stopped_.load() && !first_is_measure_ &&
                          table.left_out.empty() && ahead_rows_ == table.rows;
     return table;

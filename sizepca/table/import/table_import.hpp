@@ -62,7 +62,7 @@ char detect_delimiter(std::string_view first_line);
 
 // The table is read this much at a time (and each block on all threads), so that its text is
 // never in memory whole beside its values.
-inline constexpr std::size_t kImportBlockSize = std::size_t{64} << 20;
+inline constexpr std::size_t kImportBlockSize = std::size_t{16} << 20;
 
 // Reads `file`. Every bad cell, a row of the wrong length, and sizes beyond the limit are a
 // DataError naming the file and line; so is a file that changes while it is read. With `sink`,
