@@ -52,11 +52,11 @@ std::string imported(const TempDir& dir, int threads, std::size_t block_size) {
 }
 
 TEST(DataFile, OneThreadAndSeveralGiveTheSameFiles) {
-  // The reading is cut into pieces of at least 1 MB, so 1 piece below 2 MB and 2 just above;
-  // the writer's first pieces hold 873 rows of 30 values (256 KB at 10 bytes a value).
+  // The reading is cut into pieces of at least 128 KiB, so 1 piece below 256 KiB and 2 just
+  // above; the writer's first pieces hold 873 rows of 30 values (256 KB at 10 bytes a value).
   const std::size_t one_row = table_of(2).size() - table_of(1).size();
-  for (const std::size_t bytes : {std::size_t{1} << 20, (std::size_t{2} << 20) - 4096,
-                                  (std::size_t{2} << 20) + 4096, std::size_t{4} << 20}) {
+  for (const std::size_t bytes : {std::size_t{128} << 10, (std::size_t{256} << 10) - 4096,
+                                  (std::size_t{256} << 10) + 4096, std::size_t{4} << 20}) {
     const int rows = static_cast<int>(bytes / one_row);
     for (const int written_rows : {rows, 872, 874}) {
       TempDir dir;

@@ -30,8 +30,8 @@ constexpr float kTiny = 0.000001f;
 // A block is read in pieces of at least this much (below it, on one thread), up to 16 a thread:
 // a loop's first piece runs on its caller alone, and the last ones on few threads, so pieces
 // small against the block keep all threads busy from the block's start to its end.
-constexpr std::size_t kMinChunk = 1 << 18;
-constexpr std::size_t kPiecesPerThread = 16;
+constexpr std::size_t kMinChunk = 1 << 17;
+constexpr std::size_t kPiecesPerThread = 32;
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 struct BadCell {
