@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <optional>
 #include <string>
+
+#include <immintrin.h>
 
 #include "numeric/parallel.hpp"
 #include "textio/number_text.hpp"
@@ -100,6 +103,123 @@ __attribute__((always_inline)) inline std::optional<float> common_form(const cha
   return static_cast<float>(negative ? -magnitude : magnitude);
 }
 
+// The short form of a field: after an optional sign, 1 to 15 bytes of digits with at most one
+// point, up to a byte that ends the field. Nearly every field of a data file takes this form. A
+// loop over its bytes mispredicts where each run of digits ends and makes each field wait for the
+// one before it; so the classes of 64 bytes at a time are taken as bit masks, and each field's
+// length, point and end, and where the next begins, follow from them in a few steps. Its value is
+// its digits as one whole number, exact below 10^15, divided by the power of ten of its fraction
+// digits: the one rounding that common_form makes for it.
+namespace short_form {
+
+// The bytes a window of text holds: their classes from `at` on, a bit for each byte.
+constexpr std::ptrdiff_t kWindow = 64;
+// Fields are read from the first kReach bytes of a window, so that each one's 16 bytes and the
+// byte after them lie within it.
+constexpr std::ptrdiff_t kReach = 48;
+
+struct Window {
+  const char* at = nullptr;
+  std::uint64_t number = 0;  // digits and points
+  std::uint64_t point = 0;
+  std::uint64_t sign = 0;
+  std::uint64_t skipped = 0;  // blanks, tabs and NULs
+  std::uint64_t ends = 0;     // blanks, tabs, commas and line ends
+};
+
+using Shuffle = std::array<signed char, 16>;
+
+// Moves the first n bytes of a vector to its end, zeros before them.
+constexpr std::array<Shuffle, 16> kToEnd = [] {
+  std::array<Shuffle, 16> masks{};
+  for (int n = 0; n < 16; ++n) {
+    for (int i = 0; i < 16; ++i)
+      masks[n][i] = static_cast<signed char>(i >= 16 - n ? i - (16 - n) : -128);
+  }
+  return masks;
+}();
+
+// Drops byte q of a vector (entry 16 drops none), the bytes before it moving one place on.
+constexpr std::array<Shuffle, 17> kDrop = [] {
+  std::array<Shuffle, 17> masks{};
+  for (int q = 0; q < 17; ++q) {
+    for (int i = 0; i < 16; ++i)
+      masks[q][i] = static_cast<signed char>(q == 16 || i > q ? i : i == 0 ? -128 : i - 1);
+  }
+  return masks;
+}();
+
+__attribute__((target("ssse3"), always_inline)) inline __m128i load(const void* at) {
+  return _mm_loadu_si128(static_cast<const __m128i*>(at));
+}
+
+__attribute__((target("ssse3"), always_inline)) inline __m128i equals(__m128i bytes, char c) {
+  return _mm_cmpeq_epi8(bytes, _mm_set1_epi8(c));
+}
+
+__attribute__((target("ssse3"), always_inline)) inline std::uint64_t bits(__m128i is, int quarter) {
+  return std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(is))} << (16 * quarter);
+}
+
+// The classes of the 64 bytes from `at`.
+__attribute__((target("ssse3"))) inline Window window_at(const char* at) {
+  Window window;
+  window.at = at;
+  for (int quarter = 0; quarter < 4; ++quarter) {
+    const __m128i bytes = load(at + 16 * quarter);
+    const __m128i digits = _mm_sub_epi8(bytes, _mm_set1_epi8('0'));
+    const __m128i is_digit = _mm_cmpeq_epi8(_mm_min_epu8(digits, _mm_set1_epi8(9)), digits);
+    const __m128i is_point = equals(bytes, '.');
+    const __m128i is_blank = _mm_or_si128(equals(bytes, ' '), equals(bytes, '\t'));
+    const __m128i is_end =
+        _mm_or_si128(_mm_or_si128(equals(bytes, ','), equals(bytes, '\r')), equals(bytes, '\n'));
+    window.number |= bits(_mm_or_si128(is_digit, is_point), quarter);
+    window.point |= bits(is_point, quarter);
+    window.sign |= bits(_mm_or_si128(equals(bytes, '+'), equals(bytes, '-')), quarter);
+    window.skipped |= bits(_mm_or_si128(is_blank, equals(bytes, '\0')), quarter);
+    window.ends |= bits(_mm_or_si128(is_blank, is_end), quarter);
+  }
+  return window;
+}
+
+// The field at `p`, within the window's reach, when it takes the short form: its value, and `p`
+// past it and the blanks, tabs and NULs after it (or at the window's end, where the caller skips
+// any more). False, with nothing changed, for any other field.
+__attribute__((target("ssse3"))) inline bool read(const Window& window, const char*& p,
+                                                  float& value) {
+  const auto offset = static_cast<unsigned>(p - window.at);
+  const auto start = offset + static_cast<unsigned>((window.sign >> offset) & 1);
+  const auto length = static_cast<unsigned>(std::countr_one(window.number >> start));
+  if (length > 15) return false;
+  const unsigned stop = start + length;
+  const std::uint64_t points = (window.point >> start) & ((std::uint64_t{1} << length) - 1);
+  const unsigned digit_count = length - (points != 0 ? 1 : 0);
+  if (((window.ends >> stop) & 1) == 0 || (points & (points - 1)) != 0 || digit_count == 0) {
+    return false;
+  }
+  // The digits right-aligned, without the point: 16 digits, the first of them zeros.
+  const __m128i digits = _mm_sub_epi8(load(window.at + start), _mm_set1_epi8('0'));
+  const int point_at = points != 0 ? 16 - static_cast<int>(length) + std::countr_zero(points) : 16;
+  const __m128i aligned = _mm_shuffle_epi8(digits, load(kToEnd[length].data()));
+  const __m128i packed = _mm_shuffle_epi8(aligned, load(kDrop[point_at].data()));
+  // Pairs, fours, then eights of digits as whole numbers.
+  const __m128i pairs = _mm_maddubs_epi16(
+      packed, _mm_setr_epi8(10, 1, 10, 1, 10, 1, 10, 1, 10, 1, 10, 1, 10, 1, 10, 1));
+  const __m128i fours = _mm_madd_epi16(pairs, _mm_setr_epi16(100, 1, 100, 1, 100, 1, 100, 1));
+  const __m128i eights = _mm_madd_epi16(_mm_packs_epi32(fours, fours),
+                                        _mm_setr_epi16(10000, 1, 10000, 1, 10000, 1, 10000, 1));
+  const auto high = static_cast<std::uint64_t>(_mm_cvtsi128_si32(eights));
+  const auto low = static_cast<std::uint64_t>(_mm_cvtsi128_si32(_mm_srli_si128(eights, 4)));
+  const auto whole = static_cast<double>(high * 100000000 + low);
+  const unsigned fraction = points != 0 ? length - 1 - std::countr_zero(points) : 0;
+  const double magnitude = whole / kExactPowersOfTen[fraction];
+  value = static_cast<float>(*p == '-' ? -magnitude : magnitude);
+  p = window.at + std::countr_zero(~window.skipped & (~std::uint64_t{0} << stop));
+  return true;
+}
+
+}  // namespace short_form
+
 // A field holding NULs is read without them, as the sequential read skips them.
 float field_value(std::string_view field, bool has_nul, bool& overflow) {
   overflow = false;
@@ -140,37 +260,55 @@ std::size_t complete_lines_length(std::string_view text) {
   return 0;
 }
 
+namespace {
+
 // One call of the sequential read after another: blanks, tabs and NULs skipped, the field up to a
 // blank, tab, comma or line end, blanks skipped again, then one comma or one line end consumed.
 // The text ends at a cut point, so every field ends within it. The numbers gather in a vector
 // of this thread's own (the pieces' vectors lie side by side: growing them in place would make
-// the threads fight over their cache lines).
-void decode_lines_sequentially(std::string_view text, BlockNumbers& out) {
+// the threads fight over their cache lines). With `kShortForm`, fields in the short form are
+// read from windows of the text, where a window's bytes are left.
+template <bool kShortForm>
+inline void decode_loop(std::string_view text, BlockNumbers& out) {
   std::vector<float> values = std::move(out.values);
   values.clear();
   out.overflow = false;
   const char* p = text.data();
   const char* const end = p + text.size();
+  short_form::Window window;
+  const char* reach = p;  // the window serves the fields that begin before this
   while (p != end) {
     while (p != end && is_skipped(*p)) ++p;
     if (p == end) break;
-    // Most fields are a number in the common form and nothing else: read in one pass.
-    const char* number_end = nullptr;
-    std::optional<float> number = common_form(p, end, number_end);
-    if (number && (number_end == end || ends_field(*number_end))) {
-      p = number_end;
-    } else {
-      const char* const field = p;
-      bool has_nul = false;
-      while (p != end && !ends_field(*p)) {
-        has_nul |= *p == '\0';
-        ++p;
+    float number;
+    bool read = false;
+    if constexpr (kShortForm) {
+      if (p >= reach && end - p >= short_form::kWindow) {
+        window = short_form::window_at(p);
+        reach = p + short_form::kReach;
       }
-      bool overflow = false;
-      number = field_value({field, static_cast<std::size_t>(p - field)}, has_nul, overflow);
-      if (overflow) {
-        out.overflow = true;
-        break;
+      read = p < reach && short_form::read(window, p, number);
+    }
+    if (!read) {
+      // Most other fields are a number in the common form and nothing else: read in one pass.
+      const char* number_end = nullptr;
+      const std::optional<float> common = common_form(p, end, number_end);
+      if (common && (number_end == end || ends_field(*number_end))) {
+        p = number_end;
+        number = *common;
+      } else {
+        const char* const field = p;
+        bool has_nul = false;
+        while (p != end && !ends_field(*p)) {
+          has_nul |= *p == '\0';
+          ++p;
+        }
+        bool overflow = false;
+        number = field_value({field, static_cast<std::size_t>(p - field)}, has_nul, overflow);
+        if (overflow) {
+          out.overflow = true;
+          break;
+        }
       }
     }
     while (p != end && is_skipped(*p)) ++p;
@@ -181,9 +319,29 @@ void decode_lines_sequentially(std::string_view text, BlockNumbers& out) {
       while (p != end && *p == '\0') ++p;
       if (p != end && *p == '\n') ++p;
     }
-    values.push_back(*number);
+    values.push_back(number);
   }
   out.values = std::move(values);
+}
+
+__attribute__((target("ssse3"), flatten)) void decode_with_short_form(std::string_view text,
+                                                                      BlockNumbers& out) {
+  decode_loop<true>(text, out);
+}
+
+__attribute__((flatten)) void decode_plainly(std::string_view text, BlockNumbers& out) {
+  decode_loop<false>(text, out);
+}
+
+}  // namespace
+
+void decode_lines_sequentially(std::string_view text, BlockNumbers& out) {
+  static const bool has_ssse3 = __builtin_cpu_supports("ssse3");
+  if (has_ssse3) {
+    decode_with_short_form(text, out);
+  } else {
+    decode_plainly(text, out);
+  }
 }
 
 std::size_t decode_lines(std::string_view text, std::vector<BlockNumbers>& pieces) {
