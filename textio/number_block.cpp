@@ -103,28 +103,30 @@ __attribute__((always_inline)) inline std::optional<float> common_form(const cha
   return static_cast<float>(negative ? -magnitude : magnitude);
 }
 
-// The short form of a field: after an optional sign, 1 to 15 bytes of digits with at most one
-// point, up to a byte that ends the field. Nearly every field of a data file takes this form. A
-// loop over its bytes mispredicts where each run of digits ends and makes each field wait for the
-// one before it; so the classes of 64 bytes at a time are taken as bit masks, and each field's
-// length, point and end, and where the next begins, follow from them in a few steps. Its value is
-// its digits as one whole number, exact below 10^15, divided by the power of ten of its fraction
-// digits: the one rounding that common_form makes for it.
-namespace short_form {
+// Windows of 64 bytes of text taken at once, each byte's class a bit of a mask. Where a window
+// holds no NUL and no empty field (two commas or line ends with no field between), the fields
+// are the runs of bytes that are neither blank, tab, comma nor line end, one after another, and
+// each run's place follows from the masks in a step or two: no field waits for the one before
+// it to be read, and no branch depends on where a run of digits ends. A field in the short form
+// (after an optional sign, 1 to 15 bytes of digits with at most one point) has as its value its
+// digits as one whole number, exact below 10^15, divided by the power of ten of its fraction
+// digits: the one rounding that common_form makes for it. Every other field is read as the
+// sequential read reads it.
+namespace windows {
 
-// The bytes a window of text holds: their classes from `at` on, a bit for each byte.
-constexpr std::ptrdiff_t kWindow = 64;
-// Fields are read from the first kReach bytes of a window, so that each one's 16 bytes and the
-// byte after them lie within it.
-constexpr std::ptrdiff_t kReach = 48;
+constexpr unsigned kWindow = 64;
+// A window is taken where this many bytes are left: a field's 16 bytes, read from anywhere
+// within it, and the byte after it lie within the text.
+constexpr std::ptrdiff_t kNeeded = kWindow + 16;
 
-struct Window {
-  const char* at = nullptr;
+struct Masks {
+  std::uint64_t field = 0;   // bytes of fields
   std::uint64_t number = 0;  // digits and points
   std::uint64_t point = 0;
   std::uint64_t sign = 0;
-  std::uint64_t skipped = 0;  // blanks, tabs and NULs
-  std::uint64_t ends = 0;     // blanks, tabs, commas and line ends
+  std::uint64_t minus = 0;
+  std::uint64_t ender = 0;  // commas, LFs and CRs that no LF follows: each ends what comes before
+  bool has_nul = false;
 };
 
 using Shuffle = std::array<signed char, 16>;
@@ -161,47 +163,67 @@ __attribute__((target("ssse3"), always_inline)) inline std::uint64_t bits(__m128
   return std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(is))} << (16 * quarter);
 }
 
-// The classes of the 64 bytes from `at`.
-__attribute__((target("ssse3"))) inline Window window_at(const char* at) {
-  Window window;
-  window.at = at;
+// The masks of the 64 bytes from `at` (the byte after them shows whether a CR at the end has
+// its LF).
+__attribute__((target("ssse3"))) inline Masks masks_at(const char* at) {
+  Masks masks;
+  std::uint64_t separator = 0, cr = 0, lf = 0, nul = 0;
   for (int quarter = 0; quarter < 4; ++quarter) {
     const __m128i bytes = load(at + 16 * quarter);
     const __m128i digits = _mm_sub_epi8(bytes, _mm_set1_epi8('0'));
     const __m128i is_digit = _mm_cmpeq_epi8(_mm_min_epu8(digits, _mm_set1_epi8(9)), digits);
     const __m128i is_point = equals(bytes, '.');
+    const __m128i is_comma = equals(bytes, ',');
+    const __m128i is_cr = equals(bytes, '\r');
+    const __m128i is_lf = equals(bytes, '\n');
+    const __m128i is_nul = _mm_cmpeq_epi8(bytes, _mm_setzero_si128());
     const __m128i is_blank = _mm_or_si128(equals(bytes, ' '), equals(bytes, '\t'));
-    const __m128i is_end =
-        _mm_or_si128(_mm_or_si128(equals(bytes, ','), equals(bytes, '\r')), equals(bytes, '\n'));
-    window.number |= bits(_mm_or_si128(is_digit, is_point), quarter);
-    window.point |= bits(is_point, quarter);
-    window.sign |= bits(_mm_or_si128(equals(bytes, '+'), equals(bytes, '-')), quarter);
-    window.skipped |= bits(_mm_or_si128(is_blank, equals(bytes, '\0')), quarter);
-    window.ends |= bits(_mm_or_si128(is_blank, is_end), quarter);
+    masks.number |= bits(_mm_or_si128(is_digit, is_point), quarter);
+    masks.point |= bits(is_point, quarter);
+    const __m128i is_minus = equals(bytes, '-');
+    masks.sign |= bits(_mm_or_si128(equals(bytes, '+'), is_minus), quarter);
+    masks.minus |= bits(is_minus, quarter);
+    separator |= bits(_mm_or_si128(_mm_or_si128(is_blank, is_comma),
+                                   _mm_or_si128(_mm_or_si128(is_cr, is_lf), is_nul)),
+                      quarter);
+    masks.ender |= bits(_mm_or_si128(is_comma, is_lf), quarter);
+    cr |= bits(is_cr, quarter);
+    lf |= bits(is_lf, quarter);
+    nul |= bits(is_nul, quarter);
   }
-  return window;
+  const std::uint64_t lf_after = (lf >> 1) | (std::uint64_t{at[kWindow] == '\n'} << 63);
+  masks.ender |= cr & ~lf_after;
+  masks.field = ~separator;
+  masks.has_nul = nul != 0;
+  return masks;
 }
 
-// The field at `p`, within the window's reach, when it takes the short form: its value, and `p`
-// past it and the blanks, tabs and NULs after it (or at the window's end, where the caller skips
-// any more). False, with nothing changed, for any other field.
-__attribute__((target("ssse3"))) inline bool read(const Window& window, const char*& p,
-                                                  float& value) {
-  const auto offset = static_cast<unsigned>(p - window.at);
-  const auto start = offset + static_cast<unsigned>((window.sign >> offset) & 1);
-  const auto length = static_cast<unsigned>(std::countr_one(window.number >> start));
-  if (length > 15) return false;
-  const unsigned stop = start + length;
-  const std::uint64_t points = (window.point >> start) & ((std::uint64_t{1} << length) - 1);
-  const unsigned digit_count = length - (points != 0 ? 1 : 0);
-  if (((window.ends >> stop) & 1) == 0 || (points & (points - 1)) != 0 || digit_count == 0) {
+// The bits from `from` up to `to` (at most 64).
+inline std::uint64_t bits_between(unsigned from, unsigned to) {
+  const std::uint64_t below_to = to >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << to) - 1;
+  return below_to & ~((std::uint64_t{1} << from) - 1);
+}
+
+// The value of the field of `length` bytes at `at`, when it takes the short form.
+__attribute__((target("ssse3"))) inline bool short_form(const char* at, const Masks& masks,
+                                                        unsigned offset, unsigned length,
+                                                        float& value) {
+  const auto sign = static_cast<unsigned>((masks.sign >> offset) & 1);
+  const unsigned start = offset + sign;
+  const unsigned size = length - sign;  // digits and point
+  if (size == 0 || size > 15) return false;
+  const std::uint64_t run = (std::uint64_t{1} << size) - 1;
+  const std::uint64_t points = (masks.point >> start) & run;
+  if (((~masks.number >> start) & run) != 0 || (points & (points - 1)) != 0 ||
+      size == (points != 0 ? 1u : 0u)) {
     return false;
   }
+  const unsigned point = points != 0 ? static_cast<unsigned>(std::countr_zero(points)) : 16;
   // The digits right-aligned, without the point: 16 digits, the first of them zeros.
-  const __m128i digits = _mm_sub_epi8(load(window.at + start), _mm_set1_epi8('0'));
-  const int point_at = points != 0 ? 16 - static_cast<int>(length) + std::countr_zero(points) : 16;
-  const __m128i aligned = _mm_shuffle_epi8(digits, load(kToEnd[length].data()));
-  const __m128i packed = _mm_shuffle_epi8(aligned, load(kDrop[point_at].data()));
+  const __m128i digits = _mm_sub_epi8(load(at + start), _mm_set1_epi8('0'));
+  const __m128i aligned = _mm_shuffle_epi8(digits, load(kToEnd[size].data()));
+  const __m128i packed =
+      _mm_shuffle_epi8(aligned, load(kDrop[points != 0 ? 16 - size + point : 16].data()));
   // Pairs, fours, then eights of digits as whole numbers.
   const __m128i pairs = _mm_maddubs_epi16(
       packed, _mm_setr_epi8(10, 1, 10, 1, 10, 1, 10, 1, 10, 1, 10, 1, 10, 1, 10, 1));
@@ -211,14 +233,15 @@ __attribute__((target("ssse3"))) inline bool read(const Window& window, const ch
   const auto high = static_cast<std::uint64_t>(_mm_cvtsi128_si32(eights));
   const auto low = static_cast<std::uint64_t>(_mm_cvtsi128_si32(_mm_srli_si128(eights, 4)));
   const auto whole = static_cast<double>(high * 100000000 + low);
-  const unsigned fraction = points != 0 ? length - 1 - std::countr_zero(points) : 0;
-  const double magnitude = whole / kExactPowersOfTen[fraction];
-  value = static_cast<float>(*p == '-' ? -magnitude : magnitude);
-  p = window.at + std::countr_zero(~window.skipped & (~std::uint64_t{0} << stop));
+  const double magnitude = whole / kExactPowersOfTen[points != 0 ? size - 1 - point : 0];
+  // The sign set without a branch, which signs in no order would mispredict.
+  const std::uint64_t negative = (masks.minus >> offset) & 1;
+  value = static_cast<float>(
+      std::bit_cast<double>(std::bit_cast<std::uint64_t>(magnitude) ^ (negative << 63)));
   return true;
 }
 
-}  // namespace short_form
+}  // namespace windows
 
 // A field holding NULs is read without them, as the sequential read skips them.
 float field_value(std::string_view field, bool has_nul, bool& overflow) {
@@ -262,70 +285,159 @@ std::size_t complete_lines_length(std::string_view text) {
 
 namespace {
 
+// What the sequential read does after a field: blanks, tabs and NULs skipped, then one comma or
+// one line end consumed; whether there was one.
+inline bool end_field(const char*& p, const char* const end) {
+  while (p != end && is_skipped(*p)) ++p;
+  if (p != end && (*p == ',' || *p == '\n')) {
+    ++p;
+    return true;
+  }
+  if (p != end && *p == '\r') {
+    ++p;
+    while (p != end && *p == '\0') ++p;
+    if (p != end && *p == '\n') ++p;
+    return true;
+  }
+  return false;
+}
+
+// Where a run of windows stopped.
+struct WindowsRun {
+  const char* stopped;  // the window that could not be taken, or where too few bytes were left
+  bool overflow;
+};
+
+// The numbers of the windows from `at` into `values`, up to a window that is not plain or too few
+// bytes left; `last_end` is then where the last field taken ends. `at` is where a field begins or
+// the bytes between two fields do, and `enders` tells whether a comma or line end has been
+// consumed since the last field (or the text began there).
+__attribute__((target("ssse3"))) WindowsRun take_windows(const char* at, const char* const end,
+                                                         bool enders, const char*& last_end,
+                                                         std::vector<float>& values) {
+  for (; end - at >= windows::kNeeded;) {
+    const windows::Masks masks = windows::masks_at(at);
+    const std::uint64_t starts = masks.field & ~(masks.field << 1);
+    // A field that reaches the window's end may go on beyond it: the next window begins there.
+    std::uint64_t taken = starts;
+    unsigned next = 64;
+    if ((masks.field >> 63) != 0) {
+      next = 63 - static_cast<unsigned>(std::countl_zero(starts));
+      taken &= ~(std::uint64_t{1} << next);
+    }
+    if (masks.has_nul || next == 0) return {at, false};
+    // The fields are found first, their values taken after in a loop of their own: no value
+    // waits for the finding of the next field, nor the finding for a value.
+    std::array<std::uint8_t, windows::kWindow / 2> offsets, lengths;
+    unsigned count = 0;
+    unsigned gap_from = 0;  // where the bytes after the last field found begin
+    bool plain = true;
+    while (taken != 0) {
+      const auto offset = static_cast<unsigned>(std::countr_zero(taken));
+      taken &= taken - 1;
+      // One comma or line end at most since the last field: more make empty fields.
+      const std::uint64_t gap = masks.ender & windows::bits_between(gap_from, offset);
+      if ((gap & (gap - 1)) != 0 || (enders && gap != 0)) {
+        plain = false;
+        break;
+      }
+      enders = false;
+      const auto length = static_cast<unsigned>(std::countr_one(masks.field >> offset));
+      offsets[count] = static_cast<std::uint8_t>(offset);
+      lengths[count] = static_cast<std::uint8_t>(length);
+      ++count;
+      gap_from = offset + length;
+    }
+    if (plain) {
+      const std::uint64_t gap = masks.ender & windows::bits_between(gap_from, next);
+      plain = (gap & (gap - 1)) == 0 && !(enders && gap != 0);
+      enders = next == 64 && (enders || gap != 0);
+    }
+    const std::size_t first = values.size();
+    values.resize(first + count);
+    float* const numbers = values.data() + first;
+    for (unsigned i = 0; i < count; ++i) {
+      if (!windows::short_form(at, masks, offsets[i], lengths[i], numbers[i])) {
+        bool overflow = false;
+        numbers[i] = field_value({at + offsets[i], lengths[i]}, false, overflow);
+        if (overflow) {
+          values.resize(first + i);
+          return {at, true};
+        }
+      }
+    }
+    if (count > 0) last_end = at + gap_from;
+    if (!plain) return {at, false};
+    at += next;
+  }
+  return {at, false};
+}
+
 // One call of the sequential read after another: blanks, tabs and NULs skipped, the field up to a
 // blank, tab, comma or line end, blanks skipped again, then one comma or one line end consumed.
 // The text ends at a cut point, so every field ends within it. The numbers gather in a vector
 // of this thread's own (the pieces' vectors lie side by side: growing them in place would make
-// the threads fight over their cache lines). With `kShortForm`, fields in the short form are
-// read from windows of the text, where a window's bytes are left.
-template <bool kShortForm>
+// the threads fight over their cache lines). With `kWindows`, the text is read a window at a
+// time where its windows allow, and field by field where they do not, up to the window beyond.
+template <bool kWindows>
 inline void decode_loop(std::string_view text, BlockNumbers& out) {
   std::vector<float> values = std::move(out.values);
   values.clear();
   out.overflow = false;
   const char* p = text.data();
   const char* const end = p + text.size();
-  short_form::Window window;
-  const char* reach = p;  // the window serves the fields that begin before this
+  const char* windows_from = p;    // where windows are tried again
+  const char* last_end = nullptr;  // where the last field read ends
+  bool enders = true;  // a comma or line end before the first field makes an empty field
   while (p != end) {
-    while (p != end && is_skipped(*p)) ++p;
-    if (p == end) break;
-    float number;
-    bool read = false;
-    if constexpr (kShortForm) {
-      if (p >= reach && end - p >= short_form::kWindow) {
-        window = short_form::window_at(p);
-        reach = p + short_form::kReach;
-      }
-      read = p < reach && short_form::read(window, p, number);
-    }
-    if (!read) {
-      // Most other fields are a number in the common form and nothing else: read in one pass.
-      const char* number_end = nullptr;
-      const std::optional<float> common = common_form(p, end, number_end);
-      if (common && (number_end == end || ends_field(*number_end))) {
-        p = number_end;
-        number = *common;
-      } else {
-        const char* const field = p;
-        bool has_nul = false;
-        while (p != end && !ends_field(*p)) {
-          has_nul |= *p == '\0';
-          ++p;
-        }
-        bool overflow = false;
-        number = field_value({field, static_cast<std::size_t>(p - field)}, has_nul, overflow);
-        if (overflow) {
+    if constexpr (kWindows) {
+      if (p >= windows_from && end - p >= windows::kNeeded) {
+        const WindowsRun run = take_windows(p, end, enders, last_end, values);
+        if (run.overflow) {
           out.overflow = true;
           break;
         }
+        windows_from = run.stopped + windows::kWindow;
+        // On from the end of the last field taken, as the sequential read goes on.
+        if (last_end != nullptr) {
+          p = last_end;
+          enders = end_field(p, end);
+        } else {
+          p = text.data();
+        }
+        continue;
       }
     }
     while (p != end && is_skipped(*p)) ++p;
-    if (p != end && (*p == ',' || *p == '\n')) {
-      ++p;
-    } else if (p != end && *p == '\r') {
-      ++p;
-      while (p != end && *p == '\0') ++p;
-      if (p != end && *p == '\n') ++p;
+    if (p == end) break;
+    // Most fields are a number in the common form and nothing else: read in one pass.
+    const char* number_end = nullptr;
+    std::optional<float> number = common_form(p, end, number_end);
+    if (number && (number_end == end || ends_field(*number_end))) {
+      p = number_end;
+    } else {
+      const char* const field = p;
+      bool has_nul = false;
+      while (p != end && !ends_field(*p)) {
+        has_nul |= *p == '\0';
+        ++p;
+      }
+      bool overflow = false;
+      number = field_value({field, static_cast<std::size_t>(p - field)}, has_nul, overflow);
+      if (overflow) {
+        out.overflow = true;
+        break;
+      }
     }
-    values.push_back(number);
+    last_end = p;
+    enders = end_field(p, end);
+    values.push_back(*number);
   }
   out.values = std::move(values);
 }
 
-__attribute__((target("ssse3"), flatten)) void decode_with_short_form(std::string_view text,
-                                                                      BlockNumbers& out) {
+__attribute__((target("ssse3"), flatten)) void decode_in_windows(std::string_view text,
+                                                                 BlockNumbers& out) {
   decode_loop<true>(text, out);
 }
 
@@ -338,7 +450,7 @@ __attribute__((flatten)) void decode_plainly(std::string_view text, BlockNumbers
 void decode_lines_sequentially(std::string_view text, BlockNumbers& out) {
   static const bool has_ssse3 = __builtin_cpu_supports("ssse3");
   if (has_ssse3) {
-    decode_with_short_form(text, out);
+    decode_in_windows(text, out);
   } else {
     decode_plainly(text, out);
   }
