@@ -88,7 +88,8 @@ std::filesystem::path data_file(int rows, int cols) {
   return path;
 }
 
-// The data file's values as the console programs read them; nothing else is asked.
+// The data file's values as the console programs read them, many rows at a time; nothing else
+// is asked.
 class FileValues final : public analysis::Dialogue {
  public:
   void route_output() override {}
@@ -96,8 +97,15 @@ class FileValues final : public analysis::Dialogue {
   std::string open_data_file() override { return {}; }
   float ask_rows() override { return 0; }
   float ask_cols() override { return 0; }
+  void start_reading(std::uint64_t count) override {
+    textio::expect_numbers(analysis::kDataFile, count);
+  }
   std::size_t read_row(float* values, std::size_t count) override {
     return textio::read_numbers(analysis::kDataFile, values, count);
+  }
+  std::size_t read_rows(float* first, std::size_t stride, std::size_t count, std::size_t rows,
+                        float floor, bool& low) override {
+    return textio::read_number_rows(analysis::kDataFile, first, stride, count, rows, floor, low);
   }
   void raise_read_failure() override { textio::read_number(analysis::kDataFile); }
   void close_data_file() override { textio::close_file(analysis::kDataFile); }

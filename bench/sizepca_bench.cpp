@@ -6,7 +6,9 @@
 // memory of the command against the size of its input, and the load average before and after.
 //
 // The files go to SIZEPCA_BENCH_DIR when it is set (a tmpfs such as /dev/shm takes the disk
-// out of the figures), else to the temporary folder.
+// out of the figures), else to the temporary folder. With SIZEPCA_BENCH_BASELINE naming another
+// sizepca program (an older build), the import runs with it too in each iteration, for a ratio
+// of the two measured side by side.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -140,15 +142,30 @@ void Import(benchmark::State& state) {
   const double size = megabytes(csv);
   const std::string sizepca = program("sizepca");
   const double load_before = load_average();
-  std::vector<double> seconds, cat_seconds, dd_seconds, peaks;
+  const char* baseline = std::getenv("SIZEPCA_BENCH_BASELINE");
+  std::vector<double> seconds, cat_seconds, dd_seconds, peaks, baseline_seconds, baseline_peaks;
   for (auto _ : state) {
     cat_seconds.push_back(run({"/bin/cat", csv.string()}).seconds);
     dd_seconds.push_back(
         run({"/bin/dd", "if=" + csv.string(), "of=copy.csv", "bs=1M", "conv=fsync"}).seconds);
+    if (baseline != nullptr) {
+      const Timed before = run({baseline, "import", "-o", "table.dat", csv.string()});
+      baseline_seconds.push_back(before.seconds);
+      baseline_peaks.push_back(before.peak_mb);
+    }
     const Timed import = run({sizepca, "import", "-o", "table.dat", csv.string()});
     state.SetIterationTime(import.seconds);
     seconds.push_back(import.seconds);
     peaks.push_back(import.peak_mb);
+  }
+  if (baseline != nullptr) {
+    state.counters["baseline_MB_per_s"] = size / median(baseline_seconds);
+    state.counters["baseline_peak_per_table"] = median(baseline_peaks) / size;
+    std::vector<double> ratios;
+    for (std::size_t i = 0; i < seconds.size(); ++i) {
+      ratios.push_back(seconds[i] / baseline_seconds[i]);
+    }
+    state.counters["time_per_baseline"] = median(ratios);
   }
   state.counters["table_MB"] = size;
   state.counters["import_MB_per_s"] = size / median(seconds);

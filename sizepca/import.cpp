@@ -68,9 +68,12 @@ void run_import(const ImportArguments& arguments) {
     refuse_output_over_input(*output, {&table_path});
   }
 
-  const ImportedTable table = import_table(table_path, import_options(*arguments.reading));
+  // The data file is written as the table is read, where it can be.
+  ImportOutputs outputs(data_path);
+  const ImportedTable table = import_table(table_path, import_options(*arguments.reading),
+                                           kImportBlockSize, outputs.sink());
 
-  if (!write_imported_table(table, data_path)) {
+  if (!outputs.commit(table)) {
     warn(concat({data_path.string(), " is not a regular file: its sidecars ", specimens.string(),
                  " and ", variables.string(), " are not written"}));
   }

@@ -4,7 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
+
+#include "sizepca/table/csv/cell_value.hpp"
 #include "sizepca/table/csv/csv_chunks.hpp"
+#include "sizepca/table/csv/plain_records.hpp"
 #include "tests/sizepca/record_text.hpp"
 #include "tests/support/run_program.hpp"
 
@@ -76,6 +81,98 @@ TEST(CsvReader, ACrLfAcrossTwoBlocksOfAFileIsOneLineEnd) {
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines.back(), sizepca::count_line_ends(text));
   EXPECT_EQ(lines.size(), lines.back()) << "no record made of the LF alone";
+}
+
+// Takes plain cells as the import does when it finds them itself, and hands them on.
+struct PlainCells {
+  RecordText& out;
+  char delimiter;
+  const char* take_cell(const char* at, const char* line_end, std::size_t line) {
+    const char* end = sizepca::plain_cell_end(at, line_end, delimiter);
+    out.cell(sizepca::plain_cell(at, end, delimiter), line);
+    return end;
+  }
+  void record_end() { out.record_end(); }
+};
+
+// Text without quotes read without the parser, its last line without a line end left to the
+// parser, gives the parser's cells and lines: blanks around cells (tabs too, unless they
+// delimit), empty cells, lines of blanks, every kind of line end.
+TEST(CsvReader, PlainTextReadWithoutTheParserGivesTheParsersCells) {
+  const std::string_view texts[] = {
+      "a,b\n1,2\n",
+      " a , b \r\n\t1\t,\t 2\r\n",
+      ",,\n , ,\n",
+      "\n\r\n   \n\t\r1,2\r\r",
+      "x,y\nlast,line",
+      "x;\t y ;z\rlast ; ",
+      "a\tb\t\n\t1\t \t\r\n",
+      "only",
+      "  \t ",
+  };
+  for (const std::string_view text : texts) {
+    for (const char delimiter : {',', ';', '\t'}) {
+      RecordText parsed;
+      sizepca::read_csv_cells(text, "t.csv", delimiter, parsed, 2);
+      RecordText plain;
+      PlainCells cells{plain, delimiter};
+      std::size_t line = 2;
+      const std::string_view rest = sizepca::read_plain_records(text, delimiter, line, cells);
+      sizepca::read_csv_cells(rest, "t.csv", delimiter, plain, line);
+      EXPECT_EQ(plain.records, parsed.records)
+          << testing::PrintToString(std::string(text)) << " with " << int{delimiter};
+    }
+  }
+}
+
+// A measurement read in place, where the cell ends right after its number, is the number that
+// read_cell gives the cell, bit for bit; the rest is left to read_cell.
+TEST(CsvReader, ANumberReadInPlaceIsTheCellsNumber) {
+  const struct {
+    const char* text;
+    char point;
+    const char* taken;  // the number read in place, or null when the cell is read_cell's
+  } cases[] = {
+      {"12.34567", '.', "12.34567"},
+      {"-0", '.', "-0"},
+      {"-.5", '.', "-.5"},
+      {"5.", '.', "5."},
+      {"007.250", '.', "007.250"},
+      {"1e5", '.', "1e5"},
+      {"2.5E-7", '.', "2.5E-7"},
+      {"1,5", ',', "1,5"},
+      {"1.5", ',', "1"},  // with a decimal comma a point ends the number: not a number
+      {"1.5x", '.', "1.5"},
+      {"1.5 ", '.', "1.5"},
+      {"1e", '.', nullptr},
+      {"+1", '.', nullptr},
+      {"-", '.', nullptr},
+      {".", '.', nullptr},
+      {"NA", '.', nullptr},
+      {"12345678901234567890", '.', nullptr},  // 20 digits
+      {"9007199254740993", '.', nullptr},      // not below 2^53
+      {"1e23", '.', nullptr},                  // beyond the exact powers of ten
+      {"3e-23", '.', nullptr},
+      {"1e123456", '.', nullptr},
+  };
+  for (const auto& c : cases) {
+    const std::string text = c.text;
+    float value = 0;
+    const char* end =
+        sizepca::read_plain_number(text.data(), text.data() + text.size(), c.point, value);
+    const std::string name = testing::PrintToString(text);
+    if (c.taken == nullptr) {
+      EXPECT_EQ(end, nullptr) << name;
+      continue;
+    }
+    ASSERT_NE(end, nullptr) << name;
+    const std::string taken(text.data(), end);
+    EXPECT_EQ(taken, c.taken) << name;
+    const sizepca::CellValue cell = sizepca::read_cell(taken, c.point == ',');
+    ASSERT_EQ(cell.kind, sizepca::CellKind::number) << name;
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(value), std::bit_cast<std::uint32_t>(cell.value))
+        << name;
+  }
 }
 
 }  // namespace

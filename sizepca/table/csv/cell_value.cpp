@@ -46,55 +46,94 @@ struct ShortDecimal {
   std::uint64_t digits = 0;
   int power = 0;  // of ten, applied to `digits`
   bool negative = false;
+  int count = 0;  // digits taken, leading zeros left out
 };
 
 enum class Quick { read, no_number, too_long };
 
-// The nearest double into `value`, when `text` is a number as decimal_number reads it and short
-// enough; else whether it cannot be a number at all or needs the full reading.
-Quick short_decimal(std::string_view text, double& value) {
-  ShortDecimal number;
-  std::size_t at = 0;
-  const std::size_t end = text.size();
-  if (at < end && text[at] == '-') {
+// Reads [sign] digits [point digits] [e [sign] digits] from `at` on, up to the first character
+// that cannot continue it, where `at` is left: `read` when that much is a number (its value not
+// yet looked at), else whether it cannot be one or needs the full reading.
+Quick scan_decimal(const char*& from, const char* end, char point, ShortDecimal& number) {
+  // Kept in locals, so that the loop keeps them in registers.
+  const char* at = from;
+  std::uint64_t digits = 0;
+  int power = 0;
+  int count = 0;
+  bool any_digit = false;
+  if (at < end && *at == '-') {
     number.negative = true;
     ++at;
   }
-  int count = 0;  // digits taken, leading zeros left out
-  bool any_digit = false;
+  // Nearly every number has at most 19 digits: they are taken whole, a leading zero adding
+  // nothing to the digits and a fraction's digit taking one off the power, as below.
+  const char* digits_start = at;
+  for (; at < end && static_cast<unsigned char>(*at - '0') < 10; ++at) {
+    digits = digits * 10 + static_cast<unsigned>(*at - '0');
+  }
+  std::ptrdiff_t whole_digits = at - digits_start;
+  if (at < end && *at == point) {
+    const char* fraction = ++at;
+    for (; at < end && static_cast<unsigned char>(*at - '0') < 10; ++at) {
+      digits = digits * 10 + static_cast<unsigned>(*at - '0');
+    }
+    power = -static_cast<int>(at - fraction);
+    whole_digits += at - fraction;
+  }
+  if (whole_digits <= 19) {
+    any_digit = whole_digits > 0;
+    count = static_cast<int>(whole_digits);
+  } else {
+    at = digits_start;
+    digits = 0;
+    power = 0;
+    count = 0;
+  }
   const auto take_digits = [&](bool fraction) {
-    for (; at < end && is_digit(text[at]); ++at) {
+    for (; at < end && is_digit(*at); ++at) {
       any_digit = true;
-      if (count == 0 && text[at] == '0') {
-        if (fraction) --number.power;
+      if (count == 0 && *at == '0') {
+        if (fraction) --power;
         continue;
       }
       // Beyond 19 digits the full reading takes over, whatever the power.
-      if (++count <= 19) number.digits = number.digits * 10 + static_cast<unsigned>(text[at] - '0');
-      if (fraction) --number.power;
+      if (++count <= 19) digits = digits * 10 + static_cast<unsigned>(*at - '0');
+      if (fraction) --power;
     }
   };
-  take_digits(false);
-  if (at < end && text[at] == '.') {
-    ++at;
-    take_digits(true);
+  if (whole_digits > 19) {
+    take_digits(false);
+    if (at < end && *at == point) {
+      ++at;
+      take_digits(true);
+    }
   }
+  number.digits = digits;
+  number.count = count;
+  from = at;
   if (!any_digit) return Quick::no_number;
-  if (at < end && (text[at] == 'e' || text[at] == 'E')) {
+  if (at < end && (*at == 'e' || *at == 'E')) {
     ++at;
     bool negative_power = false;
-    if (at < end && (text[at] == '-' || text[at] == '+')) negative_power = text[at++] == '-';
-    const std::size_t first = at;
-    int power = 0;
-    for (; at < end && is_digit(text[at]); ++at) {
-      if (at - first < 6) power = power * 10 + (text[at] - '0');
+    if (at < end && (*at == '-' || *at == '+')) negative_power = *at++ == '-';
+    const char* first = at;
+    int exponent = 0;
+    for (; at < end && is_digit(*at); ++at) {
+      if (at - first < 6) exponent = exponent * 10 + (*at - '0');
     }
+    from = at;
     if (at == first) return Quick::no_number;
     if (at - first >= 6) return Quick::too_long;
-    number.power += negative_power ? -power : power;
+    power += negative_power ? -exponent : exponent;
   }
-  if (at != end) return Quick::no_number;
-  if (count > 19 || number.digits >= (std::uint64_t{1} << 53)) return Quick::too_long;
+  number.power = power;
+  return Quick::read;
+}
+
+// The nearest double to a scanned number whose digits, below 2^53, and power of ten make it
+// one correctly rounded operation; too_long for any other.
+Quick short_value(const ShortDecimal& number, double& value) {
+  if (number.count > 19 || number.digits >= (std::uint64_t{1} << 53)) return Quick::too_long;
   const auto whole = static_cast<double>(number.digits);
   if (number.digits == 0) {
     value = 0;
@@ -107,6 +146,18 @@ Quick short_decimal(std::string_view text, double& value) {
   }
   if (number.negative) value = -value;
   return Quick::read;
+}
+
+// The nearest double into `value`, when `text` is a number as decimal_number reads it and short
+// enough; else whether it cannot be a number at all or needs the full reading.
+Quick short_decimal(std::string_view text, double& value) {
+  ShortDecimal number;
+  const char* at = text.data();
+  const char* end = text.data() + text.size();
+  const Quick scanned = scan_decimal(at, end, '.', number);
+  if (scanned != Quick::read) return scanned;
+  if (at != end) return Quick::no_number;
+  return short_value(number, value);
 }
 
 // The nearest double to a decimal number as a whole text, into `value`: [sign] (digits [point
@@ -134,6 +185,15 @@ bool decimal_number(std::string_view text, double& value) {
 }
 
 }  // namespace
+
+const char* read_plain_number(const char* at, const char* end, char point, float& value) {
+  ShortDecimal number;
+  double read = 0;
+  if (scan_decimal(at, end, point, number) != Quick::read) return nullptr;
+  if (short_value(number, read) != Quick::read) return nullptr;
+  value = static_cast<float>(read);
+  return std::isfinite(value) ? at : nullptr;
+}
 
 CellValue read_cell(std::string_view cell, bool decimal_comma) {
   const std::string_view text = trim(cell);

@@ -24,4 +24,12 @@ struct CellValue {
 // decimal point. NA and NaN are missing in any case of letters.
 CellValue read_cell(std::string_view cell, bool decimal_comma);
 
+// The number at `at`, read in place for a cell that may end right after it: its end, with its
+// float in `value`, when the text from `at` starts with a number that read_cell reads the
+// same way by its quick rule (at most 19 digits below 2^53, a power of ten within 22, within
+// the float range); null otherwise, the cell then being read_cell's. `point` is the decimal
+// point, '.' or ',' (a character that cannot occur, when none can). When the end lies at the
+// cell's end, read_cell of the cell gives a number of the same value.
+const char* read_plain_number(const char* at, const char* end, char point, float& value);
+
 }  // namespace sizepca

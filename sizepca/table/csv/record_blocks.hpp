@@ -1,10 +1,10 @@
 // A CSV file read in blocks of whole records, so that a large table is never in memory whole:
 // each block ends where a record ends (or at the end of the file), and the next starts there.
-// The next block is read while the caller works on the one it has.
+// A regular file's block is read in parts on all threads, into one buffer kept from block to
+// block.
 #pragma once
 
 #include <cstddef>
-#include <future>
 #include <memory>
 #include <string_view>
 
@@ -20,38 +20,35 @@ class RecordBlocks {
   RecordBlocks& operator=(const RecordBlocks&) = delete;
 
   // The next block, empty at the end of the file; the view lasts until the next call. A read
-  // error is raised by the call that would have returned its block.
+  // error is a DataError.
   std::string_view next();
 
   // The bytes handed out so far.
   std::size_t bytes_read() const { return handed_out_; }
 
  private:
-  struct Buffer {
-    std::unique_ptr<char[]> data;
-    std::size_t capacity = 0;
-    std::size_t size = 0;  // bytes in it
-  };
-
-  // Fills `to` with what `from` holds after `from_start` and then the file, up to its capacity
-  // or the end of the file; returns the length of the whole records at its start.
-  std::size_t fill(Buffer& to, const Buffer& from, std::size_t from_start);
+  // Reads up to `size` bytes of the file into the buffer after what it holds, fewer only at the
+  // end of the file; counts their quotes into quotes_.
+  std::size_t read_more(std::size_t size);
 
   InputFile& input_;
   std::size_t block_size_;
-  Buffer current_;          // the block handed out, and the start of the next record after it
-  Buffer spare_;            // the next block, being read
-  std::size_t length_ = 0;  // of the block handed out
+  std::unique_ptr<char[]> data_;
+  std::size_t capacity_ = 0;
+  std::size_t size_ = 0;            // bytes in the buffer
+  std::size_t length_ = 0;          // of the block handed out, at the buffer's start
+  std::size_t quotes_ = 0;          // in the buffer's bytes
+  std::size_t offset_ = 0;          // in the file, of the next byte to read
+  std::size_t carried_quotes_ = 0;  // in the bytes after the block handed out
   std::size_t handed_out_ = 0;
-  bool started_ = false;
   bool at_end_ = false;
-  // The read of the next block: the last member, so that a read under way ends first.
-  std::future<std::size_t> ahead_;
 };
 
 // Where the last record of `text` ends: just after its last line end outside quotes (a CR LF as
 // one), when `text` starts where a record starts; 0 when it holds no whole record. A CR at the
-// very end does not count, as its LF may follow.
+// very end does not count, as its LF may follow. `quotes` is the count of quote characters in
+// `text`.
+std::size_t whole_records_length(std::string_view text, std::size_t quotes);
 std::size_t whole_records_length(std::string_view text);
 
 }  // namespace sizepca

@@ -47,6 +47,19 @@ std::size_t InputFile::read(char* into, std::size_t size) {
   return done;
 }
 
+std::size_t InputFile::read_at(char* into, std::size_t size, std::size_t offset) const {
+  std::size_t done = 0;
+  while (done < size) {
+    const ssize_t n = ::pread(fd_, into + done, std::min(size - done, kReadSize),
+                              static_cast<off_t>(offset + done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) fail_system(name_, errno);
+    if (n == 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  return done;
+}
+
 void InputFile::check_unchanged() const {
   if (!regular_) return;
   struct stat info {};

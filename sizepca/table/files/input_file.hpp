@@ -26,6 +26,12 @@ class InputFile {
   // read error is a DataError.
   std::size_t read(char* into, std::size_t size);
 
+  // Reads up to `size` bytes from `offset` on, fewer only at the end of the file, without
+  // moving the position read() reads from; for a regular file only. A DataError as read().
+  std::size_t read_at(char* into, std::size_t size, std::size_t offset) const;
+
+  bool is_regular() const { return regular_; }
+
   // The size of a regular file when it was opened (to size buffers); 0 for anything else.
   std::size_t size_at_start() const { return regular_ ? static_cast<std::size_t>(size_) : 0; }
 

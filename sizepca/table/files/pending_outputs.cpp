@@ -3,7 +3,10 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <exception>
+#include <future>
 
+#include "sizepca/table/files/beside.hpp"
 #include "sizepca/table/files/concat.hpp"
 #include "sizepca/table/files/error.hpp"
 #include "textio/runtime.hpp"
@@ -60,7 +63,30 @@ AtomicFile& PendingOutputs::prepare(const fs::path& target, bool last) {
 }
 
 void PendingOutputs::commit() {
-  for (AtomicFile& file : files_) file.finish();
+  // The regular files are finished at once, each on a thread of its own, so that their syncs
+  // to disk overlap (each may wait for the disk's journal); a device is finished here. A failure
+  // is the first file's in the order added, as when they are finished one after another.
+  std::vector<std::future<void>> finishing(files_.size());
+  std::vector<std::exception_ptr> failures(files_.size());
+  for (std::size_t f = 0; f < files_.size(); ++f) {
+    AtomicFile& file = files_[f];
+    if (!file.is_device() && files_.size() > 1)
+      finishing[f] = run_beside([&file] { file.finish(); });
+  }
+  for (std::size_t f = 0; f < files_.size(); ++f) {
+    try {
+      if (finishing[f].valid()) {
+        finishing[f].get();
+      } else {
+        files_[f].finish();
+      }
+    } catch (...) {
+      failures[f] = std::current_exception();
+    }
+  }
+  for (const std::exception_ptr& failure : failures) {
+    if (failure) std::rethrow_exception(failure);
+  }
   const SignalsHeld held;
   std::size_t renamed = 0;
   for (const std::size_t index : order_) {

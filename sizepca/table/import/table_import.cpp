@@ -3,6 +3,7 @@
 #include "sizepca/table/import/table_import.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <exception>
 #include <future>
 
@@ -10,11 +11,13 @@
 #include "sizepca/table/csv/cell_value.hpp"
 #include "sizepca/table/csv/csv_chunks.hpp"
 #include "sizepca/table/csv/csv_reader.hpp"
+#include "sizepca/table/csv/plain_records.hpp"
 #include "sizepca/table/csv/record_blocks.hpp"
 #include "sizepca/table/files/beside.hpp"
 #include "sizepca/table/files/concat.hpp"
 #include "sizepca/table/files/error.hpp"
 #include "sizepca/table/files/input_file.hpp"
+#include "sizepca/table/import/data_file.hpp"
 #include "sizepca/table/import/table_layout.hpp"
 
 namespace sizepca {
@@ -24,8 +27,11 @@ namespace {
 constexpr std::size_t kListedBadCells = 20;
 // The programs replace values not above the float nearest 0.000001 by it.
 constexpr float kTiny = 0.000001f;
-// Below this a table is read on one thread.
-constexpr std::size_t kMinChunk = 1 << 20;
+// A block is read in pieces of at least this much (below it, on one thread), up to 16 a thread:
+// a loop's first piece runs on its caller alone, and the last ones on few threads, so pieces
+// small against the block keep all threads busy from the block's start to its end.
+constexpr std::size_t kMinChunk = 1 << 17;
+constexpr std::size_t kPiecesPerThread = 32;
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 struct BadCell {
@@ -69,16 +75,68 @@ struct Rows {
   BadCells bad;
   // For each measurement (in output order): whether any of its cells holds a number.
   std::vector<char> has_number;
+  // A cell of column 1, while it may be the label, that is no number: column 1 is then the
+  // label, or the table has a bad cell.
+  bool first_not_number = false;
+  // The rows' text for the data file, when they were formatted as they were read.
+  std::string text;
+  bool formatted = false;
+
+  // Empty again, its memory kept for the next block's piece: memory touched for the first time
+  // costs a page fault a page, which the threads pay in turn.
+  void clear() {
+    values.clear();
+    specimens.clear();
+    info.clear();
+    first_cells.clear();
+    first_values.clear();
+    first_lines.clear();
+    bad.listed.clear();
+    bad.count = 0;
+    has_number.clear();
+    first_not_number = false;
+    text.clear();
+    formatted = false;
+  }
 };
+
+// The values not above kTiny, counted in parts on all threads.
+std::size_t count_tiny(const std::vector<float>& values) {
+  constexpr std::size_t kPart = std::size_t{1} << 20;
+  const std::size_t parts = (values.size() + kPart - 1) / kPart;
+  std::vector<std::size_t> counts(parts, 0);
+  numeric::parallel_for(0, static_cast<std::int64_t>(parts), [&](std::int64_t part) {
+    const auto first = values.begin() + part * static_cast<std::ptrdiff_t>(kPart);
+    const auto last =
+        values.begin() + static_cast<std::ptrdiff_t>(
+                             std::min(values.size(), static_cast<std::size_t>(part + 1) * kPart));
+    counts[static_cast<std::size_t>(part)] =
+        static_cast<std::size_t>(std::count_if(first, last, [](float v) { return !(v > kTiny); }));
+  });
+  std::size_t total = 0;
+  for (const std::size_t count : counts) total += count;
+  return total;
+}
+
+// Appends the data file's text of `rows` rows of `width` values from row `first` on.
+void format_rows(const std::vector<float>& values, std::size_t width, std::size_t first,
+                 std::size_t rows, std::string& text) {
+  text.reserve(text.size() + rows * width * 10);
+  for (std::size_t row = first; row < first + rows; ++row) {
+    append_data_row(text, values.data() + row * width, width);
+  }
+}
 
 // Reads the rows of a table whose layout is known into `Rows`, cell by cell.
 class RowReader final : public CsvCellHandler {
  public:
-  RowReader(const Layout& layout, const ImportOptions& options, bool decimal_comma,
+  RowReader(const Layout& layout, const ImportOptions& options, bool decimal_comma, char delimiter,
             const std::string& name, bool has_header, Rows& rows)
       : layout_(layout),
         options_(options),
         decimal_comma_(decimal_comma),
+        delimiter_(delimiter),
+        point_(decimal_comma ? (delimiter == ',' ? '\n' : ',') : '.'),
         name_(name),
         has_header_(has_header),
         rows_(rows),
@@ -119,10 +177,40 @@ class RowReader final : public CsvCellHandler {
         break;
     }
     if (column == 0 && layout_.candidate) {
+      const CellValue first = read_cell(text, decimal_comma_);
+      if (first.kind != CellKind::number) rows_.first_not_number = true;
       rows_.first_cells.emplace_back(text);
-      rows_.first_values.push_back(read_cell(text, decimal_comma_));
+      rows_.first_values.push_back(first);
       rows_.first_lines.push_back(line);
     }
+  }
+
+  // A text without quotes, read without the CSV parser; its last line, without a line end, goes
+  // to the parser, which ends the text.
+  void read_plain(std::string_view text, std::size_t first_line) {
+    std::size_t line = first_line;
+    const std::string_view rest = read_plain_records(text, delimiter_, line, *this);
+    read_csv_cells(rest, name_, delimiter_, *this, line);
+  }
+
+  // A cell of a plain line, from `at` to the next delimiter or `line_end`: a measurement that
+  // is a short number is read in place, with the search for its end; any other cell is found
+  // and read as the parser gives it. Returns the cell's end.
+  const char* take_cell(const char* at, const char* line_end, std::size_t line) {
+    const std::size_t column = column_;
+    if (column < layout_.count && layout_.roles[column] == Role::measure) {
+      float value = 0;
+      const char* end = read_plain_number(at, line_end, point_, value);
+      if (end != nullptr && (end == line_end || *end == delimiter_)) {
+        if (column_++ == 0) info_ = RowInfo{line};
+        row_[slot_[column]] = value;
+        rows_.has_number[slot_[column]] = 1;
+        return end;
+      }
+    }
+    const char* end = plain_cell_end(at, line_end, delimiter_);
+    cell(plain_cell(at, end, delimiter_), line);
+    return end;
   }
 
   void record_end() override {
@@ -158,6 +246,8 @@ class RowReader final : public CsvCellHandler {
   const Layout& layout_;
   const ImportOptions& options_;
   bool decimal_comma_;
+  char delimiter_;
+  char point_;  // the decimal point: a line end, which no plain cell holds, where there is none
   const std::string& name_;
   bool has_header_;
   Rows& rows_;
@@ -174,11 +264,13 @@ class RowReader final : public CsvCellHandler {
 // pieces on several threads and joined in order.
 class TableReader {
  public:
-  TableReader(const std::filesystem::path& file, const ImportOptions& options, char delimiter)
+  TableReader(const std::filesystem::path& file, const ImportOptions& options, char delimiter,
+              DataRowsSink* sink)
       : name_(file.string()),
         options_(options),
         delimiter_(delimiter),
-        decimal_comma_(options.decimal_comma || delimiter == ';') {}
+        decimal_comma_(options.decimal_comma || delimiter == ';'),
+        sink_(sink) {}
 
   // Reads the table block after block, from `text`, the first block, on, whose first line is
   // line `line`. The reading of line 1 takes a byte-order mark off.
@@ -202,6 +294,10 @@ class TableReader {
       if (text.empty() && !started) text = blocks.next();
     }
     if (!started) fail(concat({name_, ": no rows of data"}));
+    // The rows go to the data file as they are read, unless some may be left out, or the file
+    // holds column 1 alone.
+    ahead_ = sink_ != nullptr && !options_.drop_incomplete && !layout_.measures.empty();
+    settled_ = !layout_.candidate || !layout_.candidate_measures || rows_.first_not_number;
     // The rest of the first block, then block after block.
     for (; !text.empty() || !(text = blocks.next()).empty(); text = {}) {
       const double share =
@@ -211,6 +307,7 @@ class TableReader {
       line = read_rest(text, line, share, all_read);
     }
     if (joining_.valid()) joining_.get();
+    if (writing_.valid()) writing_.get();
     if (rows_.info.empty()) fail(concat({name_, ": no rows of data"}));
     settle_candidate();
     report_bad_cells();
@@ -250,16 +347,29 @@ class TableReader {
 
   // The first record as data, when it is no header.
   void read_rows(const CsvRecord& record, Rows& rows) {
-    RowReader reader(layout_, options_, decimal_comma_, name_, !header_.empty(), rows);
+    RowReader reader(layout_, options_, decimal_comma_, delimiter_, name_, !header_.empty(), rows);
     reader.reserve(1);
     for (std::size_t i = 0; i < record.size(); ++i) reader.cell(record.cell(i), record.line_of(i));
     reader.record_end();
   }
 
-  void read_piece(const CsvChunk& chunk, Rows& rows) {
-    RowReader reader(layout_, options_, decimal_comma_, name_, !header_.empty(), rows);
+  // Reads a piece's rows; with `format`, also their data file text once column 1 is known not to
+  // be a measurement, before or in the piece.
+  void read_piece(const CsvChunk& chunk, Rows& rows, bool format = false, bool settled = false) {
+    rows.clear();
+    RowReader reader(layout_, options_, decimal_comma_, delimiter_, name_, !header_.empty(), rows);
     reader.reserve(chunk.lines + 1);
-    read_csv_cells(chunk.text, name_, delimiter_, reader, chunk.first_line);
+    // Most tables quote nothing: their pieces need no parser. The file's first line may start
+    // with a byte-order mark, which the parser takes off.
+    if (chunk.first_line > 1 && chunk.text.find('"') == std::string_view::npos) {
+      reader.read_plain(chunk.text, chunk.first_line);
+    } else {
+      read_csv_cells(chunk.text, name_, delimiter_, reader, chunk.first_line);
+    }
+    if (format && (settled || rows.first_not_number)) {
+      format_rows(rows.values, layout_.measures.size(), 0, rows.info.size(), rows.text);
+      rows.formatted = true;
+    }
   }
 
   // Reads the pieces of a block at once and has them joined to the table in order; returns the
@@ -268,14 +378,24 @@ class TableReader {
   // first failure in the file.
   std::size_t read_rest(std::string_view rest, std::size_t first_line, double share,
                         bool all_read) {
-    const std::size_t pieces = numeric::text_pieces(rest.size(), kMinChunk);
+    const std::size_t pieces = std::max<std::size_t>(
+        1, std::min(rest.size() / kMinChunk,
+                    kPiecesPerThread * static_cast<std::size_t>(numeric::thread_count())));
     const std::vector<CsvChunk> chunks = split_csv(rest, first_line, pieces);
-    std::vector<Rows> parts(chunks.size());
+    // The pieces of the block before last, joined, lend their memory.
+    std::vector<Rows> parts = std::move(spare_parts_);
+    parts.resize(chunks.size());
+    for (std::size_t i = 0; i < parts.size() && i < spare_texts_.size(); ++i) {
+      parts[i].text = std::move(spare_texts_[i]);
+    }
+    spare_texts_.clear();
     std::vector<std::exception_ptr> failures(chunks.size());
+    const bool format = ahead_ && !ahead_stopped_.load();
+    const bool settled = settled_;
     numeric::parallel_for(0, static_cast<std::int64_t>(chunks.size()), [&](std::int64_t piece) {
       const auto i = static_cast<std::size_t>(piece);
       try {
-        read_piece(chunks[i], parts[i]);
+        read_piece(chunks[i], parts[i], format, settled);
       } catch (...) {
         failures[i] = std::current_exception();
       }
@@ -288,19 +408,60 @@ class TableReader {
     }
     std::size_t lines = 0;
     for (const CsvChunk& chunk : chunks) lines += chunk.lines;
+    for (const Rows& part : parts) settled_ = settled_ || part.first_not_number;
     // The block's rows join the table on a thread of their own while the next block is read:
     // the copy, and the first touch of the table's memory, are no longer in the way of the
     // parsing. The file's last block (all of a small table) joins here: no block is read
     // beside it, and a thread would only be waited for.
     if (joining_.valid()) joining_.get();
+    spare_parts_ = std::move(joining_parts_);
+    if (writing_.valid()) writing_.get();
+    take_texts(parts);
+    // The block's text goes to the data file on a thread of its own, beside the joining.
+    if (!writing_texts_.empty()) {
+      writing_ = run_beside([this] { write_ahead(writing_texts_); });
+    }
     joining_parts_ = std::move(parts);
     joining_share_ = share;
     if (all_read) {
       join(joining_parts_, joining_share_);
+      if (writing_.valid()) writing_.get();
     } else {
       joining_ = run_beside([this] { join(joining_parts_, joining_share_); });
     }
     return first_line + lines;
+  }
+
+  // Takes the data file's text of a block's parts into writing_texts_, in order: the first part
+  // with rows but without it (rows not known to be final when read) ends the writing ahead.
+  // The rows read before the blocks' pieces (the first record, when it is data) go first.
+  void take_texts(std::vector<Rows>& parts) {
+    // The texts written last, emptied, lend their memory to the next block's pieces.
+    spare_texts_ = std::move(writing_texts_);
+    writing_texts_.clear();
+    if (!ahead_ || ahead_stopped_.load()) return;
+    if (!lead_taken_ && !parts.empty()) {
+      lead_taken_ = true;
+      if (!rows_.info.empty()) {
+        if (!parts.front().formatted) {
+          ahead_stopped_ = true;
+          return;
+        }
+        std::string lead;
+        format_rows(rows_.values, layout_.measures.size(), 0, rows_.info.size(), lead);
+        writing_texts_.push_back(std::move(lead));
+        ahead_rows_ += rows_.info.size();
+      }
+    }
+    for (Rows& part : parts) {
+      if (!part.formatted && !part.info.empty()) {
+        ahead_stopped_ = true;
+        writing_texts_.clear();
+        return;
+      }
+      if (!part.text.empty()) writing_texts_.push_back(std::move(part.text));
+      ahead_rows_ += part.info.size();
+    }
   }
 
   // Appends the pieces of a block in order; `share` is the part of the file read up to the
@@ -320,12 +481,22 @@ class TableReader {
     for (Rows& part : parts) append(part);
   }
 
+  // Writes the texts in order; a write refused ends the writing ahead.
+  void write_ahead(std::vector<std::string>& texts) {
+    for (std::string& text : texts) {
+      if (!sink_->write(text)) {
+        ahead_stopped_ = true;
+        break;
+      }
+      text.clear();
+    }
+  }
+
   void append(Rows& part) {
     auto move_all = [](auto& to, auto& from) {
       to.insert(to.end(), std::make_move_iterator(from.begin()),
                 std::make_move_iterator(from.end()));
       from.clear();
-      from.shrink_to_fit();
     };
     move_all(rows_.values, part.values);
     move_all(rows_.specimens, part.specimens);
@@ -486,8 +657,9 @@ class TableReader {
           concat({name_, ": ", std::to_string(table.rows),
                   " specimens (rows): the programs take at most ", std::to_string(kMaxTableSize)}));
     }
-    table.tiny_values = static_cast<std::size_t>(std::count_if(
-        table.values.begin(), table.values.end(), [](float v) { return !(v > kTiny); }));
+    table.tiny_values = count_tiny(table.values);
+    table.data_written = ahead_ && !ahead_stopped_.load() && !first_is_measure_ &&
+                         table.left_out.empty() && ahead_rows_ == table.rows;
     return table;
   }
 
@@ -514,11 +686,26 @@ class TableReader {
   Rows rows_;
   bool first_is_measure_ = false;
   BadCells first_bad_;
-  // The last block's rows on their way into rows_, and the joining under way (the last
-  // member, so that it ends first).
+  // The rows written ahead to the data file: whether they are, whether column 1 is known not to
+  // be a measurement, whether the rows before the blocks' pieces went, how many rows went (all
+  // on the reading thread), and whether the writing stopped (any thread).
+  DataRowsSink* sink_;
+  bool ahead_ = false;
+  bool settled_ = false;
+  bool lead_taken_ = false;
+  std::size_t ahead_rows_ = 0;
+  std::atomic<bool> ahead_stopped_{false};
+  // Memory kept from block to block: the pieces of the block before last, and the texts written.
+  std::vector<Rows> spare_parts_;
+  std::vector<std::string> spare_texts_;
+  // The last block's rows on their way into rows_, and the joining under way (the futures
+  // last, so that the work under way ends first).
   std::vector<Rows> joining_parts_;
   double joining_share_ = 1;
   std::future<void> joining_;
+  // The last block's text on its way to the data file.
+  std::vector<std::string> writing_texts_;
+  std::future<void> writing_;
 };
 
 }  // namespace
@@ -536,7 +723,7 @@ char detect_delimiter(std::string_view first_line) {
 }
 
 ImportedTable import_table(const std::filesystem::path& file, const ImportOptions& options,
-                           std::size_t block_size) {
+                           std::size_t block_size, DataRowsSink* sink) {
   InputFile input(file);
   RecordBlocks blocks(input, block_size);
   std::string_view text = blocks.next();
@@ -560,7 +747,7 @@ ImportedTable import_table(const std::filesystem::path& file, const ImportOption
   const char delimiter = options.delimiter ? *options.delimiter : detect_delimiter(first_line);
   try {
     ImportedTable table =
-        TableReader(file, options, delimiter).read(blocks, text, line, input.size_at_start());
+        TableReader(file, options, delimiter, sink).read(blocks, text, line, input.size_at_start());
     input.check_unchanged();
     return table;
   } catch (const DataError&) {

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "numeric/limits.hpp"
@@ -37,6 +38,19 @@ struct ImportedTable {
   // are not above 0.000001.
   std::vector<std::string> left_out;
   std::size_t tiny_values = 0;
+  // The data file's text of every row went to the DataRowsSink, in order: the data file is
+  // written.
+  bool data_written = false;
+};
+
+// Takes the data file's text while the table is still being read, row after row from the
+// first, so that the file is written beside the reading. What it was given counts only when
+// the imported table says data_written; otherwise the data file is written from the values.
+class DataRowsSink {
+ public:
+  virtual ~DataRowsSink() = default;
+  // The text of the next rows (append_data_row's); false when the sink takes no more.
+  virtual bool write(std::string_view text) = 0;
 };
 
 // The most rows and columns the programs can dimension.
@@ -48,11 +62,14 @@ char detect_delimiter(std::string_view first_line);
 
 // The table is read this much at a time (and each block on all threads), so that its text is
 // never in memory whole beside its values.
-inline constexpr std::size_t kImportBlockSize = std::size_t{64} << 20;
+inline constexpr std::size_t kImportBlockSize = std::size_t{16} << 20;
 
 // Reads `file`. Every bad cell, a row of the wrong length, and sizes beyond the limit are a
-// DataError naming the file and line; so is a file that changes while it is read.
+// DataError naming the file and line; so is a file that changes while it is read. With `sink`,
+// the rows go to it as they are read wherever what the data file holds is known before the
+// end: not when rows may be left out for missing values, nor while column 1 may yet be a
+// measurement (all its cells so far numbers).
 ImportedTable import_table(const std::filesystem::path& file, const ImportOptions& options,
-                           std::size_t block_size = kImportBlockSize);
+                           std::size_t block_size = kImportBlockSize, DataRowsSink* sink = nullptr);
 
 }  // namespace sizepca
