@@ -131,22 +131,20 @@ struct Masks {
 
 using Shuffle = std::array<signed char, 16>;
 
-// Moves the first n bytes of a vector to its end, zeros before them.
-constexpr std::array<Shuffle, 16> kToEnd = [] {
-  std::array<Shuffle, 16> masks{};
-  for (int n = 0; n < 16; ++n) {
-    for (int i = 0; i < 16; ++i)
-      masks[n][i] = static_cast<signed char>(i >= 16 - n ? i - (16 - n) : -128);
-  }
-  return masks;
-}();
-
-// Drops byte q of a vector (entry 16 drops none), the bytes before it moving one place on.
-constexpr std::array<Shuffle, 17> kDrop = [] {
-  std::array<Shuffle, 17> masks{};
-  for (int q = 0; q < 17; ++q) {
-    for (int i = 0; i < 16; ++i)
-      masks[q][i] = static_cast<signed char>(q == 16 || i > q ? i : i == 0 ? -128 : i - 1);
+// For a field of `size` bytes of digits and point at the start of a vector, the point at byte
+// `point` (16: none), the shuffle that moves its digits to the end of the vector without the
+// point, zeros before them.
+constexpr std::array<std::array<Shuffle, 17>, 16> kGather = [] {
+  std::array<std::array<Shuffle, 17>, 16> masks{};
+  for (int size = 0; size < 16; ++size) {
+    for (int point = 0; point < 17; ++point) {
+      // Byte i of the result takes the digit that many places from the field's end.
+      int from = size - 1;
+      for (int i = 15; i >= 0; --i, --from) {
+        if (from == point) --from;
+        masks[size][point][i] = static_cast<signed char>(from >= 0 ? from : -128);
+      }
+    }
   }
   return masks;
 }();
@@ -204,26 +202,41 @@ inline std::uint64_t bits_between(unsigned from, unsigned to) {
   return below_to & ~((std::uint64_t{1} << from) - 1);
 }
 
-// The value of the field of `length` bytes at `at`, when it takes the short form.
-__attribute__((target("ssse3"))) inline bool short_form(const char* at, const Masks& masks,
-                                                        unsigned offset, unsigned length,
-                                                        float& value) {
+// A field found in a window: where it lies and, in the short form, how its value is taken.
+struct Field {
+  std::uint8_t offset;
+  std::uint8_t length;
+  std::uint8_t start;     // its first digit or point, after the sign
+  std::uint8_t size;      // digits and point; 0 when the field is not in the short form
+  std::uint8_t point;     // where the point lies from the start; 16: none
+  std::uint8_t fraction;  // digits after the point
+  std::uint8_t negative;
+};
+
+// The field of `length` bytes at `offset`, and whether it takes the short form.
+inline Field field_at(const Masks& masks, unsigned offset, unsigned length) {
   const auto sign = static_cast<unsigned>((masks.sign >> offset) & 1);
   const unsigned start = offset + sign;
-  const unsigned size = length - sign;  // digits and point
-  if (size == 0 || size > 15) return false;
-  const std::uint64_t run = (std::uint64_t{1} << size) - 1;
+  const unsigned size = length - sign;
+  const std::uint64_t run = (std::uint64_t{1} << (size & 15)) - 1;
   const std::uint64_t points = (masks.point >> start) & run;
-  if (((~masks.number >> start) & run) != 0 || (points & (points - 1)) != 0 ||
-      size == (points != 0 ? 1u : 0u)) {
-    return false;
-  }
+  const bool short_form = size != 0 && size <= 15 && ((~masks.number >> start) & run) == 0 &&
+                          (points & (points - 1)) == 0 && size != (points != 0 ? 1u : 0u);
   const unsigned point = points != 0 ? static_cast<unsigned>(std::countr_zero(points)) : 16;
+  return {static_cast<std::uint8_t>(offset),
+          static_cast<std::uint8_t>(length),
+          static_cast<std::uint8_t>(start),
+          static_cast<std::uint8_t>(short_form ? size : 0),
+          static_cast<std::uint8_t>(point),
+          static_cast<std::uint8_t>(points != 0 ? size - 1 - point : 0),
+          static_cast<std::uint8_t>((masks.minus >> offset) & 1)};
+}
+
+// The value of a field in the short form of the window at `at`.
+__attribute__((target("ssse3"))) inline float short_value(const char* at, const Field& field) {
   // The digits right-aligned, without the point: 16 digits, the first of them zeros.
-  const __m128i digits = _mm_sub_epi8(load(at + start), _mm_set1_epi8('0'));
-  const __m128i aligned = _mm_shuffle_epi8(digits, load(kToEnd[size].data()));
-  const __m128i packed =
-      _mm_shuffle_epi8(aligned, load(kDrop[points != 0 ? 16 - size + point : 16].data()));
+  const __m128i digits = _mm_sub_epi8(load(at + field.start), _mm_set1_epi8('0'));
+  const __m128i packed = _mm_shuffle_epi8(digits, load(kGather[field.size][field.point].data()));
   // Pairs, fours, then eights of digits as whole numbers.
   const __m128i pairs = _mm_maddubs_epi16(
       packed, _mm_setr_epi8(10, 1, 10, 1, 10, 1, 10, 1, 10, 1, 10, 1, 10, 1, 10, 1));
@@ -233,12 +246,10 @@ __attribute__((target("ssse3"))) inline bool short_form(const char* at, const Ma
   const auto high = static_cast<std::uint64_t>(_mm_cvtsi128_si32(eights));
   const auto low = static_cast<std::uint64_t>(_mm_cvtsi128_si32(_mm_srli_si128(eights, 4)));
   const auto whole = static_cast<double>(high * 100000000 + low);
-  const double magnitude = whole / kExactPowersOfTen[points != 0 ? size - 1 - point : 0];
+  const double magnitude = whole / kExactPowersOfTen[field.fraction];
   // The sign set without a branch, which signs in no order would mispredict.
-  const std::uint64_t negative = (masks.minus >> offset) & 1;
-  value = static_cast<float>(
-      std::bit_cast<double>(std::bit_cast<std::uint64_t>(magnitude) ^ (negative << 63)));
-  return true;
+  return static_cast<float>(std::bit_cast<double>(std::bit_cast<std::uint64_t>(magnitude) ^
+                                                  (std::uint64_t{field.negative} << 63)));
 }
 
 }  // namespace windows
@@ -328,7 +339,7 @@ __attribute__((target("ssse3"))) WindowsRun take_windows(const char* at, const c
     if (masks.has_nul || next == 0) return {at, false};
     // The fields are found first, their values taken after in a loop of their own: no value
     // waits for the finding of the next field, nor the finding for a value.
-    std::array<std::uint8_t, windows::kWindow / 2> offsets, lengths;
+    std::array<windows::Field, windows::kWindow / 2> fields;
     unsigned count = 0;
     unsigned gap_from = 0;  // where the bytes after the last field found begin
     bool plain = true;
@@ -343,9 +354,7 @@ __attribute__((target("ssse3"))) WindowsRun take_windows(const char* at, const c
       }
       enders = false;
       const auto length = static_cast<unsigned>(std::countr_one(masks.field >> offset));
-      offsets[count] = static_cast<std::uint8_t>(offset);
-      lengths[count] = static_cast<std::uint8_t>(length);
-      ++count;
+      fields[count++] = windows::field_at(masks, offset, length);
       gap_from = offset + length;
     }
     if (plain) {
@@ -357,9 +366,12 @@ __attribute__((target("ssse3"))) WindowsRun take_windows(const char* at, const c
     values.resize(first + count);
     float* const numbers = values.data() + first;
     for (unsigned i = 0; i < count; ++i) {
-      if (!windows::short_form(at, masks, offsets[i], lengths[i], numbers[i])) {
+      const windows::Field& field = fields[i];
+      if (field.size != 0) {
+        numbers[i] = windows::short_value(at, field);
+      } else {
         bool overflow = false;
-        numbers[i] = field_value({at + offsets[i], lengths[i]}, false, overflow);
+        numbers[i] = field_value({at + field.offset, field.length}, false, overflow);
         if (overflow) {
           values.resize(first + i);
           return {at, true};
