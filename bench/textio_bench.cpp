@@ -5,13 +5,16 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "numeric/parallel.hpp"
+#include "textio/number_block.hpp"
 #include "textio/number_format.hpp"
 #include "textio/number_reader.hpp"
 #include "textio/output_channel.hpp"
@@ -52,6 +55,20 @@ std::string free_format_text(std::size_t count) {
   for (const float value : sample_values(count)) {
     textio::append_free_format(text, value);
     text += "\r\n";
+  }
+  return text;
+}
+
+// Rows of 1000 values of seven significant digits, a blank between them and CR LF after each
+// row, as the large run's data file holds them.
+std::string seven_digit_text(std::size_t count) {
+  std::string text;
+  char field[32];
+  const std::vector<float> values = sample_values(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    std::snprintf(field, sizeof field, "%.7g", static_cast<double>(std::abs(values[i])));
+    text += field;
+    text += i % 1000 == 999 ? "\r\n" : " ";
   }
   return text;
 }
@@ -124,6 +141,76 @@ void BM_ReadDataMatrixRows(benchmark::State& state) {
   read_file(state, data_matrix_text(static_cast<std::size_t>(state.range(0))), "rows", Take::rows);
 }
 BENCHMARK(BM_ReadDataMatrixRows)->Apply(thread_counts);
+
+// A data file of the user's, SIZEPCA_BENCH_READ (the large run's, say), read whole as rows of as
+// many numbers as its first line holds, as the analysis programs read it; skipped when unset.
+void BM_ReadNamedFile(benchmark::State& state) {
+  use_threads(state);
+  const char* const name = std::getenv("SIZEPCA_BENCH_READ");
+  if (name == nullptr) {
+    state.SkipWithError("SIZEPCA_BENCH_READ names no file");
+    return;
+  }
+  std::size_t cols = 0;
+  std::size_t count = 0;
+  if (std::FILE* file = std::fopen(name, "rb")) {
+    bool in_field = false;
+    for (int c = std::fgetc(file); c != EOF && c != '\n' && c != '\r'; c = std::fgetc(file)) {
+      const bool blank = c == ' ' || c == '\t' || c == ',';
+      if (!blank && !in_field) ++cols;
+      in_field = !blank;
+    }
+    std::fseek(file, 0, SEEK_END);
+    count = static_cast<std::size_t>(std::ftell(file));
+    std::fclose(file);
+  }
+  if (cols == 0) {
+    state.SkipWithError("the file named by SIZEPCA_BENCH_READ holds no numbers on its first line");
+    return;
+  }
+  const auto bytes = static_cast<std::int64_t>(count);
+  // At most one number for every two bytes.
+  std::vector<float> rows(count / 2 + cols);
+  std::size_t numbers = 0;
+  for (auto _ : state) {
+    const int fd = ::open(name, O_RDONLY);
+    textio::NumberReader reader(fd);
+    numbers = 0;
+    for (;;) {
+      const std::size_t read =
+          reader.next_rows(rows.data() + numbers, cols, cols, (rows.size() - numbers) / cols);
+      if (read == 0 || read % cols != 0) break;
+      numbers += read;
+    }
+    benchmark::DoNotOptimize(rows.data());
+  }
+  state.SetBytesProcessed(state.iterations() * bytes);
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * numbers));
+  numeric::set_thread_count(0);
+}
+BENCHMARK(BM_ReadNamedFile)
+    ->Args({0, 1})
+    ->Args({0, 2})
+    ->Args({0, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The decoding alone of a part of a data file held in memory, on the calling thread: a part's
+// size, as the reader decodes it (argument 0: the data-matrix text, 1: seven-digit values).
+void BM_DecodeLines(benchmark::State& state) {
+  constexpr std::size_t kPartValues = 1 << 15;
+  const std::string text =
+      state.range(0) == 0 ? data_matrix_text(kPartValues) : seven_digit_text(kPartValues);
+  const std::string_view lines(text.data(), textio::complete_lines_length(text));
+  textio::BlockNumbers numbers;
+  for (auto _ : state) {
+    textio::decode_lines_sequentially(lines, numbers);
+    benchmark::DoNotOptimize(numbers.values.data());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * lines.size()));
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * numbers.values.size()));
+}
+BENCHMARK(BM_DecodeLines)->Arg(0)->Arg(1);
 
 void BM_ReadFreeFormat(benchmark::State& state) {
   read_file(state, free_format_text(static_cast<std::size_t>(state.range(0))), "free", Take::row);

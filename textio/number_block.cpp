@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <optional>
 #include <string>
+
+#include <immintrin.h>
 
 #include "numeric/parallel.hpp"
 #include "textio/number_text.hpp"
@@ -100,6 +103,157 @@ __attribute__((always_inline)) inline std::optional<float> common_form(const cha
   return static_cast<float>(negative ? -magnitude : magnitude);
 }
 
+// Windows of 64 bytes of text taken at once, each byte's class a bit of a mask. Where a window
+// holds no NUL and no empty field (two commas or line ends with no field between), the fields
+// are the runs of bytes that are neither blank, tab, comma nor line end, one after another, and
+// each run's place follows from the masks in a step or two: no field waits for the one before
+// it to be read, and no branch depends on where a run of digits ends. A field in the short form
+// (after an optional sign, 1 to 15 bytes of digits with at most one point) has as its value its
+// digits as one whole number, exact below 10^15, divided by the power of ten of its fraction
+// digits: the one rounding that common_form makes for it. Every other field is read as the
+// sequential read reads it.
+namespace windows {
+
+constexpr unsigned kWindow = 64;
+// A window is taken where this many bytes are left: a field's 16 bytes, read from anywhere
+// within it, and the byte after it lie within the text.
+constexpr std::ptrdiff_t kNeeded = kWindow + 16;
+
+struct Masks {
+  std::uint64_t field = 0;   // bytes of fields
+  std::uint64_t number = 0;  // digits and points
+  std::uint64_t point = 0;
+  std::uint64_t sign = 0;
+  std::uint64_t minus = 0;
+  std::uint64_t ender = 0;  // commas, LFs and CRs that no LF follows: each ends what comes before
+  bool has_nul = false;
+};
+
+using Shuffle = std::array<signed char, 16>;
+
+// For a field of `size` bytes of digits and point at the start of a vector, the point at byte
+// `point` (16: none), the shuffle that moves its digits to the end of the vector without the
+// point, zeros before them.
+constexpr std::array<std::array<Shuffle, 17>, 16> kGather = [] {
+  std::array<std::array<Shuffle, 17>, 16> masks{};
+  for (int size = 0; size < 16; ++size) {
+    for (int point = 0; point < 17; ++point) {
+      // Byte i of the result takes the digit that many places from the field's end.
+      int from = size - 1;
+      for (int i = 15; i >= 0; --i, --from) {
+        if (from == point) --from;
+        masks[size][point][i] = static_cast<signed char>(from >= 0 ? from : -128);
+      }
+    }
+  }
+  return masks;
+}();
+
+__attribute__((target("ssse3"), always_inline)) inline __m128i load(const void* at) {
+  return _mm_loadu_si128(static_cast<const __m128i*>(at));
+}
+
+__attribute__((target("ssse3"), always_inline)) inline __m128i equals(__m128i bytes, char c) {
+  return _mm_cmpeq_epi8(bytes, _mm_set1_epi8(c));
+}
+
+__attribute__((target("ssse3"), always_inline)) inline std::uint64_t bits(__m128i is, int quarter) {
+  return std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(is))} << (16 * quarter);
+}
+
+// The masks of the 64 bytes from `at` (the byte after them shows whether a CR at the end has
+// its LF).
+__attribute__((target("ssse3"))) inline Masks masks_at(const char* at) {
+  Masks masks;
+  std::uint64_t separator = 0, cr = 0, lf = 0, nul = 0;
+  for (int quarter = 0; quarter < 4; ++quarter) {
+    const __m128i bytes = load(at + 16 * quarter);
+    const __m128i digits = _mm_sub_epi8(bytes, _mm_set1_epi8('0'));
+    const __m128i is_digit = _mm_cmpeq_epi8(_mm_min_epu8(digits, _mm_set1_epi8(9)), digits);
+    const __m128i is_point = equals(bytes, '.');
+    const __m128i is_comma = equals(bytes, ',');
+    const __m128i is_cr = equals(bytes, '\r');
+    const __m128i is_lf = equals(bytes, '\n');
+    const __m128i is_nul = _mm_cmpeq_epi8(bytes, _mm_setzero_si128());
+    const __m128i is_blank = _mm_or_si128(equals(bytes, ' '), equals(bytes, '\t'));
+    masks.number |= bits(_mm_or_si128(is_digit, is_point), quarter);
+    masks.point |= bits(is_point, quarter);
+    const __m128i is_minus = equals(bytes, '-');
+    masks.sign |= bits(_mm_or_si128(equals(bytes, '+'), is_minus), quarter);
+    masks.minus |= bits(is_minus, quarter);
+    separator |= bits(_mm_or_si128(_mm_or_si128(is_blank, is_comma),
+                                   _mm_or_si128(_mm_or_si128(is_cr, is_lf), is_nul)),
+                      quarter);
+    masks.ender |= bits(_mm_or_si128(is_comma, is_lf), quarter);
+    cr |= bits(is_cr, quarter);
+    lf |= bits(is_lf, quarter);
+    nul |= bits(is_nul, quarter);
+  }
+  const std::uint64_t lf_after = (lf >> 1) | (std::uint64_t{at[kWindow] == '\n'} << 63);
+  masks.ender |= cr & ~lf_after;
+  masks.field = ~separator;
+  masks.has_nul = nul != 0;
+  return masks;
+}
+
+// The bits from `from` up to `to` (at most 64).
+inline std::uint64_t bits_between(unsigned from, unsigned to) {
+  const std::uint64_t below_to = to >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << to) - 1;
+  return below_to & ~((std::uint64_t{1} << from) - 1);
+}
+
+// A field found in a window: where it lies and, in the short form, how its value is taken.
+struct Field {
+  std::uint8_t offset;
+  std::uint8_t length;
+  std::uint8_t start;     // its first digit or point, after the sign
+  std::uint8_t size;      // digits and point; 0 when the field is not in the short form
+  std::uint8_t point;     // where the point lies from the start; 16: none
+  std::uint8_t fraction;  // digits after the point
+  std::uint8_t negative;
+};
+
+// The field of `length` bytes at `offset`, and whether it takes the short form.
+inline Field field_at(const Masks& masks, unsigned offset, unsigned length) {
+  const auto sign = static_cast<unsigned>((masks.sign >> offset) & 1);
+  const unsigned start = offset + sign;
+  const unsigned size = length - sign;
+  const std::uint64_t run = (std::uint64_t{1} << (size & 15)) - 1;
+  const std::uint64_t points = (masks.point >> start) & run;
+  const bool short_form = size != 0 && size <= 15 && ((~masks.number >> start) & run) == 0 &&
+                          (points & (points - 1)) == 0 && size != (points != 0 ? 1u : 0u);
+  const unsigned point = points != 0 ? static_cast<unsigned>(std::countr_zero(points)) : 16;
+  return {static_cast<std::uint8_t>(offset),
+          static_cast<std::uint8_t>(length),
+          static_cast<std::uint8_t>(start),
+          static_cast<std::uint8_t>(short_form ? size : 0),
+          static_cast<std::uint8_t>(point),
+          static_cast<std::uint8_t>(points != 0 ? size - 1 - point : 0),
+          static_cast<std::uint8_t>((masks.minus >> offset) & 1)};
+}
+
+// The value of a field in the short form of the window at `at`.
+__attribute__((target("ssse3"))) inline float short_value(const char* at, const Field& field) {
+  // The digits right-aligned, without the point: 16 digits, the first of them zeros.
+  const __m128i digits = _mm_sub_epi8(load(at + field.start), _mm_set1_epi8('0'));
+  const __m128i packed = _mm_shuffle_epi8(digits, load(kGather[field.size][field.point].data()));
+  // Pairs, fours, then eights of digits as whole numbers.
+  const __m128i pairs = _mm_maddubs_epi16(
+      packed, _mm_setr_epi8(10, 1, 10, 1, 10, 1, 10, 1, 10, 1, 10, 1, 10, 1, 10, 1));
+  const __m128i fours = _mm_madd_epi16(pairs, _mm_setr_epi16(100, 1, 100, 1, 100, 1, 100, 1));
+  const __m128i eights = _mm_madd_epi16(_mm_packs_epi32(fours, fours),
+                                        _mm_setr_epi16(10000, 1, 10000, 1, 10000, 1, 10000, 1));
+  const auto high = static_cast<std::uint64_t>(_mm_cvtsi128_si32(eights));
+  const auto low = static_cast<std::uint64_t>(_mm_cvtsi128_si32(_mm_srli_si128(eights, 4)));
+  const auto whole = static_cast<double>(high * 100000000 + low);
+  const double magnitude = whole / kExactPowersOfTen[field.fraction];
+  // The sign set without a branch, which signs in no order would mispredict.
+  return static_cast<float>(std::bit_cast<double>(std::bit_cast<std::uint64_t>(magnitude) ^
+                                                  (std::uint64_t{field.negative} << 63)));
+}
+
+}  // namespace windows
+
 // A field holding NULs is read without them, as the sequential read skips them.
 float field_value(std::string_view field, bool has_nul, bool& overflow) {
   overflow = false;
@@ -140,18 +294,132 @@ std::size_t complete_lines_length(std::string_view text) {
   return 0;
 }
 
+namespace {
+
+// What the sequential read does after a field: blanks, tabs and NULs skipped, then one comma or
+// one line end consumed; whether there was one.
+inline bool end_field(const char*& p, const char* const end) {
+  while (p != end && is_skipped(*p)) ++p;
+  if (p != end && (*p == ',' || *p == '\n')) {
+    ++p;
+    return true;
+  }
+  if (p != end && *p == '\r') {
+    ++p;
+    while (p != end && *p == '\0') ++p;
+    if (p != end && *p == '\n') ++p;
+    return true;
+  }
+  return false;
+}
+
+// Where a run of windows stopped.
+struct WindowsRun {
+  const char* stopped;  // the window that could not be taken, or where too few bytes were left
+  bool overflow;
+};
+
+// The numbers of the windows from `at` into `values`, up to a window that is not plain or too few
+// bytes left; `last_end` is then where the last field taken ends. `at` is where a field begins or
+// the bytes between two fields do, and `enders` tells whether a comma or line end has been
+// consumed since the last field (or the text began there).
+__attribute__((target("ssse3"))) WindowsRun take_windows(const char* at, const char* const end,
+                                                         bool enders, const char*& last_end,
+                                                         std::vector<float>& values) {
+  for (; end - at >= windows::kNeeded;) {
+    const windows::Masks masks = windows::masks_at(at);
+    const std::uint64_t starts = masks.field & ~(masks.field << 1);
+    // A field that reaches the window's end may go on beyond it: the next window begins there.
+    std::uint64_t taken = starts;
+    unsigned next = 64;
+    if ((masks.field >> 63) != 0) {
+      next = 63 - static_cast<unsigned>(std::countl_zero(starts));
+      taken &= ~(std::uint64_t{1} << next);
+    }
+    if (masks.has_nul || next == 0) return {at, false};
+    // The fields are found first, their values taken after in a loop of their own: no value
+    // waits for the finding of the next field, nor the finding for a value.
+    std::array<windows::Field, windows::kWindow / 2> fields;
+    unsigned count = 0;
+    unsigned gap_from = 0;  // where the bytes after the last field found begin
+    bool plain = true;
+    while (taken != 0) {
+      const auto offset = static_cast<unsigned>(std::countr_zero(taken));
+      taken &= taken - 1;
+      // One comma or line end at most since the last field: more make empty fields.
+      const std::uint64_t gap = masks.ender & windows::bits_between(gap_from, offset);
+      if ((gap & (gap - 1)) != 0 || (enders && gap != 0)) {
+        plain = false;
+        break;
+      }
+      enders = false;
+      const auto length = static_cast<unsigned>(std::countr_one(masks.field >> offset));
+      fields[count++] = windows::field_at(masks, offset, length);
+      gap_from = offset + length;
+    }
+    if (plain) {
+      const std::uint64_t gap = masks.ender & windows::bits_between(gap_from, next);
+      plain = (gap & (gap - 1)) == 0 && !(enders && gap != 0);
+      enders = next == 64 && (enders || gap != 0);
+    }
+    const std::size_t first = values.size();
+    values.resize(first + count);
+    float* const numbers = values.data() + first;
+    for (unsigned i = 0; i < count; ++i) {
+      const windows::Field& field = fields[i];
+      if (field.size != 0) {
+        numbers[i] = windows::short_value(at, field);
+      } else {
+        bool overflow = false;
+        numbers[i] = field_value({at + field.offset, field.length}, false, overflow);
+        if (overflow) {
+          values.resize(first + i);
+          return {at, true};
+        }
+      }
+    }
+    if (count > 0) last_end = at + gap_from;
+    if (!plain) return {at, false};
+    at += next;
+  }
+  return {at, false};
+}
+
 // One call of the sequential read after another: blanks, tabs and NULs skipped, the field up to a
 // blank, tab, comma or line end, blanks skipped again, then one comma or one line end consumed.
 // The text ends at a cut point, so every field ends within it. The numbers gather in a vector
 // of this thread's own (the pieces' vectors lie side by side: growing them in place would make
-// the threads fight over their cache lines).
-void decode_lines_sequentially(std::string_view text, BlockNumbers& out) {
+// the threads fight over their cache lines). With `kWindows`, the text is read a window at a
+// time where its windows allow, and field by field where they do not, up to the window beyond.
+template <bool kWindows>
+inline void decode_loop(std::string_view text, BlockNumbers& out) {
   std::vector<float> values = std::move(out.values);
   values.clear();
   out.overflow = false;
   const char* p = text.data();
   const char* const end = p + text.size();
+  const char* windows_from = p;    // where windows are tried again
+  const char* last_end = nullptr;  // where the last field read ends
+  bool enders = true;  // a comma or line end before the first field makes an empty field
   while (p != end) {
+    if constexpr (kWindows) {
+      if (p >= windows_from && end - p >= windows::kNeeded) {
+        const WindowsRun run = take_windows(p, end, enders, last_end, values);
+        if (run.overflow) {
+          out.overflow = true;
+          break;
+        }
+        windows_from = run.stopped + windows::kWindow;
+        // On from the end of the last field taken, as the sequential read goes on.
+        if (last_end != nullptr) {
+          p = last_end;
+          enders = end_field(p, end);
+        } else {
+          p = text.data();
+        }
+        continue;
+      }
+    }
     while (p != end && is_skipped(*p)) ++p;
     if (p == end) break;
     // Most fields are a number in the common form and nothing else: read in one pass.
@@ -173,17 +441,31 @@ void decode_lines_sequentially(std::string_view text, BlockNumbers& out) {
         break;
       }
     }
-    while (p != end && is_skipped(*p)) ++p;
-    if (p != end && (*p == ',' || *p == '\n')) {
-      ++p;
-    } else if (p != end && *p == '\r') {
-      ++p;
-      while (p != end && *p == '\0') ++p;
-      if (p != end && *p == '\n') ++p;
-    }
+    last_end = p;
+    enders = end_field(p, end);
     values.push_back(*number);
   }
   out.values = std::move(values);
+}
+
+__attribute__((target("ssse3"), flatten)) void decode_in_windows(std::string_view text,
+                                                                 BlockNumbers& out) {
+  decode_loop<true>(text, out);
+}
+
+__attribute__((flatten)) void decode_plainly(std::string_view text, BlockNumbers& out) {
+  decode_loop<false>(text, out);
+}
+
+}  // namespace
+
+void decode_lines_sequentially(std::string_view text, BlockNumbers& out) {
+  static const bool has_ssse3 = __builtin_cpu_supports("ssse3");
+  if (has_ssse3) {
+    decode_in_windows(text, out);
+  } else {
+    decode_plainly(text, out);
+  }
 }
 
 std::size_t decode_lines(std::string_view text, std::vector<BlockNumbers>& pieces) {
