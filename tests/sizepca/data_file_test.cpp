@@ -99,7 +99,7 @@ struct AheadCase {
 // and 30 measurements, with LF, CR LF and CR line ends. At each MiB of the file (where the
 // parts and blocks are read) a row's quoted group holds a CR LF whose CR is the byte before
 // that MiB, so that a record and a quoted line end lie across every part and block boundary.
-std::string ahead_table(const AheadCase& c) {
+std::string ahead_table(const AheadCase& c, int& rows) {
   std::string text = c.header ? "label,group" : "";
   if (c.header) {
     for (int j = 1; j <= kMeasures; ++j) text.append(",V").append(std::to_string(j));
@@ -109,7 +109,9 @@ std::string ahead_table(const AheadCase& c) {
   std::size_t next_boundary = kMiB;
   std::string last_start_text;
   std::size_t last_start = 0;
+  rows = 0;
   for (int i = 0; text.size() < kTableBytes; ++i) {
+    ++rows;
     last_start = text.size();
     std::string row = c.numbered_first ? std::to_string(i) + "," : "s" + std::to_string(i) + ",";
     std::string measures;
@@ -155,6 +157,7 @@ std::string folder_state(const TempDir& dir) {
 struct Outcome {
   std::string state;  // the failure, then the folder
   bool written_ahead = false;
+  std::size_t rows = 0;  // the data file's lines
 };
 
 Outcome import_into(const TempDir& dir, const sizepca::ImportOptions& options, int threads,
@@ -178,6 +181,11 @@ Outcome import_into(const TempDir& dir, const sizepca::ImportOptions& options, i
   }
   numeric::set_thread_count(0);
   outcome.state += folder_state(dir);
+  const std::string data = dir.read("t.dat");
+  for (std::size_t at = data.find("\r\n"); at != std::string::npos;
+       at = data.find("\r\n", at + 2)) {
+    ++outcome.rows;
+  }
   return outcome;
 }
 
@@ -205,7 +213,8 @@ TEST(DataFile, WrittenAsTheTableIsReadGivesWhatTheValuesGive) {
   };
   for (const AheadCase& c : cases) {
     TempDir dir;
-    const std::string table = ahead_table(c);
+    int rows = 0;
+    const std::string table = ahead_table(c, rows);
     for (std::size_t at = kMiB; at < kTableBytes; at += kMiB) {
       ASSERT_EQ(table.substr(at - 1, 2), "\r\n") << c.name << ": a quoted CR LF across " << at;
     }
@@ -215,6 +224,11 @@ TEST(DataFile, WrittenAsTheTableIsReadGivesWhatTheValuesGive) {
     options.drop_incomplete = c.drop_incomplete;
     if (!c.header) options.header = false;
     const Outcome after_reading = import_into(dir, options, 1, sizepca::kImportBlockSize, false);
+    // Every row, the one left out for a missing value aside.
+    if (c.failure.empty()) {
+      EXPECT_EQ(after_reading.rows, static_cast<std::size_t>(rows - (c.drop_incomplete ? 1 : 0)))
+          << c.name;
+    }
     if (!c.failure.empty()) {
       // The failure, nothing written, the older file kept.
       std::string failure;

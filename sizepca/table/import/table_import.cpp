@@ -2,8 +2,11 @@
 // group and measurement columns, every measurement checked.
 #include "sizepca/table/import/table_import.hpp"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <exception>
 #include <future>
 
@@ -99,6 +102,18 @@ struct Rows {
     formatted = false;
   }
 };
+
+// The table's values are touched for the first time as they join it: in large pages a few
+// hundred page faults do, and give back at the end, what takes tens of thousands in small ones.
+// Only a hint: the system may refuse it.
+void ask_for_large_pages(std::vector<float>& values) {
+  constexpr std::uintptr_t kLargePage = std::uintptr_t{2} << 20;
+  const auto start = reinterpret_cast<std::uintptr_t>(values.data() + values.size());
+  const auto end = reinterpret_cast<std::uintptr_t>(values.data() + values.capacity());
+  const std::uintptr_t first = (start + kLargePage - 1) & ~(kLargePage - 1);
+  const std::uintptr_t last = end & ~(kLargePage - 1);
+  if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+}
 
 // The values not above kTiny, counted in parts on all threads.
 std::size_t count_tiny(const std::vector<float>& values) {
@@ -475,6 +490,7 @@ class TableReader {
       const double whole = share > 0 && share < 1 ? 1.02 / share : 1;
       const auto rows_wanted = static_cast<std::size_t>(static_cast<double>(rows) * whole) + 1;
       rows_.values.reserve(rows_wanted * width);
+      ask_for_large_pages(rows_.values);
       rows_.specimens.reserve(static_cast<std::size_t>(static_cast<double>(rows) * whole) + 1);
       rows_.info.reserve(static_cast<std::size_t>(static_cast<double>(rows) * whole) + 1);
     }
