@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -151,17 +152,25 @@ void BM_ReadNamedFile(benchmark::State& state) {
     state.SkipWithError("SIZEPCA_BENCH_READ names no file");
     return;
   }
+  // Its size, the numbers on its first line, and its lines (LFs or CRs, whichever are more).
   std::size_t cols = 0;
   std::size_t count = 0;
+  std::size_t lfs = 0, crs = 0;
   if (std::FILE* file = std::fopen(name, "rb")) {
-    bool in_field = false;
-    for (int c = std::fgetc(file); c != EOF && c != '\n' && c != '\r'; c = std::fgetc(file)) {
-      const bool blank = c == ' ' || c == '\t' || c == ',';
-      if (!blank && !in_field) ++cols;
-      in_field = !blank;
+    bool first_line = true, in_field = false;
+    std::vector<char> part(1 << 20);
+    for (std::size_t got; (got = std::fread(part.data(), 1, part.size(), file)) > 0;) {
+      for (std::size_t i = 0; i < got; ++i) {
+        const char c = part[i];
+        lfs += c == '\n';
+        crs += c == '\r';
+        first_line = first_line && c != '\n' && c != '\r';
+        const bool blank = c == ' ' || c == '\t' || c == ',';
+        if (first_line && !blank && !in_field) ++cols;
+        in_field = !blank;
+      }
+      count += got;
     }
-    std::fseek(file, 0, SEEK_END);
-    count = static_cast<std::size_t>(std::ftell(file));
     std::fclose(file);
   }
   if (cols == 0) {
@@ -169,8 +178,7 @@ void BM_ReadNamedFile(benchmark::State& state) {
     return;
   }
   const auto bytes = static_cast<std::int64_t>(count);
-  // At most one number for every two bytes.
-  std::vector<float> rows(count / 2 + cols);
+  std::vector<float> rows((std::max(lfs, crs) + 1) * cols);
   std::size_t numbers = 0;
   for (auto _ : state) {
     const int fd = ::open(name, O_RDONLY);

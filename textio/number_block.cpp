@@ -149,45 +149,48 @@ constexpr std::array<std::array<Shuffle, 17>, 16> kGather = [] {
   return masks;
 }();
 
-__attribute__((target("ssse3"), always_inline)) inline __m128i load(const void* at) {
+__attribute__((target("avx2,bmi,bmi2"), always_inline)) inline __m128i load(const void* at) {
   return _mm_loadu_si128(static_cast<const __m128i*>(at));
 }
 
-__attribute__((target("ssse3"), always_inline)) inline __m128i equals(__m128i bytes, char c) {
-  return _mm_cmpeq_epi8(bytes, _mm_set1_epi8(c));
+__attribute__((target("avx2,bmi,bmi2"), always_inline)) inline __m256i equals(__m256i bytes,
+                                                                              char c) {
+  return _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(c));
 }
 
-__attribute__((target("ssse3"), always_inline)) inline std::uint64_t bits(__m128i is, int quarter) {
-  return std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(is))} << (16 * quarter);
+__attribute__((target("avx2,bmi,bmi2"), always_inline)) inline std::uint64_t bits(__m256i is,
+                                                                                  int half) {
+  return std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(is))} << (32 * half);
 }
 
 // The masks of the 64 bytes from `at` (the byte after them shows whether a CR at the end has
 // its LF).
-__attribute__((target("ssse3"))) inline Masks masks_at(const char* at) {
+__attribute__((target("avx2,bmi,bmi2"))) inline Masks masks_at(const char* at) {
   Masks masks;
   std::uint64_t separator = 0, cr = 0, lf = 0, nul = 0;
-  for (int quarter = 0; quarter < 4; ++quarter) {
-    const __m128i bytes = load(at + 16 * quarter);
-    const __m128i digits = _mm_sub_epi8(bytes, _mm_set1_epi8('0'));
-    const __m128i is_digit = _mm_cmpeq_epi8(_mm_min_epu8(digits, _mm_set1_epi8(9)), digits);
-    const __m128i is_point = equals(bytes, '.');
-    const __m128i is_comma = equals(bytes, ',');
-    const __m128i is_cr = equals(bytes, '\r');
-    const __m128i is_lf = equals(bytes, '\n');
-    const __m128i is_nul = _mm_cmpeq_epi8(bytes, _mm_setzero_si128());
-    const __m128i is_blank = _mm_or_si128(equals(bytes, ' '), equals(bytes, '\t'));
-    masks.number |= bits(_mm_or_si128(is_digit, is_point), quarter);
-    masks.point |= bits(is_point, quarter);
-    const __m128i is_minus = equals(bytes, '-');
-    masks.sign |= bits(_mm_or_si128(equals(bytes, '+'), is_minus), quarter);
-    masks.minus |= bits(is_minus, quarter);
-    separator |= bits(_mm_or_si128(_mm_or_si128(is_blank, is_comma),
-                                   _mm_or_si128(_mm_or_si128(is_cr, is_lf), is_nul)),
-                      quarter);
-    masks.ender |= bits(_mm_or_si128(is_comma, is_lf), quarter);
-    cr |= bits(is_cr, quarter);
-    lf |= bits(is_lf, quarter);
-    nul |= bits(is_nul, quarter);
+  for (int half = 0; half < 2; ++half) {
+    const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 32 * half));
+    const __m256i digits = _mm256_sub_epi8(bytes, _mm256_set1_epi8('0'));
+    const __m256i is_digit =
+        _mm256_cmpeq_epi8(_mm256_min_epu8(digits, _mm256_set1_epi8(9)), digits);
+    const __m256i is_point = equals(bytes, '.');
+    const __m256i is_comma = equals(bytes, ',');
+    const __m256i is_cr = equals(bytes, '\r');
+    const __m256i is_lf = equals(bytes, '\n');
+    const __m256i is_nul = _mm256_cmpeq_epi8(bytes, _mm256_setzero_si256());
+    const __m256i is_blank = _mm256_or_si256(equals(bytes, ' '), equals(bytes, '\t'));
+    const __m256i is_minus = equals(bytes, '-');
+    masks.number |= bits(_mm256_or_si256(is_digit, is_point), half);
+    masks.point |= bits(is_point, half);
+    masks.sign |= bits(_mm256_or_si256(equals(bytes, '+'), is_minus), half);
+    masks.minus |= bits(is_minus, half);
+    separator |= bits(_mm256_or_si256(_mm256_or_si256(is_blank, is_comma),
+                                      _mm256_or_si256(_mm256_or_si256(is_cr, is_lf), is_nul)),
+                      half);
+    masks.ender |= bits(_mm256_or_si256(is_comma, is_lf), half);
+    cr |= bits(is_cr, half);
+    lf |= bits(is_lf, half);
+    nul |= bits(is_nul, half);
   }
   const std::uint64_t lf_after = (lf >> 1) | (std::uint64_t{at[kWindow] == '\n'} << 63);
   masks.ender |= cr & ~lf_after;
@@ -233,7 +236,8 @@ inline Field field_at(const Masks& masks, unsigned offset, unsigned length) {
 }
 
 // The value of a field in the short form of the window at `at`.
-__attribute__((target("ssse3"))) inline float short_value(const char* at, const Field& field) {
+__attribute__((target("avx2,bmi,bmi2"))) inline float short_value(const char* at,
+                                                                  const Field& field) {
   // The digits right-aligned, without the point: 16 digits, the first of them zeros.
   const __m128i digits = _mm_sub_epi8(load(at + field.start), _mm_set1_epi8('0'));
   const __m128i packed = _mm_shuffle_epi8(digits, load(kGather[field.size][field.point].data()));
@@ -323,9 +327,10 @@ struct WindowsRun {
 // bytes left; `last_end` is then where the last field taken ends. `at` is where a field begins or
 // the bytes between two fields do, and `enders` tells whether a comma or line end has been
 // consumed since the last field (or the text began there).
-__attribute__((target("ssse3"))) WindowsRun take_windows(const char* at, const char* const end,
-                                                         bool enders, const char*& last_end,
-                                                         std::vector<float>& values) {
+__attribute__((target("avx2,bmi,bmi2"))) WindowsRun take_windows(const char* at,
+                                                                 const char* const end, bool enders,
+                                                                 const char*& last_end,
+                                                                 std::vector<float>& values) {
   for (; end - at >= windows::kNeeded;) {
     const windows::Masks masks = windows::masks_at(at);
     const std::uint64_t starts = masks.field & ~(masks.field << 1);
@@ -448,8 +453,8 @@ inline void decode_loop(std::string_view text, BlockNumbers& out) {
   out.values = std::move(values);
 }
 
-__attribute__((target("ssse3"), flatten)) void decode_in_windows(std::string_view text,
-                                                                 BlockNumbers& out) {
+__attribute__((target("avx2,bmi,bmi2"), flatten)) void decode_in_windows(std::string_view text,
+                                                                         BlockNumbers& out) {
   decode_loop<true>(text, out);
 }
 
@@ -460,8 +465,9 @@ __attribute__((flatten)) void decode_plainly(std::string_view text, BlockNumbers
 }  // namespace
 
 void decode_lines_sequentially(std::string_view text, BlockNumbers& out) {
-  static const bool has_ssse3 = __builtin_cpu_supports("ssse3");
-  if (has_ssse3) {
+  static const bool has_vectors = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
+                                  __builtin_cpu_supports("bmi2");
+  if (has_vectors) {
     decode_in_windows(text, out);
   } else {
     decode_plainly(text, out);
