@@ -63,7 +63,7 @@ void pieces_give_one_reading(const std::string& text) {
 // The pieces of a text with every kind of line end, read apart, give the cells and lines of one
 // reading; no piece starts between a CR and its LF or inside quotes. The texts: records with
 // quoted line ends and quotes, and records without a quote (whose cuts are found without
-// following the quotes), CRs alone among them.
+// following the quotes), CRs alone among them; and a text dense with quotes and line ends.
 TEST(CsvReader, PiecesGiveWhatOneReadingGives) {
   const std::vector<std::string_view> record_sets[] = {
       {"a,1\r\n", "\"q\r\n\",2\r", "b,\"\"\"\"\n", "\r\n", "c,\"x\ry\"\r", "d,4\n"},
@@ -74,6 +74,11 @@ TEST(CsvReader, PiecesGiveWhatOneReadingGives) {
     for (std::size_t i = 0; i < 600; ++i) text += records[i % records.size()];
     pieces_give_one_reading(text);
   }
+  // Stretches of many kilobytes, every byte a quote or a line end: the counts of such a stretch
+  // are kept in bytes and added up before they can overflow.
+  std::string dense;
+  while (dense.size() < 30000) dense += "\"\"\n\n";
+  pieces_give_one_reading(dense);
 }
 
 // A file is read in blocks of a megabyte: a CR LF split between two blocks is one line end.

@@ -37,6 +37,51 @@ std::size_t next_record_end(std::string_view text, std::size_t at, bool quoted,
   return text.size();
 }
 
+// The quotes and the line ends of a stretch in one pass over it, so that a large block is read
+// from memory once rather than once for each: 8-bit counts in lanes of kLanes bytes, added up
+// before they can overflow; the CRs are looked at only where there are any.
+struct StretchCounts {
+  std::size_t quotes = 0;
+  std::size_t lines = 0;
+};
+
+StretchCounts count_stretch(std::string_view text) {
+  constexpr std::size_t kLanes = 32;
+  constexpr std::size_t kRounds = 255;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  const std::size_t size = text.size();
+  StretchCounts counts;
+  std::size_t line_feeds = 0;
+  unsigned char any_cr = 0;
+  std::size_t at = 0;
+  while (size - at >= kLanes) {
+    unsigned char quotes[kLanes] = {};
+    unsigned char feeds[kLanes] = {};
+    unsigned char returns[kLanes] = {};
+    const std::size_t rounds = std::min(kRounds, (size - at) / kLanes);
+    for (std::size_t r = 0; r < rounds; ++r, at += kLanes) {
+      for (std::size_t j = 0; j < kLanes; ++j) {
+        const unsigned char c = bytes[at + j];
+        quotes[j] = static_cast<unsigned char>(quotes[j] + (c == '"'));
+        feeds[j] = static_cast<unsigned char>(feeds[j] + (c == '\n'));
+        returns[j] = static_cast<unsigned char>(returns[j] | (c == '\r'));
+      }
+    }
+    for (std::size_t j = 0; j < kLanes; ++j) {
+      counts.quotes += quotes[j];
+      line_feeds += feeds[j];
+      any_cr = static_cast<unsigned char>(any_cr | returns[j]);
+    }
+  }
+  for (; at < size; ++at) {
+    counts.quotes += bytes[at] == '"';
+    line_feeds += bytes[at] == '\n';
+    any_cr = static_cast<unsigned char>(any_cr | (bytes[at] == '\r'));
+  }
+  counts.lines = any_cr != 0 ? count_line_ends(text) : line_feeds;
+  return counts;
+}
+
 // Where next_record_end(text, at, false, lines) would end, found with vectorised searches:
 // the position after the first line end from `at` on (the end when there is none) and the line
 // ends passed, or nothing when a quote stands before that line end (the plain search then
@@ -97,8 +142,9 @@ std::vector<CsvChunk> split_csv(std::string_view text, std::size_t first_line, s
   numeric::parallel_for(0, static_cast<std::int64_t>(pieces), [&](std::int64_t piece) {
     const auto k = static_cast<std::size_t>(piece);
     const std::string_view stretch = text.substr(bounds[k], bounds[k + 1] - bounds[k]);
-    quotes[k] = static_cast<std::size_t>(std::count(stretch.begin(), stretch.end(), '"'));
-    lines[k] = count_line_ends(stretch);
+    const StretchCounts counts = count_stretch(stretch);
+    quotes[k] = counts.quotes;
+    lines[k] = counts.lines;
     if (k > 0 && bounds[k] < size) plain_ends[k] = plain_record_end(text, bounds[k]);
   });
   // Each cut moves on from its nominal place to the end of the record there.
