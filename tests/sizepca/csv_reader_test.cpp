@@ -43,13 +43,8 @@ TEST(CsvReader, EveryLineEndEndsARecordAndCountsOnce) {
   }
 }
 
-// The pieces of a text with every kind of line end, read apart, give the cells and lines of one
-// reading; no piece starts between a CR and its LF or inside quotes.
-TEST(CsvReader, PiecesGiveWhatOneReadingGives) {
-  const std::string_view records[] = {"a,1\r\n", "\"q\r\n\",2\r", "b,\"\"\"\"\n",
-                                      "\r\n",    "c,\"x\ry\"\r",  "d,4\n"};
-  std::string text;
-  for (std::size_t i = 0; i < 600; ++i) text += records[i % 6];
+// Cuts `text` into pieces in several ways and reads them apart.
+void pieces_give_one_reading(const std::string& text) {
   const std::vector<std::string> whole = read_cells(text);
   for (const std::size_t pieces : {2u, 3u, 7u, 50u, 1000u}) {
     RecordText out;
@@ -62,6 +57,22 @@ TEST(CsvReader, PiecesGiveWhatOneReadingGives) {
     }
     EXPECT_EQ(joined, text.size());
     EXPECT_TRUE(out.records == whole) << pieces << " pieces";
+  }
+}
+
+// The pieces of a text with every kind of line end, read apart, give the cells and lines of one
+// reading; no piece starts between a CR and its LF or inside quotes. The texts: records with
+// quoted line ends and quotes, and records without a quote (whose cuts are found without
+// following the quotes), CRs alone among them.
+TEST(CsvReader, PiecesGiveWhatOneReadingGives) {
+  const std::vector<std::string_view> record_sets[] = {
+      {"a,1\r\n", "\"q\r\n\",2\r", "b,\"\"\"\"\n", "\r\n", "c,\"x\ry\"\r", "d,4\n"},
+      {"a,1\r", "b,2\r\n", "\r", "c,3\n", "\n", "d,44\r", "e,5\r\n"},
+  };
+  for (const auto& records : record_sets) {
+    std::string text;
+    for (std::size_t i = 0; i < 600; ++i) text += records[i % records.size()];
+    pieces_give_one_reading(text);
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "numeric/parallel.hpp"
 #include "sizepca/table/csv/csv_chunks.hpp"
 #include "sizepca/table/csv/csv_reader.hpp"
 #include "sizepca/table/files/error.hpp"
@@ -38,6 +39,46 @@ TEST(RecordBlocks, BlocksEndWhereRecordsEndAndJoinToTheFile) {
     EXPECT_EQ(joined, text) << size;
     EXPECT_EQ(apart.records, whole.records) << size;
   }
+}
+
+// Blocks of several megabytes are read in parts of a megabyte; the parts of the next block may
+// be read by the caller, in any order, or left to the next call. Each way gives blocks that end
+// where a record ends and join to the file, the parts read at the file's end cut short.
+TEST(RecordBlocks, BlocksReadAheadInPartsJoinToTheFile) {
+  const std::string_view records[] = {"a,1\r\n", "\"q\r\n\",2\r", "b,\"\"\"\"\n", "c,3\r",
+                                      "d,\"x\ry\"\r\n"};
+  std::string text;
+  for (std::size_t i = 0; text.size() < (std::size_t{8} << 20) + 12345; ++i) {
+    text += records[i % 5];
+  }
+  TempDir dir;
+  dir.write("t.csv", text);
+  enum class Ahead { by_next, all_backwards, every_other };
+  for (const int threads : {1, 2, 7}) {
+    numeric::set_thread_count(threads);
+    for (const Ahead ahead : {Ahead::by_next, Ahead::all_backwards, Ahead::every_other}) {
+      for (const std::size_t size : {std::size_t{3} << 20, (std::size_t{4} << 20) + 7}) {
+        sizepca::InputFile input(dir / "t.csv");
+        sizepca::RecordBlocks blocks(input, size);
+        std::string joined;
+        std::size_t not_at_a_record_end = 0;
+        for (std::string_view block = blocks.next(); !block.empty(); block = blocks.next()) {
+          const std::size_t parts = blocks.parts_ahead();
+          for (std::size_t k = parts; k-- > 0;) {
+            if (ahead == Ahead::all_backwards || (ahead == Ahead::every_other && k % 2 == 0)) {
+              blocks.read_ahead(k);
+            }
+          }
+          // Only the last block may end otherwise (in a CR alone, whose LF might follow).
+          if (sizepca::whole_records_length(block) != block.size()) ++not_at_a_record_end;
+          joined += block;
+        }
+        EXPECT_TRUE(joined == text) << threads << " threads, blocks of " << size;
+        EXPECT_LE(not_at_a_record_end, 1u) << threads << " threads, blocks of " << size;
+      }
+    }
+  }
+  numeric::set_thread_count(0);
 }
 
 std::string outcome(const std::filesystem::path& file, std::size_t block_size) {

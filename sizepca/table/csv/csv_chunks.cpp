@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #include "numeric/parallel.hpp"
 
@@ -36,6 +37,30 @@ std::size_t next_record_end(std::string_view text, std::size_t at, bool quoted,
   return text.size();
 }
 
+// Where next_record_end(text, at, false, lines) would end, found with vectorised searches:
+// the position after the first line end from `at` on (the end when there is none) and the line
+// ends passed, or nothing when a quote stands before that line end (the plain search then
+// decides).
+struct PlainRecordEnd {
+  bool found = false;
+  std::size_t end = 0;
+  std::size_t lines = 0;
+};
+
+PlainRecordEnd plain_record_end(std::string_view text, std::size_t at) {
+  const char* const from = text.data() + at;
+  const std::size_t rest = text.size() - at;
+  const void* lf = std::memchr(from, '\n', rest);
+  const std::size_t window =
+      lf != nullptr ? static_cast<std::size_t>(static_cast<const char*>(lf) - from) : rest;
+  const void* cr = std::memchr(from, '\r', window);
+  const std::size_t first_end =
+      cr != nullptr ? static_cast<std::size_t>(static_cast<const char*>(cr) - from) : window;
+  if (std::memchr(from, '"', first_end) != nullptr) return {};
+  if (first_end == rest) return {true, text.size(), 0};
+  return {true, after_line_end(text, at + first_end), 1};
+}
+
 }  // namespace
 
 // Every LF, and every CR but those of a CR LF: two vectorised counts, and a look after each CR
@@ -64,13 +89,17 @@ std::vector<CsvChunk> split_csv(std::string_view text, std::size_t first_line, s
     }
     bounds[k] = std::max(nominal, bounds[k - 1]);
   }
+  // Each thread also finds the record end after its stretch's start as if no quoted cell were
+  // open there, so that the cuts outside quotes, nearly all of them, need no scan on one thread.
   std::vector<std::size_t> quotes(pieces);
   std::vector<std::size_t> lines(pieces);
+  std::vector<PlainRecordEnd> plain_ends(pieces);
   numeric::parallel_for(0, static_cast<std::int64_t>(pieces), [&](std::int64_t piece) {
     const auto k = static_cast<std::size_t>(piece);
     const std::string_view stretch = text.substr(bounds[k], bounds[k + 1] - bounds[k]);
     quotes[k] = static_cast<std::size_t>(std::count(stretch.begin(), stretch.end(), '"'));
     lines[k] = count_line_ends(stretch);
+    if (k > 0 && bounds[k] < size) plain_ends[k] = plain_record_end(text, bounds[k]);
   });
   // Each cut moves on from its nominal place to the end of the record there.
   std::vector<CsvChunk> chunks;
@@ -85,7 +114,13 @@ std::vector<CsvChunk> split_csv(std::string_view text, std::size_t first_line, s
     const std::size_t nominal = bounds[k];
     if (nominal <= start) continue;
     std::size_t passed = 0;
-    const std::size_t cut = next_record_end(text, nominal, quotes_before % 2 == 1, passed);
+    std::size_t cut = 0;
+    if (quotes_before % 2 == 0 && plain_ends[k].found) {
+      cut = plain_ends[k].end;
+      passed = plain_ends[k].lines;
+    } else {
+      cut = next_record_end(text, nominal, quotes_before % 2 == 1, passed);
+    }
     const std::size_t chunk_lines = lines_before + passed - lines_to_start;
     chunks.push_back({text.substr(start, cut - start), line, chunk_lines});
     line += chunk_lines;

@@ -319,7 +319,7 @@ class TableReader {
           file_size > 0 ? static_cast<double>(blocks.bytes_read()) / static_cast<double>(file_size)
                         : 1;
       const bool all_read = file_size > 0 && blocks.bytes_read() >= file_size;
-      line = read_rest(text, line, share, all_read);
+      line = read_rest(blocks, text, line, share, all_read);
     }
     if (joining_.valid()) joining_.get();
     if (writing_.valid()) writing_.get();
@@ -391,8 +391,8 @@ class TableReader {
   // line after the block. A failure in any piece (a row of the wrong length, bad quoting) is
   // taken from one reading of the block from its start, so that the message is the one for the
   // first failure in the file.
-  std::size_t read_rest(std::string_view rest, std::size_t first_line, double share,
-                        bool all_read) {
+  std::size_t read_rest(RecordBlocks& blocks, std::string_view rest, std::size_t first_line,
+                        double share, bool all_read) {
     const std::size_t pieces = std::max<std::size_t>(
         1, std::min(rest.size() / kMinChunk,
                     kPiecesPerThread * static_cast<std::size_t>(numeric::thread_count())));
@@ -407,8 +407,16 @@ class TableReader {
     std::vector<std::exception_ptr> failures(chunks.size());
     const bool format = ahead_ && !ahead_stopped_.load();
     const bool settled = settled_;
-    numeric::parallel_for(0, static_cast<std::int64_t>(chunks.size()), [&](std::int64_t piece) {
-      const auto i = static_cast<std::size_t>(piece);
+    // The next block's parts are read on the same threads, after the pieces: they fill the
+    // loop's end, where the last pieces run on few threads.
+    const std::size_t parts_ahead = blocks.parts_ahead();
+    const std::size_t tasks = chunks.size() + parts_ahead;
+    numeric::parallel_for(0, static_cast<std::int64_t>(tasks), [&](std::int64_t task) {
+      const auto i = static_cast<std::size_t>(task);
+      if (i >= chunks.size()) {
+        blocks.read_ahead(i - chunks.size());
+        return;
+      }
       try {
         read_piece(chunks[i], parts[i], format, settled);
       } catch (...) {
