@@ -11,9 +11,12 @@
 
 namespace textio {
 
-// Up to `length` more bytes of the file open as `fd`, from `offset` on, appended to `buffer`
-// (reading on after short reads and interruptions); how many, fewer only at the file's end, or
-// -1 when a read fails (`buffer` then as it was).
+// Up to `length` bytes of the file open as `fd`, from `offset` on, into `into` (reading on after
+// short reads and interruptions); how many, fewer only at the file's end, or -1 when a read
+// fails (errno then says why).
+ssize_t read_at(int fd, std::uint64_t offset, std::size_t length, char* into);
+
+// The same appended to `buffer`; on a failure `buffer` is as it was.
 ssize_t read_at(int fd, std::uint64_t offset, std::size_t length, std::string& buffer);
 
 // The buffers of a file's parts read on several threads, handed from thread to thread so that

@@ -12,6 +12,7 @@
 
 #include "sizepca/table/files/concat.hpp"
 #include "sizepca/table/files/error.hpp"
+#include "textio/file_reads.hpp"
 
 namespace sizepca {
 
@@ -48,16 +49,9 @@ std::size_t InputFile::read(char* into, std::size_t size) {
 }
 
 std::size_t InputFile::read_at(char* into, std::size_t size, std::size_t offset) const {
-  std::size_t done = 0;
-  while (done < size) {
-    const ssize_t n = ::pread(fd_, into + done, std::min(size - done, kReadSize),
-                              static_cast<off_t>(offset + done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) fail_system(name_, errno);
-    if (n == 0) break;
-    done += static_cast<std::size_t>(n);
-  }
-  return done;
+  const ssize_t done = textio::read_at(fd_, offset, size, into);
+  if (done < 0) fail_system(name_, errno);
+  return static_cast<std::size_t>(done);
 }
 
 void InputFile::check_unchanged() const {
